@@ -1,0 +1,48 @@
+# Quillara desktop — the two everyday commands are `make run` and `make test`.
+SHELL := /bin/bash
+.DEFAULT_GOAL := run
+
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PORT ?= 8787
+DATA ?= $(BUILD)/run-data
+
+.PHONY: run test build setup web configure test-cpp test-web test-e2e lint bench clean
+
+setup:
+	@scripts/setup.sh
+
+web: setup
+	cd web && npx ng build --configuration production
+
+configure:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: web configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Start the reference server with demo data, then the desktop window; the
+# server stops when the window closes.
+run: build
+	@scripts/run.sh "$(BUILD)" "$(PORT)" "$(DATA)"
+
+test: build
+	@scripts/test.sh "$(BUILD)"
+
+test-cpp:
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-web:
+	cd web && npx ng test --watch=false
+
+test-e2e:
+	cd web && node e2e/run.mjs
+
+lint: setup configure
+	@scripts/lint.sh "$(BUILD)"
+
+bench: build
+	@scripts/bench.sh "$(BUILD)"
+
+clean:
+	rm -rf $(BUILD) web/dist web/.angular
