@@ -5,7 +5,7 @@ SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PORT ?= 8787
-DATA ?= $(BUILD)/run-data
+DATA ?=
 
 .PHONY: run test build setup web configure test-cpp test-web test-e2e lint bench clean
 

@@ -2,7 +2,8 @@
 # Starts the reference server with demo data and opens the desktop window.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-build}" port="${2:-8787}" data="${3:-$build/run-data}"
+build="${1:-build}" port="${2:-8787}"
+data="${3:-${XDG_DATA_HOME:-$HOME/.local/share}/quillara/server}"
 cd "$root"
 
 server="$build/server/quillara-server"
