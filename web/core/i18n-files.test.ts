@@ -1,0 +1,191 @@
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { LANGUAGES } from './languages';
+
+/**
+ * Checks the language files against each other and against the keys that the
+ * client's templates and services use. Runs with the web folder as working
+ * directory.
+ */
+
+const I18N_DIR = 'public/i18n';
+const SOURCE_DIRS = [
+  'core',
+  'study',
+  'live-quiz',
+  'teacher',
+  'publisher',
+  'family',
+  'store',
+  'comms',
+  'account',
+];
+/** Families every language translates; the others fall back to English there. */
+const CORE_FAMILIES = [
+  'action',
+  'app',
+  'login',
+  'misc',
+  'nav',
+  'role',
+  'settings',
+  'status',
+  'student',
+];
+/** Families of the publishing studio, which Dutch may leave to English. */
+const STUDIO_FAMILIES = [
+  'pub',
+  'editor',
+  'builder',
+  'curriculum',
+  'questionBank',
+  'analytics',
+  'aiCockpit',
+  'licenses',
+  'grants',
+  'publisher',
+];
+const FULL_LANGUAGES = ['en', 'tr', 'nl'];
+
+const KEY = String.raw`[A-Za-z][\w-]*(?:\.[\w-]+)+`;
+const USAGES = [
+  // {{ 'nav.lobby' | t }} and ('nav.lobby' | t: {...})
+  new RegExp(String.raw`(['"])(${KEY})\1\s*\|\s*t\b`, 'g'),
+  // i18n.t('nav.lobby'), t("nav.lobby", …)
+  new RegExp(String.raw`\bt\(\s*(['"])(${KEY})\1`, 'g'),
+  // { labelKey: 'nav.lobby' }, titleKey: 'title.login'
+  new RegExp(String.raw`\b\w*Key\s*:\s*(['"])(${KEY})\1`, 'g'),
+];
+
+function sourceFiles(dir: string): string[] {
+  let entries: string[];
+  try {
+    entries = readdirSync(dir);
+  } catch {
+    return [];
+  }
+  return entries.flatMap((name) => {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) return sourceFiles(path);
+    return /\.(ts|html)$/.test(name) && !/\.test\.ts$/.test(name) ? [path] : [];
+  });
+}
+
+function usedKeys(): Map<string, string> {
+  const used = new Map<string, string>();
+  for (const file of SOURCE_DIRS.flatMap(sourceFiles)) {
+    const text = readFileSync(file, 'utf8');
+    for (const pattern of USAGES) {
+      for (const match of text.matchAll(pattern)) {
+        if (!match[2].startsWith('lumetra.')) used.set(match[2], file);
+      }
+    }
+  }
+  return used;
+}
+
+const placeholders = (text: string) =>
+  [...text.matchAll(/\{\{\s*([^}\s]+)\s*\}\}/g)].map((match) => match[1]).sort();
+const family = (key: string) => key.split('.')[0];
+
+const raw = new Map(
+  LANGUAGES.map((language) => {
+    try {
+      return [language.code, readFileSync(join(I18N_DIR, `${language.code}.json`), 'utf8')];
+    } catch {
+      return [language.code, null];
+    }
+  }),
+);
+const parsed = new Map<string, Record<string, unknown>>();
+for (const [code, text] of raw) {
+  try {
+    if (text !== null) parsed.set(code, JSON.parse(text));
+  } catch {
+    // Reported by the validity test below.
+  }
+}
+const files = new Map(
+  [...parsed].map(([code, data]) => [code, data as Record<string, string>] as const),
+);
+const english = files.get('en') ?? {};
+
+describe('language files', () => {
+  it('exist for every language and hold flat JSON objects of texts', () => {
+    const faults: string[] = [];
+    for (const [code, text] of raw) {
+      const data = parsed.get(code);
+      if (text === null) faults.push(`${code}: missing`);
+      else if (!data) faults.push(`${code}: not valid JSON`);
+      else if (typeof data !== 'object' || Array.isArray(data))
+        faults.push(`${code}: not an object`);
+      else {
+        for (const [key, value] of Object.entries(data)) {
+          if (typeof value !== 'string') faults.push(`${code}: ${key} is not a text`);
+        }
+      }
+    }
+    expect(faults).toEqual([]);
+  });
+
+  it('are the only files in the folder', () => {
+    const expected = LANGUAGES.map((language) => `${language.code}.json`).sort();
+    expect(readdirSync(I18N_DIR).sort()).toEqual(expected);
+  });
+
+  it('hold in English every key that a template or service uses', () => {
+    const missing = [...usedKeys()]
+      .filter(([key]) => !(key in english))
+      .map(([key, file]) => `${key} (${file})`);
+    expect(missing).toEqual([]);
+  });
+
+  it('hold no key that English lacks', () => {
+    const extra = [...files].flatMap(([code, data]) =>
+      Object.keys(data)
+        .filter((key) => !(key in english))
+        .map((key) => `${code}: ${key}`),
+    );
+    expect(extra).toEqual([]);
+  });
+
+  it('keep exactly the placeholders of the English text', () => {
+    const faults = [...files].flatMap(([code, data]) =>
+      Object.entries(data)
+        .filter(
+          ([key, text]) =>
+            key in english && placeholders(text).join() !== placeholders(english[key]).join(),
+        )
+        .map(([key, text]) => `${code}: ${key} = ${text}`),
+    );
+    expect(faults).toEqual([]);
+  });
+
+  it('are complete in Turkish, and in Dutch apart from the publishing studio', () => {
+    const missing = FULL_LANGUAGES.flatMap((code) =>
+      Object.keys(english)
+        .filter((key) => !(key in (files.get(code) ?? {})))
+        .filter((key) => code !== 'nl' || !STUDIO_FAMILIES.includes(family(key)))
+        .map((key) => `${code}: ${key}`),
+    );
+    expect(missing).toEqual([]);
+  });
+
+  it('share one core set in every other language, translated rather than copied', () => {
+    const others = [...files].filter(([code]) => !FULL_LANGUAGES.includes(code));
+    const coreKeys = Object.keys(files.get('es') ?? {}).sort();
+    const faults = others.flatMap(([code, data]) => {
+      const keys = Object.keys(data).sort();
+      const found: string[] = [];
+      if (keys.join() !== coreKeys.join()) found.push(`${code}: key set differs from es`);
+      const outside = keys.filter((key) => !CORE_FAMILIES.includes(family(key)));
+      if (outside.length) found.push(`${code}: beyond the core families: ${outside.join(', ')}`);
+      const copied = keys.filter((key) => data[key] === english[key]);
+      if (copied.length > keys.length / 5) found.push(`${code}: ${copied.length} English texts`);
+      return found;
+    });
+    expect(faults).toEqual([]);
+    expect(coreKeys.length).toBeGreaterThan(0);
+  });
+});

@@ -1,0 +1,13 @@
+import { Pipe, PipeTransform, inject } from '@angular/core';
+
+import { I18nService } from './i18n.service';
+
+/** `{{ 'nav.lobby' | t }}`, `{{ 'time.minAgo' | t: { n: 5 } }}`: re-read on every pass. */
+@Pipe({ name: 't', pure: false })
+export class TranslatePipe implements PipeTransform {
+  private readonly i18n = inject(I18nService);
+
+  transform(key: string, params?: Readonly<Record<string, unknown>>): string {
+    return this.i18n.t(key, params);
+  }
+}

@@ -1,0 +1,123 @@
+/**
+ * Fakes of the browser globals for unit tests (see browser-globals.ts). Only
+ * test files import this module.
+ */
+import { HostBridge } from './host-bridge';
+
+/** An in-memory `Storage`; `failing` makes every access throw, as in locked-down browsers. */
+export class MemoryStorage implements Storage {
+  private readonly items = new Map<string, string>();
+
+  constructor(
+    initial: Record<string, string> = {},
+    private readonly failing = false,
+  ) {
+    for (const [key, value] of Object.entries(initial)) this.items.set(key, value);
+  }
+
+  get length(): number {
+    return this.items.size;
+  }
+
+  clear(): void {
+    this.check();
+    this.items.clear();
+  }
+
+  getItem(key: string): string | null {
+    this.check();
+    return this.items.get(key) ?? null;
+  }
+
+  key(index: number): string | null {
+    return [...this.items.keys()][index] ?? null;
+  }
+
+  removeItem(key: string): void {
+    this.check();
+    this.items.delete(key);
+  }
+
+  setItem(key: string, value: string): void {
+    this.check();
+    this.items.set(key, String(value));
+  }
+
+  private check(): void {
+    if (this.failing) throw new Error('storage unavailable');
+  }
+}
+
+export interface FakeWindowOptions {
+  /** The desktop host's bridge, which makes the runtime "desktop". */
+  host?: HostBridge;
+  /** A mobile shell that reports a native platform. */
+  mobile?: boolean;
+  /** The page's own origin. */
+  origin?: string;
+}
+
+/** A stand-in for `window` with just what the services read. */
+export function fakeWindow(options: FakeWindowOptions = {}): Window {
+  const win: Record<string, unknown> = {
+    location: { origin: options.origin ?? 'http://client.localhost' },
+    navigator: { userAgent: 'unit-test' },
+    crypto: { randomUUID: () => '00000000-0000-4000-8000-000000000000' },
+  };
+  if (options.host) win['__QUILLARA_HOST__'] = options.host;
+  if (options.mobile) win['Capacitor'] = { isNativePlatform: () => true };
+  return win as unknown as Window;
+}
+
+export interface FetchCall {
+  url: string;
+  method: string;
+  headers: Headers;
+  body: string | undefined;
+  init: RequestInit;
+}
+
+export type FetchHandler = (call: FetchCall) => Response | Promise<Response>;
+
+/** A `fetch` that records every call and answers through `handler`. */
+export function fakeFetch(handler: FetchHandler): { fetch: typeof fetch; calls: FetchCall[] } {
+  const calls: FetchCall[] = [];
+  const fetchFn = async (input: RequestInfo | URL, init: RequestInit = {}) => {
+    const call: FetchCall = {
+      url: String(input),
+      method: init.method ?? 'GET',
+      headers: new Headers(init.headers),
+      body: typeof init.body === 'string' ? init.body : undefined,
+      init,
+    };
+    calls.push(call);
+    return handler(call);
+  };
+  return { fetch: fetchFn as typeof fetch, calls };
+}
+
+export function jsonResponse(status: number, body: unknown): Response {
+  return new Response(JSON.stringify(body), {
+    status,
+    headers: { 'Content-Type': 'application/json' },
+  });
+}
+
+export function textResponse(status: number, body = ''): Response {
+  return new Response(status === 204 ? null : body, { status });
+}
+
+/** A promise with its settle functions, for replies that the test releases later. */
+export function deferred<T>(): {
+  promise: Promise<T>;
+  resolve: (value: T) => void;
+  reject: (reason: unknown) => void;
+} {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}

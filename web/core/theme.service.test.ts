@@ -1,0 +1,106 @@
+import { DOCUMENT, signal } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+
+import { AuthService } from './auth.service';
+import { Tenant, mapTenant } from './tenant';
+import { ThemeService } from './theme.service';
+import { THEME_PROPERTIES, tenantTokens } from './themes';
+
+function createTheme() {
+  const activeTenant = signal<Tenant | null>(null);
+  TestBed.configureTestingModule({
+    providers: [{ provide: AuthService, useValue: { activeTenant } }],
+  });
+  const root = TestBed.inject(DOCUMENT).documentElement;
+  const theme = TestBed.inject(ThemeService);
+  TestBed.tick();
+  const style = (property: string) => root.style.getPropertyValue(property);
+  return { theme, root, activeTenant, style };
+}
+
+const tenant = (record: Record<string, unknown>) =>
+  mapTenant({ id: 't1', slug: 'north', ...record });
+
+describe('tenant tokens', () => {
+  it('overlays the workspace’s own tokens on its preset', () => {
+    const tokens = tenantTokens(
+      tenant({
+        theme_preset_id: 'nordic-steel',
+        brand_color: '#00ff00',
+        branding: { themeTokens: { accent: '#ff0000' } },
+      }),
+    );
+    expect(tokens).toMatchObject({ accent: '#ff0000', paper: '#ffffff', density: 'compact' });
+  });
+
+  it.each([
+    ['without preset', {}, { accent: '#00ff00', accentDark: '#003300' }],
+    [
+      'with an unknown preset',
+      { theme_preset_id: 'no-such' },
+      { accent: '#00ff00', accentDark: '#003300' },
+    ],
+  ])('uses the brand colours as accents %s', (_case, record, tokens) => {
+    expect(
+      tenantTokens(tenant({ ...record, brand_color: '#00ff00', brand_color_dark: '#003300' })),
+    ).toEqual(tokens);
+  });
+});
+
+describe('ThemeService', () => {
+  afterEach(() => {
+    const root = TestBed.inject(DOCUMENT).documentElement;
+    root.removeAttribute('style');
+  });
+
+  it('writes the active workspace’s theme onto the document and removes it without one', () => {
+    const { theme, root, activeTenant, style } = createTheme();
+    activeTenant.set(
+      tenant({
+        theme_preset_id: 'nordic-steel',
+        branding: { themeTokens: { accent: '#ff0000' }, layoutPreset: 'focused' },
+      }),
+    );
+    TestBed.tick();
+
+    expect(style('--accent')).toBe('#ff0000');
+    expect(style('--paper')).toBe('#ffffff');
+    expect(style('--rule')).toBe('#d7dee8');
+    expect(style('--rule-soft')).toBe('#d7dee8');
+    expect(style('--r-md')).toBe('8px');
+    expect(root.dataset['density']).toBe('compact');
+    expect(root.dataset['tenant']).toBe('north');
+    expect(root.dataset['layout']).toBe('focused');
+    expect(theme.activeTenantId()).toBe('t1');
+    expect(theme.activeLayout()).toBe('focused');
+
+    activeTenant.set(null);
+    TestBed.tick();
+    expect(THEME_PROPERTIES.filter((property) => style(property) !== '')).toEqual([]);
+    expect(['tenant', 'layout', 'density'].filter((name) => name in root.dataset)).toEqual([]);
+    expect(theme.activeTenantId()).toBeNull();
+    expect(theme.activeLayout()).toBe('classic');
+  });
+
+  it('leaves nothing of the previous workspace’s preset behind', () => {
+    const { root, activeTenant, style } = createTheme();
+    activeTenant.set(tenant({ theme_preset_id: 'nordic-steel' }));
+    TestBed.tick();
+    activeTenant.set(tenant({ id: 't2', brand_color: '#00ff00' }));
+    TestBed.tick();
+
+    expect(style('--accent')).toBe('#00ff00');
+    expect(style('--paper')).toBe('');
+    expect(root.dataset['density']).toBeUndefined();
+    expect(root.dataset['layout']).toBe('classic');
+  });
+
+  it('previews tokens without touching the workspace attributes', () => {
+    const { theme, root, style } = createTheme();
+    theme.applyTenant(tenant({}));
+    theme.previewTokens({ accent: '#123456', fontBody: 'Georgia' });
+    expect(style('--accent')).toBe('#123456');
+    expect(style('--font-body')).toBe('Georgia');
+    expect(root.dataset['tenant']).toBe('north');
+  });
+});
