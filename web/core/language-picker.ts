@@ -109,6 +109,7 @@ import { TranslatePipe } from './t.pipe';
       font: inherit;
       font-size: 0.875rem;
       text-align: start;
+      white-space: nowrap;
       cursor: pointer;
     }
     .menu button:hover {
