@@ -1,0 +1,17 @@
+import { expect, test } from '@playwright/test';
+
+test.describe('browser edition', () => {
+  test('boots under its content policy without violations', async ({ page }) => {
+    const violations: string[] = [];
+    page.on('console', (msg) => {
+      if (/Content Security Policy|Refused to/i.test(msg.text())) violations.push(msg.text());
+    });
+    const response = await page.goto('/study/some/deep/link');
+    expect(response?.status()).toBe(200);
+    const csp = response?.headers()['content-security-policy'] ?? '';
+    expect(csp).toMatch(/script-src 'self' 'nonce-[A-Za-z0-9+/=]{22,}'/);
+    await expect(page).toHaveTitle('Quillara — Where the margin thinks.');
+    await expect(page.getByTestId('app-root')).toContainText('Quillara');
+    expect(violations).toEqual([]);
+  });
+});

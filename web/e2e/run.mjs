@@ -1,0 +1,61 @@
+// End-to-end runner: starts the reference server with a fresh data folder on a
+// free port, runs the Playwright suites against it, and stops it again.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
+const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const buildDir = process.env.QUILLARA_BUILD ?? path.resolve(webDir, '..', 'build');
+const serverBin = path.join(buildDir, 'server', 'quillara-server');
+
+if (!existsSync(serverBin)) {
+  console.error(`e2e: ${serverBin} is missing; run "make build" first`);
+  process.exit(1);
+}
+
+const dataDir = mkdtempSync(path.join(tmpdir(), 'quillara-e2e-'));
+const server = spawn(
+  serverBin,
+  [
+    '--port',
+    '0',
+    '--data',
+    dataDir,
+    '--dev',
+    '--fast-hash',
+    '--web',
+    path.join(webDir, 'dist', 'lumetra', 'browser'),
+  ],
+  { stdio: ['ignore', 'pipe', 'inherit'] },
+);
+
+const origin = await new Promise((resolve, reject) => {
+  const timer = setTimeout(() => reject(new Error('server did not start within 60 s')), 60_000);
+  server.once('exit', (code) => reject(new Error(`server exited early with code ${code}`)));
+  readline.createInterface({ input: server.stdout }).on('line', (line) => {
+    const m = /listening on (http:\/\/\S+)/.exec(line);
+    if (m) {
+      clearTimeout(timer);
+      resolve(m[1]);
+    }
+  });
+}).catch((err) => {
+  console.error(`e2e: ${err.message}`);
+  server.kill();
+  process.exit(1);
+});
+
+console.log(`e2e: reference server at ${origin}`);
+const runner = spawn(
+  'npx',
+  ['playwright', 'test', '-c', 'e2e/playwright.config.mjs', ...process.argv.slice(2)],
+  { cwd: webDir, stdio: 'inherit', env: { ...process.env, QUILLARA_BASE_URL: origin } },
+);
+const code = await new Promise((resolve) => runner.on('exit', (c) => resolve(c ?? 1)));
+server.kill();
+await new Promise((resolve) => server.once('exit', resolve));
+rmSync(dataDir, { recursive: true, force: true });
+process.exit(code);
