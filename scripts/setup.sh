@@ -15,7 +15,7 @@ debian_packages=(
   # reference server
   libcpp-httplib-dev libsqlite3-dev libssl-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev wrk
   xvfb xauth dbus-x11 gnome-keyring x11-utils imagemagick
   chromium
   # fonts for Latin, Arabic, Devanagari, CJK and emoji

@@ -1,0 +1,31 @@
+#pragma once
+// Typed reading of a JSON request body: every wrong type or missing field becomes a 400 with a
+// message naming the field.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace quillara::http {
+
+class Body {
+ public:
+  // Parses the raw body; malformed JSON or a non-object gives 400. An empty body is {}.
+  static Body parse(const std::string& raw);
+  explicit Body(nlohmann::json value) : json_(std::move(value)) {}
+
+  const nlohmann::json& json() const { return json_; }
+  bool has(const std::string& field) const;  // present and not null
+
+  std::string required_string(const std::string& field, std::size_t max_len = 1000) const;
+  std::optional<std::string> optional_string(const std::string& field,
+                                             std::size_t max_len = 1000) const;
+  bool required_bool(const std::string& field) const;
+  std::optional<long long> optional_int(const std::string& field) const;
+  std::optional<nlohmann::json> optional_object(const std::string& field) const;
+
+ private:
+  const nlohmann::json* field(const std::string& name) const;
+  nlohmann::json json_;
+};
+
+}  // namespace quillara::http

@@ -1,0 +1,116 @@
+#pragma once
+// The API's one route table and its dispatcher. A request is matched, authenticated (before
+// its body is read), size-checked, parsed and handed to the route's handler; every failure is
+// answered by one exception handler with a JSON {error, message} body.
+#include <httplib.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/principal.h"
+#include "http/body.h"
+
+namespace quillara::http {
+
+using quillara::Principal;
+
+enum class Auth {
+  kPublic,    // no token needed, none looked at
+  kOptional,  // a token or the access cookie is used when present and valid
+  kRequired,  // a valid bearer token is required (401 otherwise)
+};
+
+struct Reply {
+  int status = 200;
+  std::optional<nlohmann::json> json;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Raw (non-JSON) body, used when json is empty.
+  std::string raw;
+  std::string content_type;
+
+  static Reply ok(nlohmann::json body) { return Reply{200, std::move(body), {}, {}, {}}; }
+  static Reply created(nlohmann::json body) { return Reply{201, std::move(body), {}, {}, {}}; }
+  static Reply done() { return ok(nlohmann::json{{"ok", true}}); }
+};
+
+class RequestContext {
+ public:
+  RequestContext(const httplib::Request& req, std::vector<std::string> params,
+                 std::optional<Principal> principal)
+      : req_(req), params_(std::move(params)), principal_(std::move(principal)) {}
+
+  const httplib::Request& request() const { return req_; }
+  const std::string& param(std::size_t i) const { return params_.at(i); }
+  const std::optional<Principal>& principal() const { return principal_; }
+  // The caller; only valid on routes with Auth::kRequired.
+  const Principal& user() const { return *principal_; }
+  std::string query(const std::string& key) const {
+    return req_.has_param(key) ? req_.get_param_value(key) : std::string();
+  }
+  std::string header(const std::string& key) const { return req_.get_header_value(key); }
+  const Body& body() const;
+  const std::string& raw_body() const { return raw_body_; }
+  void set_raw_body(std::string raw) { raw_body_ = std::move(raw); }
+
+ private:
+  const httplib::Request& req_;
+  std::vector<std::string> params_;
+  std::optional<Principal> principal_;
+  std::string raw_body_;
+  mutable std::optional<Body> body_;
+};
+
+using Handler = std::function<Reply(RequestContext&)>;
+// Resolves the caller from the request; `allow_cookie` also accepts the access cookie.
+using Authenticator =
+    std::function<std::optional<Principal>(const httplib::Request&, bool allow_cookie)>;
+
+constexpr std::size_t kDefaultMaxBody = 1024 * 1024;
+
+struct Route {
+  std::string method;
+  std::string pattern;  // "/books/{id}/full"; "{rest*}" matches the remainder of the path
+  Auth auth = Auth::kRequired;
+  Handler handler;
+  std::size_t max_body = kDefaultMaxBody;
+  bool allow_cookie = false;
+  std::regex regex;
+};
+
+class Router {
+ public:
+  explicit Router(Authenticator authenticate) : authenticate_(std::move(authenticate)) {}
+
+  Router& add(const std::string& method, const std::string& pattern, Auth auth, Handler handler,
+              std::size_t max_body = kDefaultMaxBody, bool allow_cookie = false);
+
+  // Answers one request under the API prefix; `path` has the prefix removed. `reader` is set
+  // when the body has not been read yet.
+  void dispatch(const std::string& path, const httplib::Request& req, httplib::Response& res,
+                const httplib::ContentReader* reader) const;
+
+  // The largest body any route accepts (the transport's own limit).
+  std::size_t largest_body() const;
+
+ private:
+  struct Match {
+    const Route* route = nullptr;
+    bool path_known = false;
+    std::vector<std::string> params;
+  };
+  Match match(const std::string& method, const std::string& path) const;
+
+  Authenticator authenticate_;
+  std::vector<Route> routes_;
+};
+
+// Writes an error reply with a JSON body.
+void write_error(httplib::Response& res, int status, const std::string& code,
+                 const std::string& message);
+void write_reply(httplib::Response& res, const Reply& reply);
+
+}  // namespace quillara::http

@@ -1,0 +1,52 @@
+#pragma once
+// Files outside the API: the browser edition of the client (every unknown path answered with
+// its index.html, each HTML page with fresh nonces and a content security policy) and the
+// installers and update files under /downloads/.
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quillara::http {
+
+// `rel` joined below `root`, or nullopt when it would leave it (".." segments, hidden names,
+// back-slashes, control characters, or a link that points outside).
+std::optional<std::filesystem::path> safe_join(const std::filesystem::path& root,
+                                               const std::string& rel);
+
+// The CSP hash sources ('sha256-…') of the inline scripts of an HTML document.
+std::vector<std::string> inline_script_hashes(const std::string& html);
+
+// The policy sent with an HTML page.
+std::string content_security_policy(const std::string& script_nonce, const std::string& style_nonce,
+                                    const std::vector<std::string>& script_hashes);
+
+class StaticSite {
+ public:
+  StaticSite(std::filesystem::path web_dir, std::filesystem::path downloads_dir);
+
+  void serve_web(const httplib::Request& req, httplib::Response& res);
+  void serve_download(const std::string& rel, const httplib::Request& req, httplib::Response& res);
+
+ private:
+  struct CachedFile {
+    std::filesystem::file_time_type mtime;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const std::string> content;
+    std::vector<std::string> script_hashes;  // HTML only
+  };
+  std::optional<std::filesystem::path> resolve_web_path(const std::string& url_path) const;
+  std::shared_ptr<const CachedFile> load(const std::filesystem::path& file);
+
+  std::filesystem::path web_dir_;
+  std::filesystem::path downloads_dir_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::shared_ptr<const CachedFile>> cache_;
+};
+
+}  // namespace quillara::http

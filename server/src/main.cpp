@@ -1,0 +1,70 @@
+// quillara-server: the reference platform server (see --help).
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "app.h"
+#include "seed/demo_seed.h"
+
+int main(int argc, char** argv) {
+  using namespace quillara;
+  const auto parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc),
+                                    [](const char* name) { return std::getenv(name); });
+  if (std::holds_alternative<ShowHelp>(parsed)) {
+    std::cout << help_text();
+    return 0;
+  }
+  if (const auto* error = std::get_if<OptionsError>(&parsed)) {
+    std::cerr << "quillara-server: " << error->message << std::endl;
+    return 2;
+  }
+  const Options& options = std::get<Options>(parsed);
+
+  // SIGINT and SIGTERM are taken by one waiting thread (blocked everywhere else), which stops
+  // the listener so the process ends cleanly.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  try {
+    SystemClock clock;
+    App app(options, clock);
+    const int port = app.bind();
+    std::cout << "listening on http://" << options.host << ":" << port << std::endl;
+    std::cout << "data folder: " << options.data_dir.string()
+              << (app.seeded() ? " (demo workspace created)" : "") << '\n';
+    if (options.seed_demo) {
+      std::cout << "demo sign-in addresses:";
+      for (const auto& account : seed::demo_accounts()) {
+        std::cout << "\n  " << account.email << "  (" << account.description << ")";
+      }
+      std::cout << "\npassword: the demo password setting (--demo-password or "
+                   "QUILLARA_DEMO_PASSWORD), default quillara-demo";
+      if (options.demo_password_source != Options::PasswordSource::kDefault) {
+        std::cout << " (set; it applies when the demo workspace is created)";
+      }
+      std::cout << '\n';
+    }
+    if (options.dev) std::cout << "development outbox: GET /api/dev/outbox\n";
+    std::cout << std::flush;
+
+    std::thread stopper([&app, stop_signals] {
+      int signal = 0;
+      sigwait(&stop_signals, &signal);
+      app.stop();
+    });
+    const bool ok = app.run();
+    // Wake the waiting thread when the listener ended for another reason.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return ok ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "quillara-server: " << e.what() << std::endl;
+    return 1;
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Command-line settings of the server.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quillara {
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 8787;
+  std::filesystem::path data_dir;
+  std::filesystem::path web_dir;
+  std::filesystem::path demo_assets_dir;
+  bool dev = false;
+  bool fast_hash = false;  // cheap password hashing, for tests only
+  bool seed_demo = true;
+  std::string demo_password = "quillara-demo";
+  enum class PasswordSource {
+    kDefault,
+    kEnvironment,
+    kOption
+  } demo_password_source = PasswordSource::kDefault;
+  std::chrono::minutes access_ttl{15};
+  std::chrono::hours refresh_ttl{24 * 30};
+  std::string public_url;  // empty: http://<host>:<port>
+  std::string ai_endpoint;
+  int login_attempts = 5;  // failed sign-ins per address and client within 15 minutes
+  int threads = 8;
+};
+
+struct ShowHelp {};
+struct OptionsError {
+  std::string message;
+};
+using ParsedOptions = std::variant<Options, ShowHelp, OptionsError>;
+
+// `getenv` is injected so tests do not depend on the environment.
+ParsedOptions parse_options(const std::vector<std::string>& args,
+                            const std::function<const char*(const char*)>& getenv);
+std::string help_text();
+
+}  // namespace quillara

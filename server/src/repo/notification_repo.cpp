@@ -1,0 +1,48 @@
+#include "repo/notification_repo.h"
+
+namespace quillara::repo {
+
+using nlohmann::json;
+
+json NotificationRepo::list(const std::string& user_id, int limit) {
+  auto st = conn_.prepare(
+      "SELECT id, kind, title, body, link, created_at, read_at FROM notifications "
+      "WHERE user_id = ? ORDER BY created_at DESC, id DESC LIMIT ?");
+  st->bind(1, user_id).bind(2, limit);
+  json out = json::array();
+  while (st->step()) {
+    json n = {{"id", st->text(0)},
+              {"kind", st->text(1)},
+              {"title", st->text(2)},
+              {"created_at", st->text(5)}};
+    if (!st->is_null(3)) n["body"] = st->text(3);
+    if (!st->is_null(4)) n["link"] = st->text(4);
+    if (!st->is_null(6)) n["read_at"] = st->text(6);
+    out.push_back(std::move(n));
+  }
+  return out;
+}
+
+bool NotificationRepo::mark_read(const std::string& user_id, const std::string& id,
+                                 const std::string& now) {
+  conn_.run("UPDATE notifications SET read_at = COALESCE(read_at, ?) WHERE id = ? AND user_id = ?",
+            now, id, user_id);
+  return conn_.changes() == 1;
+}
+
+void NotificationRepo::mark_all_read(const std::string& user_id, const std::string& now) {
+  conn_.run("UPDATE notifications SET read_at = ? WHERE user_id = ? AND read_at IS NULL", now,
+            user_id);
+}
+
+void NotificationRepo::insert(const std::string& id, const std::string& user_id,
+                              const std::string& kind, const std::string& title,
+                              const std::string& body, const std::string& link,
+                              const std::string& created_at) {
+  conn_.run(
+      "INSERT INTO notifications (id, user_id, kind, title, body, link, created_at) "
+      "VALUES (?,?,?,?,?,?,?)",
+      id, user_id, kind, title, body, link, created_at);
+}
+
+}  // namespace quillara::repo

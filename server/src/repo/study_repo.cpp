@@ -1,0 +1,152 @@
+#include "repo/study_repo.h"
+
+namespace quillara::repo {
+
+using nlohmann::json;
+
+namespace {
+json parse_or(const std::string& text, json fallback) {
+  auto v = json::parse(text, nullptr, false);
+  return v.is_discarded() ? fallback : v;
+}
+}  // namespace
+
+json StudyRepo::enrollments(const std::string& user_id) {
+  auto st = conn_.prepare(
+      "SELECT e.book_id, b.title_json, b.cover_url, "
+      "(SELECT COUNT(*) FROM chapters c WHERE c.book_id = b.id), e.tenant_id, e.created_at "
+      "FROM enrollments e JOIN books b ON b.id = e.book_id "
+      "WHERE e.user_id = ? AND b.status = 'published' ORDER BY e.created_at, e.book_id");
+  st->bind(1, user_id);
+  json out = json::array();
+  while (st->step()) {
+    out.push_back({{"book_id", st->text(0)},
+                   {"book_title", parse_or(st->text(1), "")},
+                   {"cover_url", st->optional_text(2).value_or("")},
+                   {"chapter_count", st->int64(3)},
+                   {"tenant_id", st->is_null(4) ? json(nullptr) : json(st->text(4))},
+                   {"enrolled_at", st->text(5)}});
+  }
+  return out;
+}
+
+void StudyRepo::enroll(const std::string& user_id, const std::string& book_id,
+                       const std::optional<std::string>& tenant_id, const std::string& now) {
+  conn_.run(
+      "INSERT OR IGNORE INTO enrollments (user_id, book_id, tenant_id, created_at) "
+      "VALUES (?,?,?,?)",
+      user_id, book_id, tenant_id, now);
+}
+
+std::int64_t StudyRepo::insert_answer(const AnswerInsert& a) {
+  conn_.run(
+      "INSERT INTO answers (user_id, book_id, component_id, correct, chosen_index, topic, at) "
+      "VALUES (?,?,?,?,?,?,?)",
+      a.user_id, a.book_id, a.component_id, a.correct, a.chosen_index, a.topic, a.at);
+  return conn_.last_insert_rowid();
+}
+
+json StudyRepo::answers(const std::string& user_id, const std::optional<std::string>& book_id) {
+  auto st = conn_.prepare(
+      "SELECT id, book_id, component_id, correct, chosen_index, topic, at FROM answers "
+      "WHERE user_id = ?1 AND (?2 IS NULL OR book_id = ?2) ORDER BY at, id");
+  st->bind(1, user_id).bind(2, book_id);
+  json out = json::array();
+  while (st->step()) {
+    json a = {{"id", std::to_string(st->int64(0))},
+              {"book_id", st->text(1)},
+              {"component_id", st->text(2)},
+              {"correct", st->boolean(3)},
+              {"topic", st->text(5)},
+              {"at", st->text(6)}};
+    if (!st->is_null(4)) a["chosen"] = {{"index", st->int64(4)}};
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+json StudyRepo::mastery(const std::string& user_id) {
+  auto st = conn_.prepare(
+      "SELECT book_id, topic, COUNT(*), SUM(correct) FROM answers WHERE user_id = ? "
+      "GROUP BY book_id, topic ORDER BY book_id, MIN(at)");
+  st->bind(1, user_id);
+  json out = json::array();
+  while (st->step()) {
+    const auto attempts = st->int64(2);
+    const auto correct = st->int64(3);
+    out.push_back({{"book_id", st->text(0)},
+                   {"topic", st->text(1)},
+                   {"attempts", attempts},
+                   {"correct", correct},
+                   {"score", attempts ? static_cast<double>(correct) / attempts : 0.0}});
+  }
+  return out;
+}
+
+std::optional<RetentionRow> StudyRepo::retention_item(const std::string& user_id,
+                                                      const std::string& component_id) {
+  auto st = conn_.prepare(
+      "SELECT id, book_id, component_id, page_id, wrong_count, first_failed_at, last_failed_at, "
+      "next_review_at, resolved FROM retention_items WHERE user_id = ? AND component_id = ?");
+  st->bind(1, user_id).bind(2, component_id);
+  if (!st->step()) return std::nullopt;
+  RetentionRow r;
+  r.id = st->text(0);
+  r.book_id = st->text(1);
+  r.component_id = st->text(2);
+  r.page_id = st->optional_text(3);
+  r.state.wrong_count = st->integer(4);
+  r.state.first_failed_at = parse_iso(st->text(5)).value_or(TimePoint{});
+  r.state.last_failed_at = parse_iso(st->text(6)).value_or(TimePoint{});
+  r.state.next_review_at = parse_iso(st->text(7)).value_or(TimePoint{});
+  r.state.resolved = st->boolean(8);
+  return r;
+}
+
+void StudyRepo::save_retention_item(const std::string& user_id, const RetentionRow& r) {
+  conn_.run(
+      "INSERT INTO retention_items (id, user_id, book_id, component_id, page_id, wrong_count, "
+      "first_failed_at, last_failed_at, next_review_at, resolved) VALUES (?,?,?,?,?,?,?,?,?,?) "
+      "ON CONFLICT (user_id, component_id) DO UPDATE SET book_id = excluded.book_id, "
+      "page_id = excluded.page_id, wrong_count = excluded.wrong_count, "
+      "first_failed_at = excluded.first_failed_at, last_failed_at = excluded.last_failed_at, "
+      "next_review_at = excluded.next_review_at, resolved = excluded.resolved",
+      r.id, user_id, r.book_id, r.component_id, r.page_id, r.state.wrong_count,
+      to_iso(r.state.first_failed_at), to_iso(r.state.last_failed_at),
+      to_iso(r.state.next_review_at), r.state.resolved);
+}
+
+json retention_json(const RetentionRow& r) {
+  return {{"id", r.id},
+          {"question_id", r.component_id},
+          {"book_id", r.book_id},
+          {"page_id", r.page_id ? json(*r.page_id) : json(nullptr)},
+          {"wrong_count", r.state.wrong_count},
+          {"first_failed_at", to_iso(r.state.first_failed_at)},
+          {"last_failed_at", to_iso(r.state.last_failed_at)},
+          {"next_review_at", to_iso(r.state.next_review_at)},
+          {"resolved", r.state.resolved}};
+}
+
+json StudyRepo::retention(const std::string& user_id, bool include_resolved) {
+  auto st = conn_.prepare(
+      "SELECT id, book_id, component_id, page_id, wrong_count, first_failed_at, last_failed_at, "
+      "next_review_at, resolved FROM retention_items WHERE user_id = ? AND (? OR resolved = 0) "
+      "ORDER BY next_review_at, id");
+  st->bind(1, user_id).bind(2, include_resolved);
+  json out = json::array();
+  while (st->step()) {
+    out.push_back({{"id", st->text(0)},
+                   {"question_id", st->text(2)},
+                   {"book_id", st->text(1)},
+                   {"page_id", st->is_null(3) ? json(nullptr) : json(st->text(3))},
+                   {"wrong_count", st->int64(4)},
+                   {"first_failed_at", st->text(5)},
+                   {"last_failed_at", st->text(6)},
+                   {"next_review_at", st->text(7)},
+                   {"resolved", st->boolean(8)}});
+  }
+  return out;
+}
+
+}  // namespace quillara::repo

@@ -1,0 +1,54 @@
+#pragma once
+// A learner's enrolments, answers and retention items.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "core/rules.h"
+#include "db/database.h"
+
+namespace quillara::repo {
+
+struct AnswerInsert {
+  std::string user_id;
+  std::string book_id;
+  std::string component_id;
+  bool correct = false;
+  std::optional<long long> chosen_index;
+  std::string topic;
+  std::string at;
+};
+
+struct RetentionRow {
+  std::string id;
+  std::string book_id;
+  std::string component_id;
+  std::optional<std::string> page_id;
+  RetentionState state;
+};
+
+class StudyRepo {
+ public:
+  explicit StudyRepo(db::Connection& conn) : conn_(conn) {}
+
+  nlohmann::json enrollments(const std::string& user_id);
+  void enroll(const std::string& user_id, const std::string& book_id,
+              const std::optional<std::string>& tenant_id, const std::string& now);
+
+  std::int64_t insert_answer(const AnswerInsert& a);
+  nlohmann::json answers(const std::string& user_id, const std::optional<std::string>& book_id);
+  // Per book and topic: attempts and the share answered correctly.
+  nlohmann::json mastery(const std::string& user_id);
+
+  std::optional<RetentionRow> retention_item(const std::string& user_id,
+                                             const std::string& component_id);
+  void save_retention_item(const std::string& user_id, const RetentionRow& row);
+  nlohmann::json retention(const std::string& user_id, bool include_resolved);
+
+ private:
+  db::Connection& conn_;
+};
+
+nlohmann::json retention_json(const RetentionRow& row);
+
+}  // namespace quillara::repo

@@ -1,0 +1,59 @@
+#include "repo/user_repo.h"
+
+namespace quillara::repo {
+
+std::optional<UserRow> UserRepo::one(const char* where, const std::string& value) {
+  auto st = conn_.prepare(
+      std::string("SELECT id, email, display_name, avatar_url, locale, minor, two_factor, "
+                  "must_change_password, password_hash, created_at FROM users WHERE ") +
+      where);
+  st->bind(1, value);
+  if (!st->step()) return std::nullopt;
+  return UserRow{st->text(0),    st->text(1),    st->text(2),    st->optional_text(3), st->text(4),
+                 st->boolean(5), st->boolean(6), st->boolean(7), st->text(8),          st->text(9)};
+}
+
+std::optional<UserRow> UserRepo::by_email(const std::string& email) {
+  return one("email = ?", email);
+}
+
+std::optional<UserRow> UserRepo::by_id(const std::string& id) { return one("id = ?", id); }
+
+std::vector<MembershipRow> UserRepo::memberships(const std::string& user_id) {
+  auto st = conn_.prepare(
+      "SELECT m.tenant_id, t.name, t.kind, m.role, m.since FROM memberships m "
+      "JOIN tenants t ON t.id = m.tenant_id WHERE m.user_id = ? ORDER BY m.since, m.tenant_id");
+  st->bind(1, user_id);
+  std::vector<MembershipRow> out;
+  while (st->step()) {
+    out.push_back({st->text(0), st->text(1), st->text(2), st->text(3), st->text(4)});
+  }
+  return out;
+}
+
+void UserRepo::set_password(const std::string& user_id, const std::string& hash, bool must_change) {
+  conn_.run("UPDATE users SET password_hash = ?, must_change_password = ? WHERE id = ?", hash,
+            must_change, user_id);
+}
+
+void UserRepo::insert(const UserRow& u) {
+  conn_.run(
+      "INSERT INTO users (id, email, display_name, avatar_url, locale, minor, two_factor, "
+      "must_change_password, password_hash, created_at) VALUES (?,?,?,?,?,?,?,?,?,?)",
+      u.id, u.email, u.display_name, u.avatar_url, u.locale, u.minor, u.two_factor,
+      u.must_change_password, u.password_hash, u.created_at);
+}
+
+void UserRepo::add_membership(const std::string& user_id, const std::string& tenant_id,
+                              const std::string& role, const std::string& since) {
+  conn_.run("INSERT INTO memberships (user_id, tenant_id, role, since) VALUES (?,?,?,?)", user_id,
+            tenant_id, role, since);
+}
+
+void UserRepo::link_learner(const std::string& guardian_id, const std::string& learner_id,
+                            const std::string& kind) {
+  conn_.run("INSERT INTO learner_links (guardian_id, learner_id, kind) VALUES (?,?,?)", guardian_id,
+            learner_id, kind);
+}
+
+}  // namespace quillara::repo

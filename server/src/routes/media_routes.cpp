@@ -1,0 +1,46 @@
+#include <fstream>
+#include <sstream>
+
+#include "http/errors.h"
+#include "routes/routes.h"
+
+namespace quillara::routes {
+
+using http::Auth;
+using http::Reply;
+using http::RequestContext;
+
+namespace {
+// Base64 grows a file by a third; the largest upload is 20 MiB.
+constexpr std::size_t kUploadBodyLimit = 28 * 1024 * 1024;
+}  // namespace
+
+void add_media_routes(http::Router& r, AppContext& app) {
+  r.add(
+      "POST", "/media/upload", Auth::kRequired,
+      [&app](RequestContext& ctx) {
+        return Reply::created(app.media.upload(ctx.user(), ctx.body()));
+      },
+      kUploadBodyLimit);
+
+  r.add(
+      "GET", "/media/file/{rest*}", Auth::kOptional,
+      [&app](RequestContext& ctx) {
+        const auto media = app.media.file(ctx.principal(), ctx.param(0));
+        std::ifstream in(media.file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        Reply reply;
+        reply.raw = content.str();
+        reply.content_type = media.content_type;
+        // Uploaded files (SVG included) must never run as a page of this origin.
+        reply.headers = {
+            {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; sandbox"},
+            {"X-Content-Type-Options", "nosniff"},
+            {"Cache-Control", "private, max-age=3600"}};
+        return reply;
+      },
+      http::kDefaultMaxBody, /*allow_cookie=*/true);
+}
+
+}  // namespace quillara::routes

@@ -1,0 +1,36 @@
+#include <charconv>
+
+#include "http/errors.h"
+#include "routes/routes.h"
+
+namespace quillara::routes {
+
+using http::Auth;
+using http::Reply;
+using http::RequestContext;
+
+void add_notification_routes(http::Router& r, AppContext& app) {
+  r.add("GET", "/notifications", Auth::kRequired, [&app](RequestContext& ctx) {
+    int limit = 50;
+    if (const auto text = ctx.query("limit"); !text.empty()) {
+      const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), limit);
+      if (ec != std::errc() || p != text.data() + text.size() || limit < 1) {
+        throw http::bad_request("Query parameter 'limit' must be a positive number.");
+      }
+      limit = std::min(limit, 200);
+    }
+    return Reply::ok(app.notifications.list(ctx.user(), limit));
+  });
+
+  r.add("POST", "/notifications/mark-all-read", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.notifications.mark_all_read(ctx.user());
+    return Reply::done();
+  });
+
+  r.add("POST", "/notifications/{id}/read", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.notifications.mark_read(ctx.user(), ctx.param(0));
+    return Reply::done();
+  });
+}
+
+}  // namespace quillara::routes

@@ -1,0 +1,247 @@
+#include "service/auth_service.h"
+
+#include "core/crypto.h"
+#include "core/rules.h"
+#include "http/errors.h"
+#include "repo/outbox_repo.h"
+#include "repo/session_repo.h"
+#include "repo/user_repo.h"
+
+namespace quillara::service {
+
+using http::ApiError;
+using nlohmann::json;
+
+namespace {
+constexpr auto kResetLifetime = std::chrono::hours(1);
+
+ApiError invalid_credentials() {
+  return ApiError(401, "invalid_credentials", "Email or password incorrect.");
+}
+ApiError invalid_refresh() {
+  return ApiError(401, "invalid_refresh", "The session has ended; sign in again.");
+}
+}  // namespace
+
+void check_new_password(const std::string& password) {
+  if (password.size() < 8) {
+    throw ApiError(400, "weak_password", "The new password needs at least 8 characters.");
+  }
+}
+
+AuthService::AuthService(db::Database& db, const Clock& clock, const Options& options)
+    : db_(db),
+      clock_(clock),
+      options_(options),
+      login_failures_(clock, static_cast<std::size_t>(options.login_attempts),
+                      std::chrono::minutes(15)),
+      reset_requests_(clock, 5, std::chrono::minutes(15)),
+      dummy_hash_(hash(crypto::random_token(12))) {}
+
+std::string AuthService::hash(const std::string& password) const {
+  return crypto::hash_password(
+      password, options_.fast_hash ? crypto::HashCost::kFast : crypto::HashCost::kInteractive);
+}
+
+IssuedTokens AuthService::issue(db::Connection& conn, const std::string& session_id) {
+  repo::SessionRepo sessions(conn);
+  const auto now = clock_.now();
+  IssuedTokens t{crypto::random_token(), to_iso(now + options_.access_ttl), crypto::random_token()};
+  sessions.add_access_token(crypto::token_hash(t.access_token), session_id, t.expires_at);
+  sessions.add_refresh_token(crypto::token_hash(t.refresh_token), session_id,
+                             to_iso(now + options_.refresh_ttl));
+  return t;
+}
+
+json AuthService::session_json(db::Connection& conn, const std::string& user_id) {
+  repo::UserRepo users(conn);
+  const auto user = users.by_id(user_id);
+  if (!user) throw http::unauthorized();
+  json memberships = json::array();
+  for (const auto& m : users.memberships(user_id)) {
+    memberships.push_back({{"tenant_id", m.tenant_id},
+                           {"tenant_name", m.tenant_name},
+                           {"tenant_kind", m.tenant_kind},
+                           {"role", m.role},
+                           {"since", m.since}});
+  }
+  json reply = {
+      {"user",
+       {{"id", user->id},
+        {"email", user->email},
+        {"display_name", user->display_name},
+        {"avatar_url", user->avatar_url ? json(*user->avatar_url) : json(nullptr)},
+        {"locale", user->locale},
+        {"minor", user->minor},
+        {"two_factor", user->two_factor},
+        {"must_change_password", user->must_change_password},
+        {"created_at", user->created_at}}},
+      {"memberships", memberships},
+      {"active_tenant_id", memberships.empty() ? json("") : memberships[0]["tenant_id"]},
+      {"active_role", memberships.empty() ? json(nullptr) : memberships[0]["role"]},
+  };
+  return reply;
+}
+
+LoginResult AuthService::login(const std::string& raw_email, const std::string& password,
+                               const std::string& client) {
+  const std::string email = normalise_email(raw_email);
+  const std::string key = client + "|" + email;
+  if (login_failures_.blocked(key)) {
+    ApiError e(429, "too_many_attempts", "Too many failed sign-ins. Wait a while and try again.");
+    e.headers.emplace_back("Retry-After", std::to_string(login_failures_.retry_after_seconds(key)));
+    throw e;
+  }
+  std::optional<repo::UserRow> user;
+  {
+    auto conn = db_.acquire();
+    user = repo::UserRepo(*conn).by_email(email);
+  }
+  // Hash outside any database lease: it is the slow part on purpose.
+  const bool ok = user ? crypto::verify_password(user->password_hash, password)
+                       : (crypto::verify_password(dummy_hash_, password), false);
+  if (!ok) {
+    login_failures_.record(key);
+    throw invalid_credentials();
+  }
+  login_failures_.clear(key);
+
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::SessionRepo sessions(*conn);
+  const std::string now = to_iso(clock_.now());
+  sessions.purge_expired_access_tokens(now);
+  const std::string session_id = "s-" + crypto::random_token(12);
+  sessions.create_session(session_id, user->id, now);
+  LoginResult result{session_json(*conn, user->id), issue(*conn, session_id)};
+  tx.commit();
+  result.reply["access_token"] = result.tokens.access_token;
+  result.reply["expires_at"] = result.tokens.expires_at;
+  result.reply["refresh_token"] = result.tokens.refresh_token;
+  return result;
+}
+
+IssuedTokens AuthService::refresh(const std::string& refresh_token) {
+  if (refresh_token.empty()) throw invalid_refresh();
+  const std::string hash = crypto::token_hash(refresh_token);
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::SessionRepo sessions(*conn);
+  const std::string now = to_iso(clock_.now());
+  const auto row = sessions.refresh_token(hash);
+  if (!row || row->session_revoked || row->expires_at <= now) throw invalid_refresh();
+  // Rotation: each refresh token is exchanged once; a second use is refused.
+  if (!sessions.use_refresh_token(hash, now)) throw invalid_refresh();
+  auto tokens = issue(*conn, row->session_id);
+  tx.commit();
+  return tokens;
+}
+
+void AuthService::logout(const std::optional<std::string>& access_token,
+                         const std::optional<std::string>& refresh_token) {
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::SessionRepo sessions(*conn);
+  const std::string now = to_iso(clock_.now());
+  if (refresh_token && !refresh_token->empty()) {
+    if (auto row = sessions.refresh_token(crypto::token_hash(*refresh_token))) {
+      sessions.revoke_session(row->session_id, now);
+    }
+  }
+  if (access_token && !access_token->empty()) {
+    if (auto row = sessions.access_token(crypto::token_hash(*access_token))) {
+      sessions.revoke_session(row->session_id, now);
+    }
+  }
+  tx.commit();
+}
+
+std::optional<Principal> AuthService::authenticate(const std::string& access_token) {
+  if (access_token.empty() || access_token.size() > 200) return std::nullopt;
+  auto conn = db_.acquire();
+  repo::SessionRepo sessions(*conn);
+  const auto row = sessions.access_token(crypto::token_hash(access_token));
+  if (!row || row->session_revoked || row->expires_at <= to_iso(clock_.now())) {
+    return std::nullopt;
+  }
+  Principal p{row->user_id, row->session_id, {}};
+  for (const auto& m : repo::UserRepo(*conn).memberships(row->user_id)) {
+    if (auto role = parse_role(m.role)) p.memberships.push_back({m.tenant_id, *role});
+  }
+  return p;
+}
+
+void AuthService::forgot(const std::string& raw_email, const std::string& client,
+                         const std::string& public_url) {
+  const std::string email = normalise_email(raw_email);
+  if (!is_plausible_email(email)) throw http::bad_request("Field 'email' is not an address.");
+  const std::string key = client + "|" + email;
+  if (reset_requests_.blocked(key)) {
+    ApiError e(429, "too_many_attempts", "Too many requests. Wait a minute and try again.");
+    e.headers.emplace_back("Retry-After", std::to_string(reset_requests_.retry_after_seconds(key)));
+    throw e;
+  }
+  reset_requests_.record(key);
+
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  const auto user = repo::UserRepo(*conn).by_email(email);
+  if (!user) return;  // same answer as for a known address
+  const auto now = clock_.now();
+  const std::string token = crypto::random_token();
+  repo::SessionRepo(*conn).add_reset(crypto::token_hash(token), user->id,
+                                     to_iso(now + kResetLifetime));
+  const std::string link = public_url + "/auth/reset/" + token;
+  const std::string body = "Hello " + user->display_name +
+                           ",\n\nsomeone asked to reset the password of your Quillara account. "
+                           "Choose a new password here (the link is valid for 60 minutes):\n\n" +
+                           link + "\n\nIf it wasn't you, ignore this mail.\n";
+  repo::OutboxRepo(*conn).add(user->email, "Reset your Quillara password", body, link, to_iso(now));
+  tx.commit();
+}
+
+void AuthService::reset(const std::string& token, const std::string& new_password) {
+  check_new_password(new_password);
+  const std::string new_hash = hash(new_password);
+  const std::string token_hash = crypto::token_hash(token);
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::SessionRepo sessions(*conn);
+  const std::string now = to_iso(clock_.now());
+  const auto row = sessions.reset(token_hash);
+  if (!row || row->used_at || row->expires_at <= now || !sessions.use_reset(token_hash, now)) {
+    throw ApiError(401, "invalid_token", "This link has expired or was already used.");
+  }
+  repo::UserRepo(*conn).set_password(row->user_id, new_hash, false);
+  sessions.revoke_all_sessions(row->user_id, now);
+  tx.commit();
+}
+
+void AuthService::change_password(const Principal& who, const std::string& current,
+                                  const std::string& next) {
+  std::optional<repo::UserRow> user;
+  {
+    auto conn = db_.acquire();
+    user = repo::UserRepo(*conn).by_id(who.user_id);
+  }
+  if (!user) throw http::unauthorized();
+  if (!crypto::verify_password(user->password_hash, current)) {
+    throw ApiError(401, "wrong_password", "The current password is wrong.");
+  }
+  check_new_password(next);
+  if (next == current) {
+    throw ApiError(400, "same_password", "Pick a password different from the current one.");
+  }
+  const std::string new_hash = hash(next);
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::UserRepo(*conn).set_password(who.user_id, new_hash, false);
+  tx.commit();
+}
+
+json AuthService::me(const Principal& who) {
+  auto conn = db_.acquire();
+  return session_json(*conn, who.user_id);
+}
+
+}  // namespace quillara::service

@@ -1,0 +1,30 @@
+#pragma once
+// The learner's own study records: enrolments, answers, mastery and the retention schedule.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "core/clock.h"
+#include "core/principal.h"
+#include "db/database.h"
+#include "http/body.h"
+
+namespace quillara::service {
+
+class StudyService {
+ public:
+  StudyService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
+
+  nlohmann::json enrollments(const Principal& who);
+  nlohmann::json answers(const Principal& who, const std::optional<std::string>& book_id);
+  // Stores one answer and moves the question's retention item; returns the stored record.
+  nlohmann::json record_answer(const Principal& who, const http::Body& body);
+  nlohmann::json mastery(const Principal& who);
+  nlohmann::json retention(const Principal& who, bool include_resolved);
+
+ private:
+  db::Database& db_;
+  const Clock& clock_;
+};
+
+}  // namespace quillara::service
