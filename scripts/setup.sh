@@ -16,7 +16,7 @@ debian_packages=(
   libcpp-httplib-dev libsqlite3-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev wrk
-  xvfb xauth dbus-x11 gnome-keyring x11-utils imagemagick
+  xvfb xauth dbus-x11 dbus-bin dbus-daemon gnome-keyring x11-utils imagemagick
   chromium
   # fonts for Latin, Arabic, Devanagari, CJK and emoji
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji

@@ -1,0 +1,26 @@
+// The host's commands for the web client.
+#pragma once
+
+#include <memory>
+
+#include "core/app_config.hpp"
+#include "core/commands.hpp"
+#include "core/secure_store.hpp"
+#include "update/installer_state.hpp"
+
+namespace quillara {
+
+// Rejection text of the secure-store commands when no store can be reached;
+// the client then keeps its secret for the run only.
+inline constexpr std::string_view kStoreUnavailable = "unavailable";
+
+// app_version and update_progress.
+void register_app_commands(CommandRegistry& registry, const AppConfig& config,
+                           update::InstallerState& installer);
+
+// secure_get({key}) -> text or null, secure_set({key, value}) -> null,
+// secure_remove({key}) -> null. They run off the UI thread because the store
+// may wait on the session bus.
+void register_secure_store_commands(CommandRegistry& registry, std::shared_ptr<SecureStore> store);
+
+}  // namespace quillara

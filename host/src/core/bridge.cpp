@@ -1,0 +1,79 @@
+#include "core/bridge.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/nonce.hpp"
+#include "core/url.hpp"
+
+namespace quillara {
+
+BridgeGate::BridgeGate(std::vector<std::string> origins)
+    : origins_(std::move(origins)), token_(make_nonce()) {}
+
+std::string BridgeGate::page_script() const {
+  std::string script = R"JS((() => {
+  'use strict';
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.)JS";
+  script += kBridgeHandlerName;
+  script += R"JS(;
+  if (!channel || window.__QUILLARA_HOST__) {
+    return;
+  }
+  const token = ')JS";
+  script += token_;
+  script += R"JS(';
+  const post = channel.postMessage.bind(channel);
+  const invoke = (command, args) => {
+    let message;
+    try {
+      message = JSON.stringify({ token, command, args: args === undefined ? null : args });
+    } catch {
+      return Promise.reject(`invalid arguments for ${command}: not representable as JSON`);
+    }
+    return post(message).then(
+      (reply) => JSON.parse(reply),
+      (error) => Promise.reject(error instanceof Error ? error.message : String(error)),
+    );
+  };
+  Object.defineProperty(window, '__QUILLARA_HOST__', {
+    value: Object.freeze({ invoke }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+})();
+)JS";
+  return script;
+}
+
+bool BridgeGate::admits_page(std::string_view page_uri) const {
+  const auto origin = url_origin(page_uri);
+  return origin && std::find(origins_.begin(), origins_.end(), *origin) != origins_.end();
+}
+
+std::vector<std::string> BridgeGate::page_patterns() const {
+  std::vector<std::string> patterns;
+  patterns.reserve(origins_.size());
+  for (const auto& origin : origins_) {
+    patterns.push_back(origin + "/*");
+  }
+  return patterns;
+}
+
+void BridgeGate::dispatch(std::string_view page_uri, std::string_view message,
+                          const CommandRegistry& registry, TaskRunner& runner,
+                          const CommandRegistry::Reply& reply) const {
+  const Json parsed = Json::parse(message, nullptr, /*allow_exceptions=*/false);
+  const bool has_token = parsed.is_object() && parsed.contains("token") &&
+                         parsed["token"].is_string() &&
+                         parsed["token"].get_ref<const std::string&>() == token_;
+  if (!has_token || !admits_page(page_uri)) {
+    reply(CommandResult::reject(std::string(kBridgeRefused)));
+    return;
+  }
+  registry.invoke_message(message, runner, reply);
+}
+
+}  // namespace quillara

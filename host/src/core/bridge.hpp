@@ -1,0 +1,46 @@
+// The page side of the command bridge and the check on who may use it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/commands.hpp"
+
+namespace quillara {
+
+// Script message handler through which the bridge script calls the host.
+inline constexpr std::string_view kBridgeHandlerName = "quillaraInvoke";
+
+// Rejection text for a message from a page the bridge does not serve.
+inline constexpr std::string_view kBridgeRefused = "the command bridge serves only the client";
+
+class BridgeGate {
+ public:
+  // `origins`: the origins whose pages may call commands ("scheme://host[:port]").
+  explicit BridgeGate(std::vector<std::string> origins);
+
+  // Installs window.__QUILLARA_HOST__ with invoke(command, args). The script is
+  // injected only into pages of the admitted origins; it carries a per-process
+  // token that pages of other origins never see.
+  [[nodiscard]] std::string page_script() const;
+
+  // Whether a page whose current address is `page_uri` may call commands.
+  [[nodiscard]] bool admits_page(std::string_view page_uri) const;
+
+  // URL patterns of the pages that receive the bridge script.
+  [[nodiscard]] std::vector<std::string> page_patterns() const;
+
+  // Checks a bridge message (JSON text {"token", "command", "args"}) sent by a
+  // page whose current address is `page_uri`, then runs the command. Messages
+  // from other pages, or without the token, are rejected.
+  void dispatch(std::string_view page_uri, std::string_view message,
+                const CommandRegistry& registry, TaskRunner& runner,
+                const CommandRegistry::Reply& reply) const;
+
+ private:
+  std::vector<std::string> origins_;
+  std::string token_;
+};
+
+}  // namespace quillara

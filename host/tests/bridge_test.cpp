@@ -1,0 +1,91 @@
+#include "core/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+
+#include "core/link_interception.hpp"
+#include "fake_task_runner.hpp"
+
+namespace quillara {
+namespace {
+
+class Bridge : public ::testing::Test {
+ protected:
+  Bridge() {
+    registry.add("ping", [](const Json&) { return CommandResult::ok("pong"); });
+    std::smatch match;
+    const auto script = gate.page_script();
+    if (std::regex_search(script, match, std::regex("const token = '([^']+)'"))) {
+      token = match[1].str();
+    }
+  }
+
+  CommandResult send(std::string_view page, const Json& message) {
+    std::optional<CommandResult> result;
+    gate.dispatch(page, message.dump(), registry, runner,
+                  [&result](const CommandResult& r) { result = r; });
+    runner.drain();
+    return result.value();
+  }
+
+  BridgeGate gate{{"quillara://app.localhost"}};
+  CommandRegistry registry;
+  testing::FakeTaskRunner runner;
+  std::string token;
+};
+
+TEST_F(Bridge, AdmitsOnlyPagesOfItsOrigins) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"quillara://app.localhost/index.html", true},
+      {"quillara://app.localhost/study?x=1#y", true},
+      {"quillara://app.localhost.evil/index.html", false},
+      {"quillara://evil.app.localhost/", false},
+      {"http://app.localhost/", false},
+      {"http://localhost:4200/", false},
+      {"https://evil.example/quillara://app.localhost/", false},
+      {"about:blank", false},
+      {"data:text/html,quillara://app.localhost/", false},
+      {"", false},
+  };
+  for (const auto& [page, admitted] : cases) {
+    EXPECT_EQ(gate.admits_page(page), admitted) << page;
+  }
+  EXPECT_TRUE(BridgeGate({"quillara://app.localhost", "http://localhost:4200"})
+                  .admits_page("http://localhost:4200/login"));
+}
+
+TEST_F(Bridge, RunsCommandsOnlyForTheClientWithItsToken) {
+  ASSERT_GE(token.size(), 22U);
+  const Json good{{"token", token}, {"command", "ping"}, {"args", nullptr}};
+  EXPECT_EQ(send("quillara://app.localhost/index.html", good).value(), "pong");
+
+  const auto refused = std::string(kBridgeRefused);
+  EXPECT_EQ(send("http://localhost:5000/", good).rejection(), refused);
+  EXPECT_EQ(
+      send("quillara://app.localhost/index.html", Json{{"token", "guess"}, {"command", "ping"}})
+          .rejection(),
+      refused);
+  EXPECT_EQ(send("quillara://app.localhost/index.html", Json{{"command", "ping"}}).rejection(),
+            refused);
+  EXPECT_EQ(
+      send("quillara://app.localhost/", Json{{"token", token}, {"command", "nope"}}).rejection(),
+      "unknown command: nope");
+}
+
+TEST_F(Bridge, EachProcessHasItsOwnToken) {
+  EXPECT_NE(BridgeGate({"quillara://app.localhost"}).page_script(), gate.page_script());
+  EXPECT_EQ(gate.page_patterns(), std::vector<std::string>{"quillara://app.localhost/*"});
+}
+
+TEST(LinkInterception, OpensOnlyWebMailAndPhoneLinks) {
+  EXPECT_EQ(link_to_open("https://example.com/a"), "https://example.com/a");
+  EXPECT_EQ(link_to_open("mailto:a@example.com"), "mailto:a@example.com");
+  EXPECT_EQ(link_to_open("file:///etc/passwd"), std::nullopt);
+  EXPECT_EQ(link_to_open("javascript:alert(1)"), std::nullopt);
+  EXPECT_EQ(link_to_open(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quillara

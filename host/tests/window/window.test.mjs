@@ -1,0 +1,163 @@
+// The real host executable in a real window (run under Xvfb by CTest): it
+// shows the packaged client, the client reaches its commands, storage and the
+// platform origin work, and pages of other origins get no bridge.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { after, before, test } from 'node:test';
+
+import { HostSession, poll } from './webdriver.mjs';
+
+const host = process.env.QUILLARA_HOST;
+const driver = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
+const clientOrigin = 'quillara://app.localhost';
+
+// Stands in for the platform backend and for an outside site.
+const seenOrigins = [];
+const listener = createServer((request, response) => {
+  if (request.url === '/api/ping') {
+    seenOrigins.push(request.headers.origin);
+    response.writeHead(200, {
+      'content-type': 'application/json',
+      'access-control-allow-origin': clientOrigin,
+    });
+    response.end('{"pong":true}');
+    return;
+  }
+  response.writeHead(200, { 'content-type': 'text/html' });
+  response.end('<!doctype html><title>outside</title><p id="outside">outside page</p>');
+});
+
+let session;
+let listenerPort;
+
+before(async () => {
+  assert.ok(host, 'QUILLARA_HOST names the host executable');
+  await new Promise((resolve) => listener.listen(0, '127.0.0.1', resolve));
+  listenerPort = listener.address().port;
+  session = await HostSession.start({
+    host,
+    driver,
+    env: { QUILLARA_PLATFORM_ORIGIN: `http://127.0.0.1:${listenerPort}` },
+  });
+});
+
+after(async () => {
+  if (process.env.QUILLARA_SCREENSHOT && session?.id) {
+    writeFileSync(process.env.QUILLARA_SCREENSHOT, await session.screenshot());
+  }
+  if (process.env.QUILLARA_HOST_LOG) {
+    writeFileSync(process.env.QUILLARA_HOST_LOG, session?.log() ?? '');
+  }
+  await session?.close();
+  listener.close();
+});
+
+async function openClient() {
+  await session.navigate(`${clientOrigin}/index.html`);
+  await poll(() => session.execute(`return !!document.querySelector('[data-testid=app-root] h1');`), {
+    what: 'the client to render',
+  });
+}
+
+test('the window shows the packaged client and its script ran', async () => {
+  await poll(async () => (await session.url()).startsWith(`${clientOrigin}/`), {
+    what: 'the start page',
+  });
+  await openClient();
+  const page = await session.execute(`
+    const root = document.querySelector('[data-testid=app-root]');
+    return {
+      heading: root.querySelector('h1').textContent.trim(),
+      display: getComputedStyle(root).display,
+      title: document.title,
+      size: [window.innerWidth, window.innerHeight],
+      qrEncoder: typeof window.qrcode,
+    };`);
+  assert.equal(page.heading, 'Quillara');
+  // The component's own style applied: the style nonce reached the framework.
+  assert.equal(page.display, 'grid');
+  assert.equal(page.title, 'Quillara — Where the margin thinks.');
+  assert.deepEqual(page.size, [1280, 840]);
+  // The one external script, loaded from the packaged origin with its nonce.
+  assert.equal(page.qrEncoder, 'function');
+});
+
+test('the window cannot be made smaller than 960 x 640', async () => {
+  const rect = await session.command('POST', '/window/rect', { width: 800, height: 600 });
+  assert.deepEqual([rect.width, rect.height], [960, 640]);
+  assert.deepEqual(await session.execute(`return [innerWidth, innerHeight];`), [960, 640]);
+  await session.command('POST', '/window/rect', { width: 1280, height: 840 });
+});
+
+test('the client reaches its commands through the bridge', async () => {
+  await openClient();
+  const version = await session.executeAsync(`return window.__QUILLARA_HOST__.invoke('app_version');`);
+  assert.deepEqual(version, { ok: true, value: '0.2.10' });
+  const progress = await session.executeAsync(
+    `return window.__QUILLARA_HOST__.invoke('update_progress', {});`,
+  );
+  assert.deepEqual(progress, { ok: true, value: { received: 0, total: 0 } });
+  const unknown = await session.executeAsync(`return window.__QUILLARA_HOST__.invoke('nope');`);
+  assert.deepEqual(unknown, { ok: false, error: 'unknown command: nope' });
+});
+
+test('local and session storage work on the private origin', async () => {
+  await openClient();
+  await session.execute(`
+    localStorage.setItem('lumetra.test.v1', 'kept');
+    sessionStorage.setItem('lumetra.tab.v1', 'tab');`);
+  await openClient();
+  const stored = await session.execute(
+    `return [localStorage.getItem('lumetra.test.v1'), sessionStorage.getItem('lumetra.tab.v1')];`,
+  );
+  assert.deepEqual(stored, ['kept', 'tab']);
+});
+
+test('the policy lets the page fetch the platform origin and nothing else', async () => {
+  await openClient();
+  const platform = await session.executeAsync(
+    `const response = await fetch(arguments[0] + '/api/ping'); return response.json();`,
+    `http://127.0.0.1:${listenerPort}`,
+  );
+  assert.deepEqual(platform, { ok: true, value: { pong: true } });
+  assert.deepEqual(seenOrigins, [clientOrigin]);
+
+  const other = await session.executeAsync(
+    `await fetch(arguments[0] + '/api/ping'); return 'fetched';`,
+    `http://localhost:${listenerPort}`,
+  );
+  assert.equal(other.ok, false, 'connect-src blocks other origins');
+  assert.equal(seenOrigins.length, 1);
+  const evaluated = await session.execute(`try { return eval('1'); } catch { return 'blocked'; }`);
+  assert.equal(evaluated, 'blocked');
+});
+
+test('outside links are intercepted and the page stays', async () => {
+  await openClient();
+  const before = await session.url();
+  const prevented = await session.execute(`
+    const link = document.createElement('a');
+    link.href = 'tel:+15550100';
+    link.target = '_blank';
+    document.body.append(link);
+    const click = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
+    link.dispatchEvent(click);
+    link.remove();
+    return click.defaultPrevented;`);
+  assert.equal(prevented, true);
+  assert.equal(await session.url(), before);
+});
+
+test('a page of another origin gets no bridge', async () => {
+  await session.navigate(`http://localhost:${listenerPort}/outside`);
+  await poll(() => session.execute(`return !!document.getElementById('outside');`), {
+    what: 'the outside page',
+  });
+  assert.equal(await session.execute(`return typeof window.__QUILLARA_HOST__;`), 'undefined');
+  const direct = await session.executeAsync(`
+    const channel = window.webkit.messageHandlers.quillaraInvoke;
+    return channel.postMessage(JSON.stringify({ command: 'app_version' }));`);
+  assert.deepEqual(direct, { ok: false, error: 'the command bridge serves only the client' });
+  await openClient();
+});

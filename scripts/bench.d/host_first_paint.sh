@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# host_first_paint_ms: process start to the client's first paint under Xvfb.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${1:-build}"
+[[ $build = /* ]] || build="$root/$build"
+host="$build/host/quillara"
+if [[ ! -x $host ]]; then
+  echo "host_first_paint: $host is not built" >&2
+  exit 0
+fi
+export NO_AT_BRIDGE=1
+xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
+  node "$root/host/bench/first_paint.mjs" "$host" 3 2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry' >&2)
