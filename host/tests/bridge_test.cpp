@@ -5,6 +5,7 @@
 #include <optional>
 #include <regex>
 
+#include "core/app_config.hpp"
 #include "core/link_interception.hpp"
 #include "fake_task_runner.hpp"
 
@@ -77,6 +78,17 @@ TEST_F(Bridge, RunsCommandsOnlyForTheClientWithItsToken) {
 TEST_F(Bridge, EachProcessHasItsOwnToken) {
   EXPECT_NE(BridgeGate({"quillara://app.localhost"}).page_script(), gate.page_script());
   EXPECT_EQ(gate.page_patterns(), std::vector<std::string>{"quillara://app.localhost/*"});
+}
+
+TEST(AppConfig, OnlyDevelopmentBuildsLoadAndAdmitTheDevServer) {
+  auto config = build_app_config();
+  config.use_dev_frontend = false;
+  EXPECT_EQ(config.start_url(), "quillara://app.localhost/index.html");
+  EXPECT_EQ(config.bridge_origins(), std::vector<std::string>{"quillara://app.localhost"});
+  config.use_dev_frontend = true;
+  EXPECT_EQ(config.start_url(), "http://localhost:4200/");
+  EXPECT_EQ(config.bridge_origins(),
+            (std::vector<std::string>{"quillara://app.localhost", "http://localhost:4200"}));
 }
 
 TEST(LinkInterception, OpensOnlyWebMailAndPhoneLinks) {

@@ -82,6 +82,7 @@ class GtkShell final : public Shell {
     configure_settings();
     g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(web_view_, "create", G_CALLBACK(on_create), this);
+    g_signal_connect(web_view_, "close", G_CALLBACK(on_close), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (window_ == nullptr) {
@@ -272,6 +273,15 @@ class GtkShell final : public Shell {
       self->open_externally(uri);
     }
     return nullptr;
+  }
+
+  // The page (or an automation session ending) closed the view: the window
+  // goes with it, which ends the process.
+  static void on_close(WebKitWebView* /*view*/, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (self->window_ != nullptr) {
+      gtk_widget_destroy(self->window_);
+    }
   }
 
   static void on_open_link_message(WebKitUserContentManager* /*manager*/,
