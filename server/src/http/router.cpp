@@ -95,17 +95,10 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
   return body;
 }
 
-// Throws away a body that will not be used, so the connection stays in step; very large
-// bodies are not drained but end the connection instead.
-void discard_body(const httplib::Request& req, httplib::Response& res,
-                  const httplib::ContentReader* reader) {
-  if (!reader) return;
-  const auto length = req.get_header_value<uint64_t>("Content-Length");
-  if (length > kDefaultMaxBody || req.get_header_value("Transfer-Encoding") == "chunked") {
-    res.set_header("Connection", "close");
-    return;
-  }
-  (*reader)([](const char*, std::size_t) { return true; });
+// Reads and drops a body that will not be used, so the connection stays in step for its next
+// request (the transport skips bodies over its own limit without storing them).
+void discard_body(const httplib::ContentReader* reader) {
+  if (reader) (*reader)([](const char*, std::size_t) { return true; });
 }
 
 }  // namespace
@@ -146,22 +139,22 @@ void Router::dispatch(const std::string& path, const httplib::Request& req, http
 
     write_reply(res, route.handler(ctx));
   } catch (const ApiError& e) {
-    if (!body_read) discard_body(req, res, reader);
+    if (!body_read) discard_body(reader);
     write_error(res, e.status(), e.code(), e.what());
     for (const auto& [k, v] : e.headers) res.set_header(k, v);
   } catch (const nlohmann::json::exception& e) {
     // A field of an unexpected type deep inside a payload.
-    if (!body_read) discard_body(req, res, reader);
+    if (!body_read) discard_body(reader);
     write_error(res, 400, "bad_request", "The request body has a field of the wrong type.");
   } catch (const db::DbError& e) {
     std::cerr << "quillara-server: database error on " << req.method << ' ' << req.path << ": "
               << e.what() << std::endl;
-    if (!body_read) discard_body(req, res, reader);
+    if (!body_read) discard_body(reader);
     write_error(res, 500, "internal", "Something went wrong on our side.");
   } catch (const std::exception& e) {
     std::cerr << "quillara-server: error on " << req.method << ' ' << req.path << ": " << e.what()
               << std::endl;
-    if (!body_read) discard_body(req, res, reader);
+    if (!body_read) discard_body(reader);
     write_error(res, 500, "internal", "Something went wrong on our side.");
   }
 }

@@ -68,7 +68,7 @@ json StudyRepo::answers(const std::string& user_id, const std::optional<std::str
 json StudyRepo::mastery(const std::string& user_id) {
   auto st = conn_.prepare(
       "SELECT book_id, topic, COUNT(*), SUM(correct) FROM answers WHERE user_id = ? "
-      "GROUP BY book_id, topic ORDER BY book_id, MIN(at)");
+      "GROUP BY book_id, topic ORDER BY book_id, MIN(id)");
   st->bind(1, user_id);
   json out = json::array();
   while (st->step()) {

@@ -1,0 +1,164 @@
+// Every endpoint walked with every role: who may read and change what.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "test_support.h"
+
+namespace quillara::testing {
+namespace {
+
+// Callers, in the column order of the table below. "other_publisher" owns a second publisher.
+constexpr std::array<const char*, 10> kCallers{"anonymous", "super",     "publisher", "editor",
+                                               "admin",     "teacher",   "learner",   "parent",
+                                               "coach",     "publisher2"};
+
+struct Case {
+  const char* method;
+  const char* path;
+  const char* body;
+  std::array<int, 10> expected;
+};
+
+const std::string kAnswer =
+    R"({"book_id":"bk-light","component_id":"bk-light-c1-p2-k3","correct":true,"chosen":{"index":1}})";
+const std::string kLogo =
+    R"({"purpose":"logo","filename":"l.png","content_type":"image/png","data_base64":"iVBORw0KGgo="})";
+
+// anonymous, super, publisher, editor, admin, teacher, learner, parent, coach, publisher2
+const Case kCases[] = {
+    {"GET", "/api/me", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/me/enrollments", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/me/answers", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/me/mastery", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/me/retention", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/books", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    // Published and enrolled through the school.
+    {"GET", "/api/books/bk-light/full", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 403}},
+    // A draft: its publisher only.
+    {"GET", "/api/books/bk-ocean/full", "", {401, 200, 200, 200, 403, 403, 403, 403, 403, 403}},
+    // Another publisher's book, licensed to learner@ alone (and so seen by their parent).
+    {"GET",
+     "/api/books/bk-harbor-poems/full",
+     "",
+     {401, 200, 403, 403, 403, 403, 200, 200, 403, 200}},
+    {"GET", "/api/books/no-such-book/full", "", {401, 404, 404, 404, 404, 404, 404, 404, 404, 404}},
+    {"POST",
+     "/api/me/answers",
+     kAnswer.c_str(),
+     {401, 201, 201, 201, 201, 201, 201, 201, 201, 403}},
+    {"GET",
+     "/api/tenant/branding?tenant_id=t-riverside",
+     "",
+     {401, 200, 403, 403, 200, 200, 200, 200, 200, 403}},
+    {"GET",
+     "/api/tenant/branding?tenant_id=t-inkwell",
+     "",
+     {401, 200, 200, 200, 403, 403, 403, 403, 403, 403}},
+    {"PATCH",
+     "/api/tenant/branding?tenant_id=t-inkwell",
+     R"({"brand_color":"#123456"})",
+     {401, 200, 200, 403, 403, 403, 403, 403, 403, 403}},
+    {"PATCH",
+     "/api/tenant/branding",
+     R"({"brand_color":"#123456"})",
+     {401, 403, 200, 403, 200, 403, 403, 403, 403, 200}},
+    {"POST",
+     "/api/media/upload",
+     kLogo.c_str(),
+     {401, 201, 201, 403, 201, 403, 403, 403, 403, 201}},
+    {"GET",
+     "/api/media/file/books/bk-light/tone.wav",
+     "",
+     {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET",
+     "/api/media/file/public/covers/light.svg",
+     "",
+     {200, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/notifications?limit=50", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"POST",
+     "/api/notifications/mark-all-read",
+     "{}",
+     {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    // learner@'s own notification: nobody else can touch it.
+    {"POST",
+     "/api/notifications/n-review/read",
+     "{}",
+     {401, 404, 404, 404, 404, 404, 200, 404, 404, 404}},
+    {"GET", "/api/public/marketplace", "", {200, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET",
+     "/api/public/marketplace/bk-ocean",
+     "",
+     {404, 404, 404, 404, 404, 404, 404, 404, 404, 404}},
+    {"GET",
+     "/api/tenants/by-slug/inkwell/branding",
+     "",
+     {200, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/app/releases", "", {200, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+};
+
+class AccessTable : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new TestServer();
+    for (std::size_t i = 1; i < kCallers.size(); ++i) {
+      tokens_[i] = server_->login(demo(kCallers[i]));
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  static TestServer* server_;
+  static std::array<std::string, kCallers.size()> tokens_;
+};
+
+TestServer* AccessTable::server_ = nullptr;
+std::array<std::string, kCallers.size()> AccessTable::tokens_;
+
+TEST_F(AccessTable, EveryEndpointWithEveryRole) {
+  for (const auto& c : kCases) {
+    for (std::size_t who = 0; who < kCallers.size(); ++who) {
+      const auto r = server_->request(c.method, c.path, c.body, tokens_[who]);
+      EXPECT_EQ(r.status, c.expected[who])
+          << c.method << ' ' << c.path << " as " << kCallers[who] << ": " << r.body.substr(0, 200);
+      if (r.status >= 400) {
+        EXPECT_TRUE(r.json.contains("error") && r.json.contains("message"))
+            << c.method << ' ' << c.path << " as " << kCallers[who] << ": " << r.body;
+      }
+    }
+  }
+}
+
+// Lists are scoped, not only single records.
+TEST_F(AccessTable, BookListsShowOnlyWhatTheCallerMayRead) {
+  auto ids = [](const nlohmann::json& list) {
+    std::set<std::string> out;
+    for (const auto& b : list) out.insert(b["id"]);
+    return out;
+  };
+  using Set = std::set<std::string>;
+  EXPECT_EQ(ids(server_->get("/api/books", tokens_[2]).json),
+            (Set{"bk-light", "bk-numbers", "bk-ocean"}));
+  EXPECT_EQ(ids(server_->get("/api/books", tokens_[9]).json), (Set{"bk-harbor-poems"}));
+  EXPECT_EQ(ids(server_->get("/api/books", tokens_[5]).json), (Set{"bk-light", "bk-numbers"}));
+  EXPECT_EQ(ids(server_->get("/api/books", tokens_[6]).json),
+            (Set{"bk-light", "bk-numbers", "bk-harbor-poems"}));
+  EXPECT_EQ(ids(server_->get("/api/books?tenant_id=t-harbor", tokens_[6]).json),
+            (Set{"bk-harbor-poems"}));
+  const auto market = server_->get("/api/public/marketplace").json;
+  std::set<std::string> published;
+  for (const auto& b : market) published.insert(b["book_id"]);
+  EXPECT_EQ(published, (Set{"bk-light", "bk-numbers", "bk-harbor-poems"}));
+}
+
+TEST_F(AccessTable, LearnersSeeOnlyTheirOwnRecords) {
+  const std::string other = server_->login(demo("learner2"));
+  EXPECT_FALSE(server_->get("/api/me/answers", tokens_[6]).json.empty());
+  EXPECT_TRUE(server_->get("/api/me/answers", other).json.empty());
+  EXPECT_TRUE(server_->get("/api/me/retention", other).json.empty());
+  EXPECT_TRUE(server_->get("/api/notifications", other).json.empty());
+}
+
+}  // namespace
+}  // namespace quillara::testing

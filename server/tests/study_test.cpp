@@ -1,0 +1,162 @@
+// Answers, mastery and the retention schedule, with the server's clock moved by hand.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace quillara::testing {
+namespace {
+
+using nlohmann::json;
+using std::chrono::hours;
+
+class StudyTest : public ::testing::Test {
+ protected:
+  TestServer server;
+  std::string learner = server.login(demo("learner7"));
+
+  json answer(const std::string& component, bool correct, int chosen = 0) {
+    const auto r = server.post("/api/me/answers",
+                               {{"book_id", "bk-light"},
+                                {"component_id", component},
+                                {"correct", correct},
+                                {"chosen", {{"index", chosen}}}},
+                               learner);
+    EXPECT_EQ(r.status, 201) << r.body;
+    return r.json;
+  }
+  // Moves the clock and signs in again (access tokens last 15 minutes).
+  void move_to(TimePoint t) {
+    server.clock().set(t);
+    learner = server.login(demo("learner7"));
+  }
+  json retention() { return server.get("/api/me/retention", learner).json; }
+};
+
+TEST_F(StudyTest, AnswersAreStoredWithTheirChapterTopic) {
+  answer("bk-light-c1-p1-k3", true, 0);
+  answer("bk-light-c1-p1-k3", false, 2);
+  answer("bk-light-c2-p1-k2", true, 1);
+  const auto all = server.get("/api/me/answers", learner).json;
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0]["component_id"], "bk-light-c1-p1-k3");
+  EXPECT_EQ(all[1]["chosen"]["index"], 2);
+  EXPECT_EQ(all[0]["topic"], "What light is");
+  EXPECT_EQ(all[0]["at"], to_iso(test_epoch()));
+  EXPECT_EQ(server.get("/api/me/answers?book_id=bk-numbers", learner).json.size(), 0u);
+  EXPECT_EQ(server.get("/api/me/answers?book_id=bk-light", learner).json.size(), 3u);
+
+  const auto mastery = server.get("/api/me/mastery", learner).json;
+  ASSERT_EQ(mastery.size(), 2u);
+  EXPECT_EQ(mastery[0]["topic"], "What light is");
+  EXPECT_EQ(mastery[0]["attempts"], 2);
+  EXPECT_DOUBLE_EQ(mastery[0]["score"].get<double>(), 0.5);
+  EXPECT_EQ(mastery[1]["topic"], "Reflection and refraction");
+  EXPECT_DOUBLE_EQ(mastery[1]["score"].get<double>(), 1.0);
+}
+
+TEST_F(StudyTest, AnswerToAQuestionOutsideTheBookIsRefused) {
+  const auto r = server.post(
+      "/api/me/answers",
+      {{"book_id", "bk-light"}, {"component_id", "bk-numbers-c1-p1-k2"}, {"correct", true}},
+      learner);
+  EXPECT_EQ(r.status, 404);
+  // learner7 has no licence for the Harbor book.
+  EXPECT_EQ(server
+                .post("/api/me/answers",
+                      {{"book_id", "bk-harbor-poems"},
+                       {"component_id", "bk-harbor-poems-c1-p1-k2"},
+                       {"correct", true}},
+                      learner)
+                .status,
+            403);
+  EXPECT_TRUE(server.get("/api/me/answers", learner).json.empty());
+}
+
+TEST_F(StudyTest, WrongAnswersFollowTheReviewSchedule) {
+  const std::string q = "bk-light-c1-p2-k3";
+  const auto start = test_epoch();
+  // Each failure moves the next review further out from that failure: 2 h, 1 d, 3 d, 1 week.
+  const std::vector<std::pair<hours, hours>> steps = {{hours(0), hours(2)},
+                                                      {hours(3), hours(24)},
+                                                      {hours(30), hours(72)},
+                                                      {hours(100), hours(168)},
+                                                      {hours(300), hours(168)}};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    move_to(start + steps[i].first);
+    const auto reply = answer(q, false, 1);
+    const auto now = server.clock().now();
+    const auto& item = reply["retention"];
+    EXPECT_EQ(item["wrong_count"], static_cast<int>(i + 1));
+    EXPECT_EQ(item["first_failed_at"], to_iso(start));
+    EXPECT_EQ(item["last_failed_at"], to_iso(now));
+    EXPECT_EQ(item["next_review_at"], to_iso(now + steps[i].second)) << "failure " << i + 1;
+    const auto listed = retention();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["question_id"], q);
+    EXPECT_EQ(listed[0]["page_id"], "bk-light-c1-p2");
+    EXPECT_EQ(listed[0]["id"], item["id"]);
+  }
+
+  // A correct answer resolves it: it leaves the list.
+  move_to(server.clock().now() + hours(200));
+  EXPECT_EQ(answer(q, true)["retention"]["resolved"], true);
+  EXPECT_TRUE(retention().empty());
+  const auto all = server.get("/api/me/retention?include_resolved=true", learner).json;
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0]["resolved"], true);
+
+  // Failing again later starts over at two hours.
+  move_to(server.clock().now() + hours(10));
+  const auto again = answer(q, false)["retention"];
+  EXPECT_EQ(again["wrong_count"], 1);
+  EXPECT_EQ(again["first_failed_at"], to_iso(server.clock().now()));
+  EXPECT_EQ(again["next_review_at"], to_iso(server.clock().now() + hours(2)));
+}
+
+TEST_F(StudyTest, CorrectAnswerWithoutOpenItemCreatesNone) {
+  EXPECT_FALSE(answer("bk-light-c1-p2-k5", true).contains("retention"));
+  EXPECT_TRUE(retention().empty());
+}
+
+TEST_F(StudyTest, EnrollmentsListTheLearnersBooks) {
+  const auto list = server.get("/api/me/enrollments", learner).json;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["book_id"], "bk-light");
+  EXPECT_EQ(list[0]["book_title"]["en"], "Light and Colour");
+  EXPECT_EQ(list[0]["chapter_count"], 3);
+  EXPECT_EQ(list[0]["cover_url"], "/media/public/covers/light.svg");
+}
+
+TEST_F(StudyTest, FullBookHasTheReaderStructure) {
+  const auto book = server.get("/api/books/bk-light/full", learner).json;
+  EXPECT_EQ(book["id"], "bk-light");
+  std::set<std::string> kinds;
+  int questions = 0;
+  int previous_order = 0;
+  for (const auto& chapter : book["chapters"]) {
+    EXPECT_GT(chapter["order"].get<int>(), previous_order);
+    previous_order = chapter["order"];
+    for (const auto& page : chapter["pages"]) {
+      for (const auto& c : page["components"]) {
+        kinds.insert(c["kind"]);
+        questions += c["kind"].get<std::string>().rfind("quiz-", 0) == 0;
+      }
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"rich-text", "image", "callout", "audio", "video",
+                                          "divider", "quiz-mcq", "quiz-listening"}));
+  const auto numbers = server.get("/api/books/bk-numbers/full", learner).json;
+  for (const auto& chapter : numbers["chapters"]) {
+    for (const auto& page : chapter["pages"]) {
+      for (const auto& c : page["components"]) questions += c["kind"] == "quiz-mcq";
+    }
+  }
+  EXPECT_GE(questions, 40);
+  // The legacy question form is kept as stored.
+  const auto& legacy = book["chapters"][0]["pages"][0]["components"][3];
+  EXPECT_EQ(legacy["payload"]["correct"], "1");
+  EXPECT_EQ(legacy["payload"]["choices"].size(), 4u);
+}
+
+}  // namespace
+}  // namespace quillara::testing

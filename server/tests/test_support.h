@@ -1,0 +1,65 @@
+#pragma once
+// A real server on an ephemeral port with a fresh data folder and a hand-moved clock.
+#include <httplib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "app.h"
+#include "core/clock.h"
+#include "options.h"
+
+namespace quillara::testing {
+
+struct Response {
+  int status = 0;
+  nlohmann::json json;  // null when the body is not JSON
+  std::string body;
+  httplib::Headers headers;
+  std::string header(const std::string& name) const;
+};
+
+// Demo start time: the seeded history is relative to it.
+TimePoint test_epoch();
+
+class TestServer {
+ public:
+  // `configure` may change the options before the server starts.
+  explicit TestServer(const std::function<void(Options&)>& configure = {});
+  ~TestServer();
+
+  int port() const { return port_; }
+  const std::filesystem::path& data_dir() const { return dir_; }
+  ManualClock& clock() { return clock_; }
+
+  Response request(const std::string& method, const std::string& path, const std::string& body = "",
+                   const std::string& token = "", const httplib::Headers& headers = {});
+  Response get(const std::string& path, const std::string& token = "") {
+    return request("GET", path, "", token);
+  }
+  Response post(const std::string& path, const nlohmann::json& body,
+                const std::string& token = "") {
+    return request("POST", path, body.dump(), token);
+  }
+  // Signs in and returns the access token (fails the test on error).
+  std::string login(const std::string& email, const std::string& password = "quillara-demo");
+
+ private:
+  std::filesystem::path dir_;
+  ManualClock clock_;
+  std::unique_ptr<App> app_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// Percent-encodes everything but unreserved characters.
+std::string url_encode(const std::string& text);
+
+// The addresses of the demo workspace by role name used in the tests.
+std::string demo(const std::string& who);
+
+}  // namespace quillara::testing
