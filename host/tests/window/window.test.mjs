@@ -161,3 +161,14 @@ test('a page of another origin gets no bridge', async () => {
   assert.deepEqual(direct, { ok: false, error: 'the command bridge serves only the client' });
   await openClient();
 });
+
+test('the client raised no policy violations', () => {
+  // The host writes the pages' console to its output in test builds. The only
+  // violation expected is the fetch to another origin made on purpose above.
+  const violations = session
+    .log()
+    .split('\n')
+    .filter((line) => line.includes('SECURITY ERROR'))
+    .filter((line) => !line.includes(`http://localhost:${listenerPort}/api/ping`));
+  assert.deepEqual(violations, []);
+});
