@@ -1,20 +1,51 @@
 import {
   ApplicationConfig,
   inject,
+  isDevMode,
   provideAppInitializer,
   provideBrowserGlobalErrorListeners,
 } from '@angular/core';
-import { provideRouter } from '@angular/router';
+import {
+  TitleStrategy,
+  provideRouter,
+  withComponentInputBinding,
+  withViewTransitions,
+} from '@angular/router';
+import { provideServiceWorker } from '@angular/service-worker';
 
-import { routes } from './app.routes';
+import { routesFor } from './app.routes';
 import { AuthService } from './auth.service';
+import { HOST_BRIDGE } from './host-bridge';
+import { LOCAL_STORAGE } from './browser-globals';
+import { MOBILE_SHELL, mobileSecureStore } from './chrome/mobile-shell';
 import { I18nService } from './i18n.service';
+import { WindowTitleStrategy } from './routing/window-title';
+import { runtimeKind } from './runtime';
+import { SECURE_STORE, hostSecureStore } from './secure-store';
 import { ThemeService } from './theme.service';
+
+const kind = runtimeKind();
 
 export const appConfig: ApplicationConfig = {
   providers: [
     provideBrowserGlobalErrorListeners(),
-    provideRouter(routes),
+    provideRouter(routesFor(kind), withComponentInputBinding(), withViewTransitions()),
+    { provide: TitleStrategy, useExisting: WindowTitleStrategy },
+    // The session copy goes to the mobile shell's secure preferences there, else to the host.
+    {
+      provide: SECURE_STORE,
+      useFactory: () => {
+        const shell = inject(MOBILE_SHELL);
+        return shell
+          ? mobileSecureStore(shell, inject(LOCAL_STORAGE))
+          : hostSecureStore(inject(HOST_BRIDGE));
+      },
+    },
+    // Only the browser edition works offline through the cache worker.
+    provideServiceWorker('ngsw-worker.js', {
+      enabled: kind === 'browser' && !isDevMode(),
+      registrationStrategy: 'registerWhenStable:30000',
+    }),
     // The first screen renders in the stored language and direction.
     provideAppInitializer(() => inject(I18nService).bootstrap()),
     // The first route decision sees the restored session, native secure copy included.

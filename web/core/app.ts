@@ -1,40 +1,48 @@
-import { ChangeDetectionStrategy, Component } from '@angular/core';
+import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
 import { RouterOutlet } from '@angular/router';
 
-import { LanguagePickerComponent } from './language-picker';
-import { TranslatePipe } from './t.pipe';
+import { WINDOW } from './browser-globals';
+import { BroadcastBannerComponent } from './chrome/broadcast-banner';
+import { InstallBannerComponent } from './chrome/install-banner';
+import { MobileIntegration } from './chrome/mobile-integration';
+import { NotificationService } from './chrome/notification.service';
+import { ShortcutsModalComponent } from './chrome/shortcuts-modal';
+import { ToastsComponent } from './chrome/toasts';
+import { isNativeRuntime, runtimeKind } from './runtime';
 
-/** Root of the client: hosts the routed page. */
+/**
+ * Root of the client. In the desktop host and the mobile shell the routed
+ * page is surrounded by the application chrome; the browser edition (the
+ * public download site) shows the page and the install offer only.
+ */
 @Component({
   selector: 'lmt-root',
-  imports: [RouterOutlet, LanguagePickerComponent, TranslatePipe],
+  imports: [
+    RouterOutlet,
+    BroadcastBannerComponent,
+    InstallBannerComponent,
+    ShortcutsModalComponent,
+    ToastsComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
-    <main class="boot" data-testid="app-root">
-      <h1>Quillara</h1>
-      <p>{{ 'app.marginThinks' | t }}</p>
-      <lmt-language-picker />
-    </main>
-    <router-outlet />
-  `,
-  styles: `
-    .boot {
-      display: grid;
-      place-content: center;
-      justify-items: center;
-      gap: 12px;
-      min-height: 100vh;
-      text-align: center;
-    }
-    h1 {
-      font-size: 3rem;
-      margin: 0;
-    }
-    p {
-      margin: 0;
-      color: var(--mute);
-      font-style: italic;
+    @if (native) {
+      <!-- lmt-update-banner (web/core/update) goes here, above the broadcast band. -->
+      <lmt-broadcast-banner />
+      <router-outlet />
+      <lmt-toasts />
+      <lmt-shortcuts-modal />
+    } @else {
+      <router-outlet />
+      <lmt-install-banner />
     }
   `,
 })
-export class AppComponent {}
+export class AppComponent {
+  protected readonly native = isNativeRuntime(runtimeKind(inject(WINDOW)));
+
+  constructor() {
+    inject(NotificationService);
+    inject(MobileIntegration).attach();
+  }
+}

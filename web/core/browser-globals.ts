@@ -90,3 +90,31 @@ export function removeStorage(storage: Storage | null, key: string): void {
     // Nothing to undo.
   }
 }
+
+/** The web view's system notifications. */
+export interface NotificationApi {
+  supported(): boolean;
+  /** The current permission; "denied" where notifications are unsupported. */
+  permission(): NotificationPermission;
+  request(): Promise<NotificationPermission>;
+  show(title: string, options: NotificationOptions): void;
+}
+
+export const NOTIFICATIONS = new InjectionToken<NotificationApi>('notifications', {
+  providedIn: 'root',
+  factory: () => {
+    const api = () => (typeof Notification === 'function' ? Notification : null);
+    return {
+      supported: () => api() !== null,
+      permission: () => api()?.permission ?? 'denied',
+      request: async () => {
+        const n = api();
+        return n ? n.requestPermission() : 'denied';
+      },
+      show: (title, options) => {
+        const N = api();
+        if (N) new N(title, options);
+      },
+    };
+  },
+});

@@ -6,12 +6,19 @@ test.describe('browser edition', () => {
     page.on('console', (msg) => {
       if (/Content Security Policy|Refused to/i.test(msg.text())) violations.push(msg.text());
     });
-    const response = await page.goto('/study/some/deep/link');
+    const response = await page.goto('/auth/reset');
     expect(response?.status()).toBe(200);
     const csp = response?.headers()['content-security-policy'] ?? '';
     expect(csp).toMatch(/script-src 'self' 'nonce-[A-Za-z0-9+/=]{22,}'/);
-    await expect(page).toHaveTitle('Quillara — Where the margin thinks.');
-    await expect(page.getByTestId('app-root')).toContainText('Quillara');
+    await expect(page.getByRole('heading', { name: 'Reset your password' })).toBeVisible();
+    await expect(page).toHaveTitle('Quillara — Password reset');
     expect(violations).toEqual([]);
+  });
+
+  test('sends every application address to the download page', async ({ page }) => {
+    await page.goto('/study/some/deep/link');
+    await expect(page).toHaveURL(/\/download$/);
+    await page.goto('/login');
+    await expect(page).toHaveURL(/\/download$/);
   });
 });

@@ -1,0 +1,117 @@
+import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
+import { Router, RouterLink } from '@angular/router';
+
+import { AuthService, LoginError } from '../auth.service';
+import { LanguagePickerComponent } from '../language-picker';
+import { TranslatePipe } from '../t.pipe';
+import { LoginAlert, loginAlert } from './sign-in-rules';
+
+/** The general sign-in page. */
+@Component({
+  selector: 'lmt-login',
+  imports: [RouterLink, LanguagePickerComponent, TranslatePipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './sign-in.css',
+  template: `
+    <div class="frame">
+      <section class="hero">
+        <div>
+          <p class="word">Quillara</p>
+          <p class="lead">
+            <em>{{ 'app.tagline' | t }}</em>
+          </p>
+          <p class="lead">{{ 'app.marginThinks' | t }}</p>
+        </div>
+        <ul class="foot" role="list">
+          <li>· {{ 'login.foot.tutor' | t }}</li>
+          <li>· {{ 'login.foot.adaptive' | t }}</li>
+          <li>· {{ 'login.foot.privacy' | t }}</li>
+        </ul>
+      </section>
+      <section class="side">
+        <header><lmt-language-picker /></header>
+        <form (submit)="submit($event)">
+          <h1>{{ 'login.title' | t }}</h1>
+          <p class="muted">{{ 'login.subtitle' | t }}</p>
+          <div class="error alert alert-bad" role="alert" data-testid="login-error">
+            @switch (errorKind()) {
+              @case ('super_admin_mobile') {
+                <strong>{{ 'login.adminMobileTitle' | t }}</strong><br />{{
+                  'login.adminMobileText' | t
+                }}
+              }
+              @case ('forbidden') {
+                {{ 'login.forbidden' | t }}
+              }
+              @case ('unreachable') {
+                {{ 'login.err.unreachable' | t }}
+              }
+              @case ('bad_credentials') {
+                {{ 'login.failed' | t }}
+              }
+            }
+          </div>
+          <div class="field">
+            <label for="login-email">{{ 'login.email' | t }}</label>
+            <input
+              id="login-email"
+              type="email"
+              name="email"
+              autocomplete="username"
+              required
+              [value]="email()"
+              (input)="email.set(valueOf($event))"
+            />
+          </div>
+          <div class="field">
+            <label for="login-password">{{ 'login.password' | t }}</label>
+            <input
+              id="login-password"
+              type="password"
+              name="password"
+              autocomplete="current-password"
+              required
+              [value]="password()"
+              (input)="password.set(valueOf($event))"
+            />
+          </div>
+          <button type="submit" class="btn btn-primary submit" [disabled]="busy()">
+            {{ (busy() ? 'misc.loading' : 'login.submit') | t }}
+          </button>
+          <div class="links">
+            <a routerLink="/auth/reset">{{ 'login.forgot' | t }}</a>
+          </div>
+        </form>
+      </section>
+    </div>
+  `,
+})
+export default class LoginPage {
+  private readonly auth = inject(AuthService);
+  private readonly router = inject(Router);
+
+  protected readonly email = signal('');
+  protected readonly password = signal('');
+  protected readonly busy = signal(false);
+  protected readonly errorKind = signal<LoginAlert | null>(null);
+
+  protected valueOf(event: Event): string {
+    return (event.target as HTMLInputElement).value;
+  }
+
+  protected async submit(event: Event): Promise<void> {
+    event.preventDefault();
+    if (this.busy()) return;
+    this.errorKind.set(null);
+    this.busy.set(true);
+    try {
+      await this.auth.login(this.email(), this.password());
+    } catch (error) {
+      this.errorKind.set(loginAlert(error instanceof LoginError ? error.kind : undefined));
+      return;
+    } finally {
+      this.busy.set(false);
+    }
+    await this.router.navigateByUrl(this.auth.defaultPath());
+  }
+}
