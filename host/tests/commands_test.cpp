@@ -131,6 +131,17 @@ TEST_F(Commands, SecureStoreCommandsMapTheStore) {
   EXPECT_EQ(call(registry, runner, "secure_set", key).rejection(),
             "invalid arguments for secure_set: `value` must be a text");
 
+  // Calls made back to back take effect in the order made: signing in and out
+  // quickly leaves no secret behind.
+  registry.invoke("secure_set", Json{{"key", "k"}, {"value", "v1"}}, runner, [](auto&) {});
+  registry.invoke("secure_set", Json{{"key", "k"}, {"value", "v2"}}, runner, [](auto&) {});
+  runner.drain();
+  EXPECT_EQ(store->items["k"], "v2");
+  registry.invoke("secure_set", Json{{"key", "k"}, {"value", "v3"}}, runner, [](auto&) {});
+  registry.invoke("secure_remove", Json{{"key", "k"}}, runner, [](auto&) {});
+  runner.drain();
+  EXPECT_FALSE(store->items.contains("k"));
+
   store->reachable = false;
   for (auto name : {"secure_get", "secure_remove"}) {
     EXPECT_EQ(call(registry, runner, name, key).rejection(), "unavailable") << name;

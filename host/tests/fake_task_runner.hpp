@@ -1,10 +1,13 @@
-// A task runtime for tests: background tasks run on real threads, hand-offs
-// to the UI thread wait in a queue until the test drains it.
+// A task runtime for tests. Background tasks run on threads of their own, in
+// the reverse of the order they were queued (nothing promises an order there);
+// ordered tasks run first-in first-out; hand-offs to the UI thread wait in a
+// queue until the test drains it.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,19 +17,28 @@ namespace quillara::testing {
 
 class FakeTaskRunner final : public TaskRunner {
  public:
-  ~FakeTaskRunner() override { join(); }
-
   void run_in_background(std::function<void()> task) override {
-    workers_.emplace_back(std::move(task));
+    background_.push_back(std::move(task));
   }
+  void run_in_order(std::function<void()> task) override { ordered_.push_back(std::move(task)); }
   void run_on_ui(std::function<void()> task) override {
     const std::lock_guard lock(mutex_);
     ui_queue_.push_back(std::move(task));
   }
 
-  // Waits for the background tasks, then runs what they handed to the UI.
+  // Runs every queued task, then what the tasks handed to the UI, on the
+  // calling thread.
   void drain() {
-    join();
+    for (auto it = background_.rbegin(); it != background_.rend(); ++it) {
+      std::thread(*it).join();
+    }
+    background_.clear();
+    std::thread([this]() {
+      for (const auto& task : ordered_) {
+        task();
+      }
+    }).join();
+    ordered_.clear();
     std::deque<std::function<void()>> queue;
     {
       const std::lock_guard lock(mutex_);
@@ -38,14 +50,8 @@ class FakeTaskRunner final : public TaskRunner {
   }
 
  private:
-  void join() {
-    for (auto& worker : workers_) {
-      worker.join();
-    }
-    workers_.clear();
-  }
-
-  std::vector<std::thread> workers_;
+  std::vector<std::function<void()>> background_;
+  std::vector<std::function<void()>> ordered_;
   std::mutex mutex_;
   std::deque<std::function<void()>> ui_queue_;
 };

@@ -31,7 +31,7 @@ void register_app_commands(CommandRegistry& registry, const AppConfig& config,
 }
 
 void register_secure_store_commands(CommandRegistry& registry, std::shared_ptr<SecureStore> store) {
-  registry.add_async("secure_get", [store](const Json& args) {
+  registry.add_ordered("secure_get", [store](const Json& args) {
     const auto result = store->get(require_key(args));
     if (failed(result)) {
       return CommandResult::reject(std::string(kStoreUnavailable));
@@ -39,7 +39,7 @@ void register_secure_store_commands(CommandRegistry& registry, std::shared_ptr<S
     const auto& value = std::get<std::optional<std::string>>(result);
     return CommandResult::ok(value ? Json(*value) : Json());
   });
-  registry.add_async("secure_set", [store](const Json& args) {
+  registry.add_ordered("secure_set", [store](const Json& args) {
     const auto key = require_key(args);
     const auto value = require_text(args, "value");
     if (failed(store->set(key, value))) {
@@ -47,7 +47,7 @@ void register_secure_store_commands(CommandRegistry& registry, std::shared_ptr<S
     }
     return CommandResult::ok(Json());
   });
-  registry.add_async("secure_remove", [store = std::move(store)](const Json& args) {
+  registry.add_ordered("secure_remove", [store = std::move(store)](const Json& args) {
     if (failed(store->remove(require_key(args)))) {
       return CommandResult::reject(std::string(kStoreUnavailable));
     }

@@ -20,7 +20,7 @@ void register_app_commands(CommandRegistry& registry, const AppConfig& config,
 
 // secure_get({key}) -> text or null, secure_set({key, value}) -> null,
 // secure_remove({key}) -> null. They run off the UI thread because the store
-// may wait on the session bus.
+// may wait on the session bus, one at a time in the order they were called.
 void register_secure_store_commands(CommandRegistry& registry, std::shared_ptr<SecureStore> store);
 
 }  // namespace quillara

@@ -11,11 +11,15 @@ std::string require_text(const Json& args, std::string_view name) {
 }
 
 void CommandRegistry::add(std::string name, Handler handler) {
-  commands_.insert_or_assign(std::move(name), Entry{std::move(handler), false});
+  commands_.insert_or_assign(std::move(name), Entry{std::move(handler), Execution::kImmediate});
 }
 
 void CommandRegistry::add_async(std::string name, Handler handler) {
-  commands_.insert_or_assign(std::move(name), Entry{std::move(handler), true});
+  commands_.insert_or_assign(std::move(name), Entry{std::move(handler), Execution::kBackground});
+}
+
+void CommandRegistry::add_ordered(std::string name, Handler handler) {
+  commands_.insert_or_assign(std::move(name), Entry{std::move(handler), Execution::kOrdered});
 }
 
 bool CommandRegistry::contains(std::string_view name) const {
@@ -47,15 +51,21 @@ void CommandRegistry::invoke(std::string_view name, const Json& args, TaskRunner
     return;
   }
   const Json object = args.is_null() ? Json::object() : args;
-  if (!it->second.async) {
-    reply(run(name, it->second.handler, object));
+  const auto& entry = it->second;
+  if (entry.execution == Execution::kImmediate) {
+    reply(run(name, entry.handler, object));
     return;
   }
-  runner.run_in_background(
-      [&runner, reply, object, name = it->first, handler = it->second.handler]() {
-        auto result = run(name, handler, object);
-        runner.run_on_ui([reply, result = std::move(result)]() { reply(result); });
-      });
+  // The one place where results of asynchronous commands go back to the UI.
+  auto task = [&runner, reply, object, name = it->first, handler = entry.handler]() {
+    auto result = run(name, handler, object);
+    runner.run_on_ui([reply, result = std::move(result)]() { reply(result); });
+  };
+  if (entry.execution == Execution::kOrdered) {
+    runner.run_in_order(std::move(task));
+  } else {
+    runner.run_in_background(std::move(task));
+  }
 }
 
 void CommandRegistry::invoke_message(std::string_view message, TaskRunner& runner,

@@ -54,7 +54,10 @@ class TaskRunner {
   TaskRunner(const TaskRunner&) = delete;
   TaskRunner& operator=(const TaskRunner&) = delete;
   virtual ~TaskRunner() = default;
+  // Runs the task off the UI thread, concurrently with others.
   virtual void run_in_background(std::function<void()> task) = 0;
+  // Runs the task off the UI thread after every task queued here before it.
+  virtual void run_in_order(std::function<void()> task) = 0;
   virtual void run_on_ui(std::function<void()> task) = 0;
 };
 
@@ -68,6 +71,9 @@ class CommandRegistry {
   // A command that runs on the task runtime; its result is handed back on the
   // UI thread.
   void add_async(std::string name, Handler handler);
+  // Like add_async, but calls of all such commands run one at a time in the
+  // order they arrived (a store written and then cleared stays cleared).
+  void add_ordered(std::string name, Handler handler);
 
   [[nodiscard]] bool contains(std::string_view name) const;
 
@@ -81,9 +87,10 @@ class CommandRegistry {
   void invoke_message(std::string_view message, TaskRunner& runner, const Reply& reply) const;
 
  private:
+  enum class Execution { kImmediate, kBackground, kOrdered };
   struct Entry {
     Handler handler;
-    bool async = false;
+    Execution execution = Execution::kImmediate;
   };
   static CommandResult run(std::string_view name, const Handler& handler, const Json& args);
 

@@ -27,8 +27,9 @@ void delete_task(gpointer data) { delete static_cast<Task*>(data); }
 }  // namespace
 
 GtkTaskRunner::GtkTaskRunner()
-    : pool_(g_thread_pool_new(run_pooled, nullptr, kMaxThreads, FALSE, nullptr)) {
-  if (pool_ == nullptr) {
+    : pool_(g_thread_pool_new(run_pooled, nullptr, kMaxThreads, FALSE, nullptr)),
+      ordered_(g_thread_pool_new(run_pooled, nullptr, 1, FALSE, nullptr)) {
+  if (pool_ == nullptr || ordered_ == nullptr) {
     throw std::runtime_error("cannot create the task thread pool");
   }
 }
@@ -36,10 +37,15 @@ GtkTaskRunner::GtkTaskRunner()
 GtkTaskRunner::~GtkTaskRunner() {
   // Tasks still queued at exit are dropped; running ones are not waited for.
   g_thread_pool_free(pool_, TRUE, FALSE);
+  g_thread_pool_free(ordered_, TRUE, FALSE);
 }
 
 void GtkTaskRunner::run_in_background(std::function<void()> task) {
   g_thread_pool_push(pool_, new Task(std::move(task)), nullptr);
+}
+
+void GtkTaskRunner::run_in_order(std::function<void()> task) {
+  g_thread_pool_push(ordered_, new Task(std::move(task)), nullptr);
 }
 
 void GtkTaskRunner::run_on_ui(std::function<void()> task) {

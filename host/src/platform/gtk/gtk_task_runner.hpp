@@ -16,10 +16,12 @@ class GtkTaskRunner final : public TaskRunner {
   ~GtkTaskRunner() override;
 
   void run_in_background(std::function<void()> task) override;
+  void run_in_order(std::function<void()> task) override;
   void run_on_ui(std::function<void()> task) override;
 
  private:
   GThreadPool* pool_;
+  GThreadPool* ordered_;  // one thread: tasks run in the order queued
 };
 
 }  // namespace quillara
