@@ -102,6 +102,7 @@ App::App(Options options, const Clock& clock)
   server.set_read_timeout(10);
   server.set_write_timeout(10);
   server.set_keep_alive_max_count(1000);
+  server.set_tcp_nodelay(true);
 
   Impl* self = impl_.get();
   auto plain = [self](const httplib::Request& req, httplib::Response& res) {

@@ -65,7 +65,8 @@ std::optional<std::string> Statement::optional_text(int col) const {
   return text(col);
 }
 
-Connection::Connection(const std::filesystem::path& file) {
+Connection::Connection(const std::filesystem::path& file, std::shared_ptr<std::mutex> writers)
+    : writers_(std::move(writers)) {
   const int rc =
       sqlite3_open_v2(file.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -91,6 +92,7 @@ void Connection::exec(const std::string& sql) {
 }
 
 Transaction::Transaction(Connection& conn, Kind kind) : conn_(conn) {
+  if (kind == Kind::kWrite) write_lock_ = std::unique_lock(conn_.writers());
   conn_.exec(kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
@@ -127,7 +129,7 @@ Lease Database::acquire() {
   ++open_;
   lock.unlock();
   try {
-    return Lease(*this, std::make_unique<Connection>(file_));
+    return Lease(*this, std::make_unique<Connection>(file_, writers_));
   } catch (...) {
     std::lock_guard relock(mutex_);
     --open_;

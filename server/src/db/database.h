@@ -77,7 +77,11 @@ class Statement {
 
 class Connection {
  public:
-  explicit Connection(const std::filesystem::path& file);
+  // `writers` is shared by the connections of one database: write transactions take it, so
+  // writers queue in the process instead of polling SQLite's lock.
+  Connection(const std::filesystem::path& file, std::shared_ptr<std::mutex> writers);
+  explicit Connection(const std::filesystem::path& file)
+      : Connection(file, std::make_shared<std::mutex>()) {}
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -95,9 +99,11 @@ class Connection {
   std::int64_t changes() const { return sqlite3_changes(db_); }
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
   sqlite3* raw() { return db_; }
+  std::mutex& writers() { return *writers_; }
 
  private:
   sqlite3* db_ = nullptr;
+  std::shared_ptr<std::mutex> writers_;
 };
 
 // Rolls back in its destructor unless commit() was called. Writers take the write lock at
@@ -113,6 +119,7 @@ class Transaction {
 
  private:
   Connection& conn_;
+  std::unique_lock<std::mutex> write_lock_;
   bool done_ = false;
 };
 
@@ -144,6 +151,7 @@ class Database {
   std::filesystem::path file_;
   std::size_t max_;
   std::size_t open_ = 0;
+  std::shared_ptr<std::mutex> writers_ = std::make_shared<std::mutex>();
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<Connection>> idle_;
