@@ -9,7 +9,7 @@ mkdir -p "$scratch/data" "$scratch/config" "$scratch/cache" "$scratch/run"
 chmod 700 "$scratch/run"
 export HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run"
-unset DISPLAY WAYLAND_DISPLAY GNOME_KEYRING_CONTROL
+unset GNOME_KEYRING_CONTROL
 
 inner='
   printf "%s" "quillara-test-keyring" |

@@ -53,31 +53,34 @@ after(async () => {
   listener.close();
 });
 
+// The framework has bootstrapped the root component and the routed page shows
+// the product's name.
+const clientRendered = `
+  const root = document.querySelector('lmt-root');
+  return !!root && root.hasAttribute('ng-version') && root.textContent.includes('Quillara');`;
+
 async function openClient() {
   await session.navigate(`${clientOrigin}/index.html`);
-  await poll(() => session.execute(`return !!document.querySelector('[data-testid=app-root] h1');`), {
-    what: 'the client to render',
-  });
+  await poll(() => session.execute(clientRendered), { what: 'the client to render' });
 }
 
 test('the window shows the packaged client and its script ran', async () => {
   await poll(async () => (await session.url()).startsWith(`${clientOrigin}/`), {
     what: 'the start page',
   });
-  await openClient();
+  await poll(() => session.execute(clientRendered), { what: 'the client to render' });
   const page = await session.execute(`
-    const root = document.querySelector('[data-testid=app-root]');
+    const styles = Array.from(document.querySelectorAll('style'));
     return {
-      heading: root.querySelector('h1').textContent.trim(),
-      display: getComputedStyle(root).display,
-      title: document.title,
+      componentStyles: styles.filter((style) => style.nonce).length,
+      appliedStyles: styles.filter((style) => style.sheet && style.sheet.cssRules.length > 0).length,
+      styleCount: styles.length,
       size: [window.innerWidth, window.innerHeight],
       qrEncoder: typeof window.qrcode,
     };`);
-  assert.equal(page.heading, 'Quillara');
-  // The component's own style applied: the style nonce reached the framework.
-  assert.equal(page.display, 'grid');
-  assert.equal(page.title, 'Quillara — Where the margin thinks.');
+  // The components' styles carry the style nonce and were applied.
+  assert.ok(page.componentStyles > 0, 'the framework put the style nonce on its styles');
+  assert.equal(page.appliedStyles, page.styleCount);
   assert.deepEqual(page.size, [1280, 840]);
   // The one external script, loaded from the packaged origin with its nonce.
   assert.equal(page.qrEncoder, 'function');
@@ -100,6 +103,18 @@ test('the client reaches its commands through the bridge', async () => {
   assert.deepEqual(progress, { ok: true, value: { received: 0, total: 0 } });
   const unknown = await session.executeAsync(`return window.__QUILLARA_HOST__.invoke('nope');`);
   assert.deepEqual(unknown, { ok: false, error: 'unknown command: nope' });
+});
+
+test('the secure store keeps a secret in the Secret Service', async () => {
+  await openClient();
+  const roundTrip = await session.executeAsync(`
+    const host = window.__QUILLARA_HOST__;
+    const key = 'lumetra.window-test.v1';
+    const stored = await host.invoke('secure_set', { key, value: 's3cret' });
+    const read = await host.invoke('secure_get', { key });
+    const removed = await host.invoke('secure_remove', { key });
+    return [stored, read, removed, await host.invoke('secure_get', { key })];`);
+  assert.deepEqual(roundTrip, { ok: true, value: [null, 's3cret', null, null] });
 });
 
 test('local and session storage work on the private origin', async () => {
