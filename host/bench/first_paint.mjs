@@ -28,4 +28,5 @@ for (let i = 0; i < runs; i += 1) {
   }
 }
 samples.sort((a, b) => a - b);
+if (process.env.QUILLARA_BENCH_VERBOSE) console.error(samples);
 console.log(`bench: host_first_paint_ms ${Math.round(samples[Math.floor(samples.length / 2)])} ms`);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# host_first_paint_ms: process start to the client's first paint under Xvfb.
+# host_first_paint_ms: process start to the client's first paint under Xvfb,
+# on a private session bus with an unlocked Secret Service as on a desktop.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
@@ -10,5 +11,5 @@ if [[ ! -x $host ]]; then
   exit 0
 fi
 export NO_AT_BRIDGE=1
-xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- \
-  node "$root/host/bench/first_paint.mjs" "$host" 3 2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry' >&2)
+xvfb-run -a -s "-screen 0 1600x1000x24" "$root/host/tests/with_secret_service.sh" \
+  node "$root/host/bench/first_paint.mjs" "$host" 3 2>/dev/null | grep '^bench:'

@@ -145,6 +145,7 @@ export class HostSession {
       this.child.kill('SIGTERM');
       await exited;
     }
-    rmSync(this.scratch, { recursive: true, force: true });
+    // The web view's helper processes may still be writing as they exit.
+    rmSync(this.scratch, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
