@@ -11,5 +11,8 @@ if [[ ! -x $host ]]; then
   exit 0
 fi
 export NO_AT_BRIDGE=1
+# The session bus and the keyring chatter on both streams; keep the result and
+# real errors.
 xvfb-run -a -s "-screen 0 1600x1000x24" "$root/host/tests/with_secret_service.sh" \
-  node "$root/host/bench/first_paint.mjs" "$host" 3 2>/dev/null | grep '^bench:'
+  node "$root/host/bench/first_paint.mjs" "$host" 3 \
+  2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry' -e 'GNOME_KEYRING' -e 'MIT-MAGIC-COOKIE' >&2) | grep '^bench:'
