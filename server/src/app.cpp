@@ -45,8 +45,12 @@ App::App(Options options, const Clock& clock)
     : impl_(std::make_unique<Impl>(std::move(options), clock)) {
   crypto::init();
   auto& o = impl_->options;
-  if (o.web_dir.empty()) o.web_dir = QUILLARA_WEB_DIR;
-  if (o.demo_assets_dir.empty()) o.demo_assets_dir = QUILLARA_DEMO_ASSETS_DIR;
+  if (o.web_dir.empty()) {
+    o.web_dir = QUILLARA_WEB_DIR;
+  }
+  if (o.demo_assets_dir.empty()) {
+    o.demo_assets_dir = QUILLARA_DEMO_ASSETS_DIR;
+  }
   fs::create_directories(o.data_dir / "media");
   fs::create_directories(o.data_dir / "downloads");
 
@@ -81,8 +85,12 @@ App::App(Options options, const Clock& clock)
   impl_->router = std::make_unique<http::Router>(
       [auth](const httplib::Request& req, bool allow_cookie) -> std::optional<Principal> {
         std::string token = routes::bearer_token(req);
-        if (token.empty() && allow_cookie) token = routes::cookie_value(req, routes::kAccessCookie);
-        if (token.empty()) return std::nullopt;
+        if (token.empty() && allow_cookie) {
+          token = routes::cookie_value(req, routes::kAccessCookie);
+        }
+        if (token.empty()) {
+          return std::nullopt;
+        }
         return auth->authenticate(token);
       });
   auto& r = *impl_->router;
@@ -124,15 +132,19 @@ App::App(Options options, const Clock& clock)
   });
   // Failures the transport answers by itself (malformed request, body over the limit).
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
+    if (!res.body.empty()) {
+      return;
+    }
     const bool too_large = res.status == 413;
     http::write_error(res, res.status, too_large ? "payload_too_large" : "bad_request",
                       too_large ? "The request body is too large." : "The request is malformed.");
   });
   server.set_exception_handler(
-      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+      [](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& ep) {
         try {
-          if (ep) std::rethrow_exception(ep);
+          if (ep) {
+            std::rethrow_exception(ep);
+          }
         } catch (const std::exception& e) {
           std::cerr << "quillara-server: error on " << req.path << ": " << e.what() << std::endl;
         }
@@ -187,7 +199,9 @@ int App::bind() {
 bool App::run() { return impl_->server.listen_after_bind(); }
 
 void App::stop() {
-  if (impl_ && impl_->server.is_running()) impl_->server.stop();
+  if (impl_ && impl_->server.is_running()) {
+    impl_->server.stop();
+  }
 }
 
 int App::port() const { return impl_->port; }

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
       }
       std::cout << '\n';
     }
-    if (options.dev) std::cout << "development outbox: GET /api/dev/outbox\n";
+    if (options.dev) {
+      std::cout << "development outbox: GET /api/dev/outbox\n";
+    }
     std::cout << std::flush;
 
     std::thread stopper([&app, stop_signals] {

@@ -8,7 +8,9 @@ namespace {
 std::optional<long> to_number(const std::string& s) {
   long v = 0;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  if (ec != std::errc() || p != s.data() + s.size()) {
+    return std::nullopt;
+  }
   return v;
 }
 }  // namespace
@@ -54,19 +56,27 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
+      if (i + 1 >= args.size()) {
+        return std::nullopt;
+      }
       return args[++i];
     };
     auto number = [&](long min, long max) -> std::optional<long> {
       auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) {
+        return std::nullopt;
+      }
       auto n = to_number(*v);
-      if (!n || *n < min || *n > max) return std::nullopt;
+      if (!n || *n < min || *n > max) {
+        return std::nullopt;
+      }
       return n;
     };
     auto bad = [&](const std::string& what) { return OptionsError{a + ": " + what}; };
 
-    if (a == "--help" || a == "-h") return ShowHelp{};
+    if (a == "--help" || a == "-h") {
+      return ShowHelp{};
+    }
     if (a == "--dev") {
       o.dev = true;
     } else if (a == "--fast-hash") {
@@ -75,20 +85,28 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
       o.seed_demo = false;
     } else if (a == "--data") {
       auto v = value();
-      if (!v || v->empty()) return bad("needs a folder");
+      if (!v || v->empty()) {
+        return bad("needs a folder");
+      }
       o.data_dir = *v;
       have_data = true;
     } else if (a == "--web") {
       auto v = value();
-      if (!v) return bad("needs a folder");
+      if (!v) {
+        return bad("needs a folder");
+      }
       o.web_dir = *v;
     } else if (a == "--demo-assets") {
       auto v = value();
-      if (!v) return bad("needs a folder");
+      if (!v) {
+        return bad("needs a folder");
+      }
       o.demo_assets_dir = *v;
     } else if (a == "--host") {
       auto v = value();
-      if (!v || v->empty()) return bad("needs an address");
+      if (!v || v->empty()) {
+        return bad("needs an address");
+      }
       o.host = *v;
     } else if (a == "--public-url") {
       auto v = value();
@@ -96,41 +114,59 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
         return bad("needs an http(s) URL");
       }
       o.public_url = *v;
-      while (!o.public_url.empty() && o.public_url.back() == '/') o.public_url.pop_back();
+      while (!o.public_url.empty() && o.public_url.back() == '/') {
+        o.public_url.pop_back();
+      }
     } else if (a == "--demo-password") {
       auto v = value();
-      if (!v || v->size() < 8) return bad("needs a password of at least 8 characters");
+      if (!v || v->size() < 8) {
+        return bad("needs a password of at least 8 characters");
+      }
       o.demo_password = *v;
       o.demo_password_source = Options::PasswordSource::kOption;
     } else if (a == "--ai-endpoint") {
       auto v = value();
-      if (!v) return bad("needs a URL");
+      if (!v) {
+        return bad("needs a URL");
+      }
       o.ai_endpoint = *v;
     } else if (a == "--port") {
       auto n = number(0, 65535);
-      if (!n) return bad("needs a port number from 0 to 65535");
+      if (!n) {
+        return bad("needs a port number from 0 to 65535");
+      }
       o.port = static_cast<int>(*n);
     } else if (a == "--access-ttl") {
       auto n = number(1, 24 * 60);
-      if (!n) return bad("needs minutes from 1 to 1440");
+      if (!n) {
+        return bad("needs minutes from 1 to 1440");
+      }
       o.access_ttl = std::chrono::minutes(*n);
     } else if (a == "--refresh-ttl") {
       auto n = number(1, 365);
-      if (!n) return bad("needs days from 1 to 365");
+      if (!n) {
+        return bad("needs days from 1 to 365");
+      }
       o.refresh_ttl = std::chrono::hours(24 * *n);
     } else if (a == "--login-attempts") {
       auto n = number(1, 1000);
-      if (!n) return bad("needs a number from 1 to 1000");
+      if (!n) {
+        return bad("needs a number from 1 to 1000");
+      }
       o.login_attempts = static_cast<int>(*n);
     } else if (a == "--threads") {
       auto n = number(1, 256);
-      if (!n) return bad("needs a number from 1 to 256");
+      if (!n) {
+        return bad("needs a number from 1 to 256");
+      }
       o.threads = static_cast<int>(*n);
     } else {
       return OptionsError{"unknown option " + a + " (see --help)"};
     }
   }
-  if (!have_data) return OptionsError{"--data DIR is required (see --help)"};
+  if (!have_data) {
+    return OptionsError{"--data DIR is required (see --help)"};
+  }
   if (o.demo_password.size() < 8) {
     return OptionsError{"QUILLARA_DEMO_PASSWORD must have at least 8 characters"};
   }

@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 
 std::string Response::header(const std::string& name) const {
   for (const auto& [k, v] : headers) {
-    if (strcasecmp(k.c_str(), name.c_str()) == 0) return v;
+    if (strcasecmp(k.c_str(), name.c_str()) == 0) {
+      return v;
+    }
   }
   return "";
 }
@@ -50,7 +52,9 @@ TestServer::TestServer(const std::function<void(Options&)>& configure)
   o.fast_hash = true;
   o.threads = 4;
   write_web(o.web_dir);
-  if (configure) configure(o);
+  if (configure) {
+    configure(o);
+  }
   app_ = std::make_unique<App>(o, clock_);
   port_ = app_->bind();
   thread_ = std::thread([this] { app_->run(); });
@@ -58,7 +62,9 @@ TestServer::TestServer(const std::function<void(Options&)>& configure)
 
 TestServer::~TestServer() {
   app_->stop();
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    thread_.join();
+  }
   app_.reset();
   std::error_code ec;
   fs::remove_all(dir_, ec);
@@ -70,14 +76,28 @@ Response TestServer::request(const std::string& method, const std::string& path,
   httplib::Client client("127.0.0.1", port_);
   client.set_read_timeout(30);
   httplib::Headers h = headers;
-  if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
+  if (!token.empty()) {
+    h.emplace("Authorization", "Bearer " + token);
+  }
   httplib::Result r = [&] {
-    if (method == "GET") return client.Get(path, h);
-    if (method == "HEAD") return client.Head(path, h);
-    if (method == "OPTIONS") return client.Options(path, h);
-    if (method == "DELETE") return client.Delete(path, h, body, "application/json");
-    if (method == "PATCH") return client.Patch(path, h, body, "application/json");
-    if (method == "PUT") return client.Put(path, h, body, "application/json");
+    if (method == "GET") {
+      return client.Get(path, h);
+    }
+    if (method == "HEAD") {
+      return client.Head(path, h);
+    }
+    if (method == "OPTIONS") {
+      return client.Options(path, h);
+    }
+    if (method == "DELETE") {
+      return client.Delete(path, h, body, "application/json");
+    }
+    if (method == "PATCH") {
+      return client.Patch(path, h, body, "application/json");
+    }
+    if (method == "PUT") {
+      return client.Put(path, h, body, "application/json");
+    }
     return client.Post(path, h, body, "application/json");
   }();
   Response out;
@@ -90,7 +110,9 @@ Response TestServer::request(const std::string& method, const std::string& path,
   out.body = r->body;
   out.headers = r->headers;
   out.json = nlohmann::json::parse(r->body, nullptr, false);
-  if (out.json.is_discarded()) out.json = nullptr;
+  if (out.json.is_discarded()) {
+    out.json = nullptr;
+  }
   return out;
 }
 

@@ -97,7 +97,9 @@ std::string tone_wav() {
   constexpr std::uint32_t samples = rate * 2;
   std::string out;
   auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i) {
+      out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
   };
   auto u16 = [&](std::uint16_t v) {
     out.push_back(static_cast<char>(v & 0xff));

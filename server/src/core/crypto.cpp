@@ -8,7 +8,9 @@
 namespace quillara::crypto {
 
 void init() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+  if (sodium_init() < 0) {
+    throw std::runtime_error("libsodium could not be initialised");
+  }
 }
 
 namespace {

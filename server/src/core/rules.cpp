@@ -25,14 +25,18 @@ bool all_of_chars(const std::string& s, std::size_t max, bool (*ok)(char)) {
 
 std::optional<Role> parse_role(const std::string& text) {
   for (const auto& [role, name] : kRoleNames) {
-    if (text == name) return role;
+    if (text == name) {
+      return role;
+    }
   }
   return std::nullopt;
 }
 
 std::string role_name(Role role) {
   for (const auto& [r, name] : kRoleNames) {
-    if (r == role) return name;
+    if (r == role) {
+      return name;
+    }
   }
   return "";
 }
@@ -49,14 +53,22 @@ bool has_role_in(const std::vector<Membership>& ms, const std::string& tenant_id
 }
 
 bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts& book) {
-  if (has_role(viewer, Role::kSuperAdmin)) return true;
+  if (has_role(viewer, Role::kSuperAdmin)) {
+    return true;
+  }
   if (has_role_in(viewer, book.owner_tenant_id, {Role::kPublisherOwner, Role::kPublisherEditor})) {
     return true;
   }
-  if (!book.published) return false;
-  if (book.self_enrolled) return true;
+  if (!book.published) {
+    return false;
+  }
+  if (book.self_enrolled) {
+    return true;
+  }
   for (const auto& school : book.enrolling_schools) {
-    if (has_role_in(viewer, school, {Role::kTeacher, Role::kSchoolAdmin})) return true;
+    if (has_role_in(viewer, school, {Role::kTeacher, Role::kSchoolAdmin})) {
+      return true;
+    }
   }
   return book.linked_learner_enrolled &&
          (has_role(viewer, Role::kParent) || has_role(viewer, Role::kCoach));
@@ -75,9 +87,15 @@ bool can_edit_branding(const std::vector<Membership>& viewer, const std::string&
 
 std::chrono::hours retention_interval(int wrong_count) {
   using std::chrono::hours;
-  if (wrong_count <= 1) return hours(2);
-  if (wrong_count == 2) return hours(24);
-  if (wrong_count == 3) return hours(72);
+  if (wrong_count <= 1) {
+    return hours(2);
+  }
+  if (wrong_count == 2) {
+    return hours(24);
+  }
+  if (wrong_count == 3) {
+    return hours(72);
+  }
   return hours(168);
 }
 
@@ -85,7 +103,9 @@ std::optional<RetentionState> retention_after_answer(const std::optional<Retenti
                                                      bool correct, TimePoint now) {
   const bool open = item && !item->resolved;
   if (correct) {
-    if (!open) return std::nullopt;
+    if (!open) {
+      return std::nullopt;
+    }
     RetentionState next = *item;
     next.resolved = true;
     return next;
@@ -105,13 +125,17 @@ std::optional<RetentionState> retention_after_answer(const std::optional<Retenti
 }
 
 std::string topic_of(const std::string& chapter_id, const nlohmann::json& title) {
-  if (title.is_string() && !title.get<std::string>().empty()) return title.get<std::string>();
+  if (title.is_string() && !title.get<std::string>().empty()) {
+    return title.get<std::string>();
+  }
   if (title.is_object() && !title.empty()) {
     if (auto en = title.find("en"); en != title.end() && en->is_string()) {
       return en->get<std::string>();
     }
     const auto& first = title.begin().value();
-    if (first.is_string()) return first.get<std::string>();
+    if (first.is_string()) {
+      return first.get<std::string>();
+    }
   }
   return chapter_id;
 }
@@ -122,7 +146,9 @@ bool is_hex_colour(const std::string& s) {
 }
 
 bool is_image_reference(const std::string& s) {
-  if (s.size() > 2048) return false;
+  if (s.size() > 2048) {
+    return false;
+  }
   const bool https = s.rfind("https://", 0) == 0 && s.size() > 8;
   const bool media = s.rfind("/media/", 0) == 0 && s.find("..") == std::string::npos;
   return (https || media) && std::none_of(s.begin(), s.end(), [](char c) {
@@ -143,20 +169,26 @@ bool is_slug(const std::string& s) {
 }
 
 bool is_plausible_email(const std::string& s) {
-  if (s.size() > 254) return false;
+  if (s.size() > 254) {
+    return false;
+  }
   if (std::any_of(s.begin(), s.end(),
                   [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
     return false;
   }
   const auto at = s.find('@');
-  if (at == std::string::npos || at == 0 || s.find('@', at + 1) != std::string::npos) return false;
+  if (at == std::string::npos || at == 0 || s.find('@', at + 1) != std::string::npos) {
+    return false;
+  }
   const auto dot = s.find('.', at + 2);
   return dot != std::string::npos && dot + 1 < s.size();
 }
 
 std::string normalise_email(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
+  if (first == std::string::npos) {
+    return "";
+  }
   const auto last = s.find_last_not_of(" \t\r\n");
   std::string out = s.substr(first, last - first + 1);
   std::transform(out.begin(), out.end(), out.begin(),
@@ -165,8 +197,12 @@ std::string normalise_email(const std::string& s) {
 }
 
 bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars) {
-  if (v.is_string()) return v.get_ref<const std::string&>().size() <= max_chars;
-  if (!v.is_object() || v.size() > 40) return false;
+  if (v.is_string()) {
+    return v.get_ref<const std::string&>().size() <= max_chars;
+  }
+  if (!v.is_object() || v.size() > 40) {
+    return false;
+  }
   for (const auto& [lang, text] : v.items()) {
     if (lang.empty() || lang.size() > 12 || !text.is_string() ||
         text.get_ref<const std::string&>().size() > max_chars) {
@@ -177,8 +213,10 @@ bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars) {
 }
 
 std::optional<UploadRule> upload_rule(const std::string& purpose) {
-  constexpr std::size_t kMiB = 1024 * 1024;
-  if (purpose == "avatar") return UploadRule{{"image/png", "image/jpeg", "image/webp"}, 5 * kMiB};
+  constexpr std::size_t kMiB = std::size_t{1024} * 1024;
+  if (purpose == "avatar") {
+    return UploadRule{{"image/png", "image/jpeg", "image/webp"}, 5 * kMiB};
+  }
   if (purpose == "logo") {
     return UploadRule{{"image/png", "image/jpeg", "image/webp", "image/svg+xml"}, 2 * kMiB, true};
   }
@@ -192,8 +230,12 @@ std::optional<UploadRule> upload_rule(const std::string& purpose) {
 }
 
 bool may_upload(const std::vector<Membership>& viewer, const std::string& purpose) {
-  if (viewer.empty()) return false;
-  if (purpose == "avatar") return true;
+  if (viewer.empty()) {
+    return false;
+  }
+  if (purpose == "avatar") {
+    return true;
+  }
   for (const auto& m : viewer) {
     switch (m.role) {
       case Role::kSuperAdmin:
@@ -202,7 +244,9 @@ bool may_upload(const std::vector<Membership>& viewer, const std::string& purpos
         return true;
       case Role::kPublisherEditor:
       case Role::kTeacher:
-        if (purpose == "attachment") return true;
+        if (purpose == "attachment") {
+          return true;
+        }
         break;
       default:
         break;
@@ -239,9 +283,13 @@ constexpr std::array<std::pair<const char*, const char*>, 22> kTypes{{
 }  // namespace
 
 std::string extension_for(const std::string& content_type) {
-  if (content_type == "audio/x-wav") return "wav";
+  if (content_type == "audio/x-wav") {
+    return "wav";
+  }
   for (const auto& [ext, type] : kTypes) {
-    if (content_type == type && std::string(ext) != "jpeg") return ext;
+    if (content_type == type && std::string(ext) != "jpeg") {
+      return ext;
+    }
   }
   return "bin";
 }
@@ -255,18 +303,40 @@ std::string content_type_for_path(const std::string& path) {
   std::string ext = path.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == "mjs") return "text/javascript; charset=utf-8";
-  if (ext == "map") return "application/json";
-  if (ext == "woff") return "font/woff";
-  if (ext == "ttf") return "font/ttf";
-  if (ext == "xml") return "application/xml";
-  if (ext == "exe") return "application/vnd.microsoft.portable-executable";
-  if (ext == "msi") return "application/x-msi";
-  if (ext == "apk") return "application/vnd.android.package-archive";
-  if (ext == "deb") return "application/vnd.debian.binary-package";
-  if (ext == "sig") return "application/octet-stream";
+  if (ext == "mjs") {
+    return "text/javascript; charset=utf-8";
+  }
+  if (ext == "map") {
+    return "application/json";
+  }
+  if (ext == "woff") {
+    return "font/woff";
+  }
+  if (ext == "ttf") {
+    return "font/ttf";
+  }
+  if (ext == "xml") {
+    return "application/xml";
+  }
+  if (ext == "exe") {
+    return "application/vnd.microsoft.portable-executable";
+  }
+  if (ext == "msi") {
+    return "application/x-msi";
+  }
+  if (ext == "apk") {
+    return "application/vnd.android.package-archive";
+  }
+  if (ext == "deb") {
+    return "application/vnd.debian.binary-package";
+  }
+  if (ext == "sig") {
+    return "application/octet-stream";
+  }
   for (const auto& [e, type] : kTypes) {
-    if (ext == e) return type;
+    if (ext == e) {
+      return type;
+    }
   }
   return "application/octet-stream";
 }

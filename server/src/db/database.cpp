@@ -10,37 +10,51 @@ namespace {
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
-  if (rc != SQLITE_OK) fail(db, rc, "prepare");
+  if (rc != SQLITE_OK) {
+    fail(db, rc, "prepare");
+  }
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement& Statement::bind(int index, std::int64_t v) {
-  if (const int rc = sqlite3_bind_int64(stmt_, index, v); rc != SQLITE_OK) fail(db_, rc, "bind");
+  if (const int rc = sqlite3_bind_int64(stmt_, index, v); rc != SQLITE_OK) {
+    fail(db_, rc, "bind");
+  }
   return *this;
 }
 
 Statement& Statement::bind(int index, double v) {
-  if (const int rc = sqlite3_bind_double(stmt_, index, v); rc != SQLITE_OK) fail(db_, rc, "bind");
+  if (const int rc = sqlite3_bind_double(stmt_, index, v); rc != SQLITE_OK) {
+    fail(db_, rc, "bind");
+  }
   return *this;
 }
 
 Statement& Statement::bind(int index, std::string_view v) {
   const int rc =
       sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) fail(db_, rc, "bind");
+  if (rc != SQLITE_OK) {
+    fail(db_, rc, "bind");
+  }
   return *this;
 }
 
 Statement& Statement::bind(int index, Null) {
-  if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK) fail(db_, rc, "bind");
+  if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK) {
+    fail(db_, rc, "bind");
+  }
   return *this;
 }
 
 bool Statement::step() {
   const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
+  if (rc == SQLITE_ROW) {
+    return true;
+  }
+  if (rc == SQLITE_DONE) {
+    return false;
+  }
   fail(db_, rc, "step");
 }
 
@@ -55,13 +69,17 @@ double Statement::real(int col) const { return sqlite3_column_double(stmt_, col)
 
 std::string Statement::text(int col) const {
   const auto* p = sqlite3_column_text(stmt_, col);
-  if (!p) return {};
+  if (!p) {
+    return {};
+  }
   return std::string(reinterpret_cast<const char*>(p),
                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
 std::optional<std::string> Statement::optional_text(int col) const {
-  if (is_null(col)) return std::nullopt;
+  if (is_null(col)) {
+    return std::nullopt;
+  }
   return text(col);
 }
 
@@ -92,7 +110,9 @@ void Connection::exec(const std::string& sql) {
 }
 
 Transaction::Transaction(Connection& conn, Kind kind) : conn_(conn) {
-  if (kind == Kind::kWrite) write_lock_ = std::unique_lock(conn_.writers());
+  if (kind == Kind::kWrite) {
+    write_lock_ = std::unique_lock(conn_.writers());
+  }
   conn_.exec(kind == Kind::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
@@ -112,7 +132,9 @@ void Transaction::commit() {
 }
 
 Lease::~Lease() {
-  if (db_ && conn_) db_->release(std::move(conn_));
+  if (db_ && conn_) {
+    db_->release(std::move(conn_));
+  }
 }
 
 Database::Database(std::filesystem::path file, std::size_t max_connections)

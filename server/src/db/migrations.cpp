@@ -7,8 +7,12 @@ namespace quillara::db {
 namespace {
 int version_of(const std::string& name) {
   std::size_t digits = 0;
-  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
-  if (digits == 0) throw std::runtime_error("migration without a number: " + name);
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) {
+    ++digits;
+  }
+  if (digits == 0) {
+    throw std::runtime_error("migration without a number: " + name);
+  }
   return std::stoi(name.substr(0, digits));
 }
 }  // namespace
@@ -20,11 +24,15 @@ int migrate(Connection& conn, const std::vector<Migration>& migrations, const st
   int current = 0;
   {
     auto st = conn.prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
-    if (st->step()) current = st->integer(0);
+    if (st->step()) {
+      current = st->integer(0);
+    }
   }
   for (const auto& m : migrations) {
     const int version = version_of(m.name);
-    if (version <= current) continue;
+    if (version <= current) {
+      continue;
+    }
     Transaction tx(conn);
     conn.exec(m.sql);
     conn.run("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)", version,

@@ -5,16 +5,24 @@
 namespace quillara::http {
 
 Body Body::parse(const std::string& raw) {
-  if (raw.find_first_not_of(" \t\r\n") == std::string::npos) return Body(nlohmann::json::object());
+  if (raw.find_first_not_of(" \t\r\n") == std::string::npos) {
+    return Body(nlohmann::json::object());
+  }
   nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
-  if (parsed.is_discarded()) throw bad_request("The request body is not valid JSON.");
-  if (!parsed.is_object()) throw bad_request("The request body must be a JSON object.");
+  if (parsed.is_discarded()) {
+    throw bad_request("The request body is not valid JSON.");
+  }
+  if (!parsed.is_object()) {
+    throw bad_request("The request body must be a JSON object.");
+  }
   return Body(std::move(parsed));
 }
 
 const nlohmann::json* Body::field(const std::string& name) const {
   const auto it = json_.find(name);
-  if (it == json_.end() || it->is_null()) return nullptr;
+  if (it == json_.end() || it->is_null()) {
+    return nullptr;
+  }
   return &*it;
 }
 
@@ -22,15 +30,21 @@ bool Body::has(const std::string& name) const { return field(name) != nullptr; }
 
 std::string Body::required_string(const std::string& name, std::size_t max_len) const {
   auto v = optional_string(name, max_len);
-  if (!v) throw bad_request("Field '" + name + "' is required.");
+  if (!v) {
+    throw bad_request("Field '" + name + "' is required.");
+  }
   return *v;
 }
 
 std::optional<std::string> Body::optional_string(const std::string& name,
                                                  std::size_t max_len) const {
   const auto* v = field(name);
-  if (!v) return std::nullopt;
-  if (!v->is_string()) throw bad_request("Field '" + name + "' must be a string.");
+  if (!v) {
+    return std::nullopt;
+  }
+  if (!v->is_string()) {
+    throw bad_request("Field '" + name + "' must be a string.");
+  }
   const auto& s = v->get_ref<const std::string&>();
   if (s.size() > max_len) {
     throw bad_request("Field '" + name + "' is longer than " + std::to_string(max_len) +
@@ -41,22 +55,34 @@ std::optional<std::string> Body::optional_string(const std::string& name,
 
 bool Body::required_bool(const std::string& name) const {
   const auto* v = field(name);
-  if (!v) throw bad_request("Field '" + name + "' is required.");
-  if (!v->is_boolean()) throw bad_request("Field '" + name + "' must be true or false.");
+  if (!v) {
+    throw bad_request("Field '" + name + "' is required.");
+  }
+  if (!v->is_boolean()) {
+    throw bad_request("Field '" + name + "' must be true or false.");
+  }
   return v->get<bool>();
 }
 
 std::optional<long long> Body::optional_int(const std::string& name) const {
   const auto* v = field(name);
-  if (!v) return std::nullopt;
-  if (!v->is_number_integer()) throw bad_request("Field '" + name + "' must be an integer.");
+  if (!v) {
+    return std::nullopt;
+  }
+  if (!v->is_number_integer()) {
+    throw bad_request("Field '" + name + "' must be an integer.");
+  }
   return v->get<long long>();
 }
 
 std::optional<nlohmann::json> Body::optional_object(const std::string& name) const {
   const auto* v = field(name);
-  if (!v) return std::nullopt;
-  if (!v->is_object()) throw bad_request("Field '" + name + "' must be an object.");
+  if (!v) {
+    return std::nullopt;
+  }
+  if (!v->is_object()) {
+    throw bad_request("Field '" + name + "' must be an object.");
+  }
   return *v;
 }
 

@@ -15,7 +15,9 @@ constexpr std::array<const char*, 4> kAllowedOrigins{
 
 bool is_allowed_origin(const std::string& origin) {
   for (const char* allowed : kAllowedOrigins) {
-    if (origin == allowed) return true;
+    if (origin == allowed) {
+      return true;
+    }
   }
   return false;
 }
@@ -23,7 +25,9 @@ bool is_allowed_origin(const std::string& origin) {
 void apply_cors(const httplib::Request& req, httplib::Response& res) {
   const std::string origin = req.get_header_value("Origin");
   res.set_header("Vary", "Origin");
-  if (!is_allowed_origin(origin)) return;
+  if (!is_allowed_origin(origin)) {
+    return;
+  }
   res.set_header("Access-Control-Allow-Origin", origin);
   res.set_header("Access-Control-Allow-Credentials", "true");
 }

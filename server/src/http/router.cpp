@@ -8,7 +8,9 @@
 namespace quillara::http {
 
 const Body& RequestContext::body() const {
-  if (!body_) body_ = Body::parse(raw_body_);
+  if (!body_) {
+    body_ = Body::parse(raw_body_);
+  }
   return *body_;
 }
 
@@ -31,7 +33,9 @@ Router& Router::add(const std::string& method, const std::string& pattern, Auth 
 
 std::size_t Router::largest_body() const {
   std::size_t largest = kDefaultMaxBody;
-  for (const auto& r : routes_) largest = std::max(largest, r.max_body);
+  for (const auto& r : routes_) {
+    largest = std::max(largest, r.max_body);
+  }
   return largest;
 }
 
@@ -40,11 +44,17 @@ Router::Match Router::match(const std::string& method, const std::string& path) 
   const std::string wanted = method == "HEAD" ? "GET" : method;
   for (const auto& route : routes_) {
     std::smatch m;
-    if (!std::regex_match(path, m, route.regex)) continue;
+    if (!std::regex_match(path, m, route.regex)) {
+      continue;
+    }
     result.path_known = true;
-    if (route.method != wanted) continue;
+    if (route.method != wanted) {
+      continue;
+    }
     result.route = &route;
-    for (std::size_t i = 1; i < m.size(); ++i) result.params.push_back(m[i].str());
+    for (std::size_t i = 1; i < m.size(); ++i) {
+      result.params.push_back(m[i].str());
+    }
     return result;
   }
   return result;
@@ -65,7 +75,9 @@ void write_reply(httplib::Response& res, const Reply& reply) {
     res.set_header(k, v);
     cache_set = cache_set || k == "Cache-Control";
   }
-  if (!cache_set) res.set_header("Cache-Control", "no-store");
+  if (!cache_set) {
+    res.set_header("Cache-Control", "no-store");
+  }
   if (reply.json) {
     res.set_content(reply.json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                     "application/json; charset=utf-8");
@@ -89,8 +101,12 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
     body.append(data, len);
     return true;
   });
-  if (too_large) throw ApiError(413, "payload_too_large", "The request body is too large.");
-  if (!ok) throw bad_request("The request body could not be read.");
+  if (too_large) {
+    throw ApiError(413, "payload_too_large", "The request body is too large.");
+  }
+  if (!ok) {
+    throw bad_request("The request body could not be read.");
+  }
   (void)req;
   return body;
 }
@@ -98,7 +114,9 @@ std::string read_body(const httplib::Request& req, const httplib::ContentReader&
 // Reads and drops a body that will not be used, so the connection stays in step for its next
 // request (the transport skips bodies over its own limit without storing them).
 void discard_body(const httplib::ContentReader* reader) {
-  if (reader) (*reader)([](const char*, std::size_t) { return true; });
+  if (reader) {
+    (*reader)([](const char*, std::size_t) { return true; });
+  }
 }
 
 }  // namespace
@@ -119,7 +137,9 @@ void Router::dispatch(const std::string& path, const httplib::Request& req, http
     std::optional<Principal> principal;
     if (route.auth != Auth::kPublic) {
       principal = authenticate_(req, route.allow_cookie);
-      if (route.auth == Auth::kRequired && !principal) throw unauthorized();
+      if (route.auth == Auth::kRequired && !principal) {
+        throw unauthorized();
+      }
     }
 
     RequestContext ctx(req, m.params, std::move(principal));
@@ -139,22 +159,32 @@ void Router::dispatch(const std::string& path, const httplib::Request& req, http
 
     write_reply(res, route.handler(ctx));
   } catch (const ApiError& e) {
-    if (!body_read) discard_body(reader);
+    if (!body_read) {
+      discard_body(reader);
+    }
     write_error(res, e.status(), e.code(), e.what());
-    for (const auto& [k, v] : e.headers) res.set_header(k, v);
+    for (const auto& [k, v] : e.headers) {
+      res.set_header(k, v);
+    }
   } catch (const nlohmann::json::exception& e) {
     // A field of an unexpected type deep inside a payload.
-    if (!body_read) discard_body(reader);
+    if (!body_read) {
+      discard_body(reader);
+    }
     write_error(res, 400, "bad_request", "The request body has a field of the wrong type.");
   } catch (const db::DbError& e) {
     std::cerr << "quillara-server: database error on " << req.method << ' ' << req.path << ": "
               << e.what() << std::endl;
-    if (!body_read) discard_body(reader);
+    if (!body_read) {
+      discard_body(reader);
+    }
     write_error(res, 500, "internal", "Something went wrong on our side.");
   } catch (const std::exception& e) {
     std::cerr << "quillara-server: error on " << req.method << ' ' << req.path << ": " << e.what()
               << std::endl;
-    if (!body_read) discard_body(reader);
+    if (!body_read) {
+      discard_body(reader);
+    }
     write_error(res, 500, "internal", "Something went wrong on our side.");
   }
 }

@@ -31,7 +31,9 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
 }
 
 std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (auto& c : s) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   return s;
 }
 
@@ -50,22 +52,34 @@ std::optional<fs::path> safe_join(const fs::path& root, const std::string& rel) 
     const std::string seg =
         rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     start = slash == std::string::npos ? rel.size() + 1 : slash + 1;
-    if (seg.empty()) continue;
-    if (seg[0] == '.' || seg.find('\\') != std::string::npos) return std::nullopt;
+    if (seg.empty()) {
+      continue;
+    }
+    if (seg[0] == '.' || seg.find('\\') != std::string::npos) {
+      return std::nullopt;
+    }
     for (char c : seg) {
-      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+      if (static_cast<unsigned char>(c) < 0x20) {
+        return std::nullopt;
+      }
     }
     out /= seg;
     any = true;
   }
-  if (!any) return std::nullopt;
+  if (!any) {
+    return std::nullopt;
+  }
   // A symbolic link inside the tree must not lead out of it.
   std::error_code ec;
   const auto real_root = fs::weakly_canonical(root, ec);
   const auto real = fs::weakly_canonical(out, ec);
-  if (ec) return std::nullopt;
+  if (ec) {
+    return std::nullopt;
+  }
   const auto mismatch = std::mismatch(real_root.begin(), real_root.end(), real.begin(), real.end());
-  if (mismatch.first != real_root.end()) return std::nullopt;
+  if (mismatch.first != real_root.end()) {
+    return std::nullopt;
+  }
   return out;
 }
 
@@ -75,10 +89,14 @@ std::vector<std::string> inline_script_hashes(const std::string& html) {
   std::size_t pos = 0;
   while ((pos = lowered.find("<script", pos)) != std::string::npos) {
     const auto tag_end = lowered.find('>', pos);
-    if (tag_end == std::string::npos) break;
+    if (tag_end == std::string::npos) {
+      break;
+    }
     const std::string tag = lowered.substr(pos, tag_end - pos);
     const auto close = lowered.find("</script", tag_end);
-    if (close == std::string::npos) break;
+    if (close == std::string::npos) {
+      break;
+    }
     const bool external = tag.find(" src=") != std::string::npos;
     const std::string content = html.substr(tag_end + 1, close - tag_end - 1);
     if (!external && !content.empty() && content.find(kScriptPlaceholder) == std::string::npos) {
@@ -92,7 +110,9 @@ std::vector<std::string> inline_script_hashes(const std::string& html) {
 std::string content_security_policy(const std::string& script_nonce, const std::string& style_nonce,
                                     const std::vector<std::string>& script_hashes) {
   std::string script_src = "script-src 'self' 'nonce-" + script_nonce + "'";
-  for (const auto& h : script_hashes) script_src += " " + h;
+  for (const auto& h : script_hashes) {
+    script_src += " " + h;
+  }
   return "default-src 'self'; " + script_src + "; style-src 'self' 'unsafe-inline' 'nonce-" +
          style_nonce +
          "'; font-src 'self' data:; img-src 'self' data: blob: https:; media-src 'self' blob: "
@@ -106,7 +126,9 @@ std::shared_ptr<const StaticSite::CachedFile> StaticSite::load(const fs::path& f
   std::error_code ec;
   const auto mtime = fs::last_write_time(file, ec);
   const auto size = fs::file_size(file, ec);
-  if (ec) return nullptr;
+  if (ec) {
+    return nullptr;
+  }
   {
     std::lock_guard lock(mutex_);
     auto it = cache_.find(file.string());
@@ -115,14 +137,18 @@ std::shared_ptr<const StaticSite::CachedFile> StaticSite::load(const fs::path& f
     }
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) {
+    return nullptr;
+  }
   std::ostringstream buf;
   buf << in.rdbuf();
   auto entry = std::make_shared<CachedFile>();
   entry->mtime = mtime;
   entry->size = size;
   auto content = std::make_shared<std::string>(buf.str());
-  if (file.extension() == ".html") entry->script_hashes = inline_script_hashes(*content);
+  if (file.extension() == ".html") {
+    entry->script_hashes = inline_script_hashes(*content);
+  }
   entry->content = std::move(content);
   std::lock_guard lock(mutex_);
   cache_[file.string()] = entry;
@@ -131,12 +157,18 @@ std::shared_ptr<const StaticSite::CachedFile> StaticSite::load(const fs::path& f
 
 std::optional<fs::path> StaticSite::resolve_web_path(const std::string& url_path) const {
   std::string path = url_path;
-  if (!path.empty() && path.back() == '/') path.pop_back();
+  if (!path.empty() && path.back() == '/') {
+    path.pop_back();
+  }
   std::vector<std::string> candidates;
-  if (!path.empty()) candidates = {path, path + ".html", path + "/index.html"};
+  if (!path.empty()) {
+    candidates = {path, path + ".html", path + "/index.html"};
+  }
   candidates.emplace_back("index.html");
   for (const auto& c : candidates) {
-    if (auto p = safe_join(web_dir_, c); p && is_regular(*p)) return p;
+    if (auto p = safe_join(web_dir_, c); p && is_regular(*p)) {
+      return p;
+    }
   }
   return std::nullopt;
 }
@@ -159,7 +191,7 @@ void StaticSite::serve_web(const httplib::Request& req, httplib::Response& res) 
     res.set_header("Content-Security-Policy",
                    content_security_policy(script_nonce, style_nonce, entry->script_hashes));
     res.set_header("Cache-Control", "no-store");
-    res.set_content(std::move(page), type);
+    res.set_content(page, type);
   } else {
     res.set_header("Cache-Control", "no-cache");
     res.set_content(*entry->content, type);
@@ -190,12 +222,16 @@ void StaticSite::serve_download(const std::string& rel, const httplib::Request& 
   res.set_content_provider(static_cast<std::size_t>(size), content_type_for_path(path),
                            [path](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                              std::ifstream in(path, std::ios::binary);
-                             if (!in) return false;
+                             if (!in) {
+                               return false;
+                             }
                              in.seekg(static_cast<std::streamoff>(offset));
                              std::vector<char> buf(std::min<std::size_t>(length, 64 * 1024));
                              in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
                              const auto got = static_cast<std::size_t>(in.gcount());
-                             if (got == 0) return false;
+                             if (got == 0) {
+                               return false;
+                             }
                              sink.write(buf.data(), got);
                              return true;
                            });

@@ -5,7 +5,7 @@
 namespace quillara::repo {
 
 namespace {
-nlohmann::json parse_or(const std::string& text, nlohmann::json fallback) {
+nlohmann::json parse_or(const std::string& text, const nlohmann::json& fallback) {
   auto v = nlohmann::json::parse(text, nullptr, false);
   return v.is_discarded() ? fallback : v;
 }
@@ -21,7 +21,9 @@ std::vector<BookRow> BookRepo::select(const std::string& where,
       " WHERE c.book_id = b.id), t.name, t.slug "
       "FROM books b JOIN tenants t ON t.id = b.tenant_id " +
       where);
-  if (arg) st->bind(1, *arg);
+  if (arg) {
+    st->bind(1, *arg);
+  }
   std::vector<BookRow> out;
   while (st->step()) {
     BookRow b;
@@ -47,7 +49,9 @@ std::vector<BookRow> BookRepo::select(const std::string& where,
 
 std::optional<BookRow> BookRepo::by_id(const std::string& id) {
   auto rows = select("WHERE b.id = ?", id);
-  if (rows.empty()) return std::nullopt;
+  if (rows.empty()) {
+    return std::nullopt;
+  }
   return std::move(rows.front());
 }
 
@@ -75,7 +79,9 @@ BookAccessFacts BookRepo::access_facts(const BookRow& book, const std::string& v
   auto schools = conn_.prepare(
       "SELECT DISTINCT tenant_id FROM enrollments WHERE book_id = ? AND tenant_id IS NOT NULL");
   schools->bind(1, book.id);
-  while (schools->step()) f.enrolling_schools.insert(schools->text(0));
+  while (schools->step()) {
+    f.enrolling_schools.insert(schools->text(0));
+  }
   return f;
 }
 
@@ -103,7 +109,9 @@ nlohmann::json BookRepo::chapters_tree(const std::string& book_id) {
     const auto ci = chapter_at.at(ps->text(1));
     auto& pages = chapters[ci]["pages"];
     json page = {{"id", ps->text(0)}, {"order", ps->int64(2)}};
-    if (!ps->is_null(3)) page["title"] = parse_or(ps->text(3), "");
+    if (!ps->is_null(3)) {
+      page["title"] = parse_or(ps->text(3), "");
+    }
     page["components"] = json::array();
     page_at[ps->text(0)] = {ci, pages.size()};
     pages.push_back(std::move(page));
@@ -116,7 +124,9 @@ nlohmann::json BookRepo::chapters_tree(const std::string& book_id) {
   while (cos->step()) {
     const auto [ci, pi] = page_at.at(cos->text(1));
     json component = {{"id", cos->text(0)}, {"order", cos->int64(2)}, {"kind", cos->text(3)}};
-    if (!cos->is_null(4)) component["payload"] = parse_or(cos->text(4), json::object());
+    if (!cos->is_null(4)) {
+      component["payload"] = parse_or(cos->text(4), json::object());
+    }
     chapters[ci]["pages"][pi]["components"].push_back(std::move(component));
   }
   return chapters;
@@ -129,7 +139,9 @@ std::optional<ComponentPlace> BookRepo::component(const std::string& book_id,
       "JOIN pages p ON p.id = co.page_id JOIN chapters c ON c.id = p.chapter_id "
       "WHERE co.id = ? AND c.book_id = ?");
   st->bind(1, component_id).bind(2, book_id);
-  if (!st->step()) return std::nullopt;
+  if (!st->step()) {
+    return std::nullopt;
+  }
   return ComponentPlace{st->text(0), st->text(1), st->text(2), parse_or(st->text(3), ""),
                         st->text(4)};
 }

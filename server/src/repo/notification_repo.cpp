@@ -15,9 +15,15 @@ json NotificationRepo::list(const std::string& user_id, int limit) {
               {"kind", st->text(1)},
               {"title", st->text(2)},
               {"created_at", st->text(5)}};
-    if (!st->is_null(3)) n["body"] = st->text(3);
-    if (!st->is_null(4)) n["link"] = st->text(4);
-    if (!st->is_null(6)) n["read_at"] = st->text(6);
+    if (!st->is_null(3)) {
+      n["body"] = st->text(3);
+    }
+    if (!st->is_null(4)) {
+      n["link"] = st->text(4);
+    }
+    if (!st->is_null(6)) {
+      n["read_at"] = st->text(6);
+    }
     out.push_back(std::move(n));
   }
   return out;

@@ -26,7 +26,9 @@ std::optional<TokenRow> SessionRepo::token(const char* table, const std::string&
                     (refresh ? "t.used_at" : "NULL") + ", s.revoked_at IS NOT NULL FROM " + table +
                     " t JOIN sessions s ON s.id = t.session_id WHERE t.token_hash = ?");
   st->bind(1, hash);
-  if (!st->step()) return std::nullopt;
+  if (!st->step()) {
+    return std::nullopt;
+  }
   return TokenRow{st->text(0), st->text(1), st->text(2), st->optional_text(3), st->boolean(4)};
 }
 
@@ -72,7 +74,9 @@ std::optional<ResetRow> SessionRepo::reset(const std::string& hash) {
   auto st = conn_.prepare(
       "SELECT user_id, expires_at, used_at FROM password_resets WHERE token_hash = ?");
   st->bind(1, hash);
-  if (!st->step()) return std::nullopt;
+  if (!st->step()) {
+    return std::nullopt;
+  }
   return ResetRow{st->text(0), st->text(1), st->optional_text(2)};
 }
 

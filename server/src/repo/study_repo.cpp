@@ -5,7 +5,7 @@ namespace quillara::repo {
 using nlohmann::json;
 
 namespace {
-json parse_or(const std::string& text, json fallback) {
+json parse_or(const std::string& text, const json& fallback) {
   auto v = json::parse(text, nullptr, false);
   return v.is_discarded() ? fallback : v;
 }
@@ -59,7 +59,9 @@ json StudyRepo::answers(const std::string& user_id, const std::optional<std::str
               {"correct", st->boolean(3)},
               {"topic", st->text(5)},
               {"at", st->text(6)}};
-    if (!st->is_null(4)) a["chosen"] = {{"index", st->int64(4)}};
+    if (!st->is_null(4)) {
+      a["chosen"] = {{"index", st->int64(4)}};
+    }
     out.push_back(std::move(a));
   }
   return out;
@@ -89,7 +91,9 @@ std::optional<RetentionRow> StudyRepo::retention_item(const std::string& user_id
       "SELECT id, book_id, component_id, page_id, wrong_count, first_failed_at, last_failed_at, "
       "next_review_at, resolved FROM retention_items WHERE user_id = ? AND component_id = ?");
   st->bind(1, user_id).bind(2, component_id);
-  if (!st->step()) return std::nullopt;
+  if (!st->step()) {
+    return std::nullopt;
+  }
   RetentionRow r;
   r.id = st->text(0);
   r.book_id = st->text(1);

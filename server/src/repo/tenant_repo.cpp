@@ -9,7 +9,9 @@ std::optional<TenantRow> TenantRepo::one(const char* where, const std::string& v
                   "FROM tenants WHERE ") +
       where);
   st->bind(1, value);
-  if (!st->step()) return std::nullopt;
+  if (!st->step()) {
+    return std::nullopt;
+  }
   TenantRow t;
   t.id = st->text(0);
   t.slug = st->text(1);
@@ -23,7 +25,9 @@ std::optional<TenantRow> TenantRepo::one(const char* where, const std::string& v
   t.brand_color_dark = st->optional_text(9);
   t.theme_preset_id = st->optional_text(10);
   t.branding = nlohmann::json::parse(st->text(11), nullptr, false);
-  if (!t.branding.is_object()) t.branding = nlohmann::json::object();
+  if (!t.branding.is_object()) {
+    t.branding = nlohmann::json::object();
+  }
   t.created_at = st->text(12);
   return t;
 }

@@ -8,7 +8,9 @@ std::optional<UserRow> UserRepo::one(const char* where, const std::string& value
                   "must_change_password, password_hash, created_at FROM users WHERE ") +
       where);
   st->bind(1, value);
-  if (!st->step()) return std::nullopt;
+  if (!st->step()) {
+    return std::nullopt;
+  }
   return UserRow{st->text(0),    st->text(1),    st->text(2),    st->optional_text(3), st->text(4),
                  st->boolean(5), st->boolean(6), st->boolean(7), st->text(8),          st->text(9)};
 }

@@ -14,11 +14,15 @@ std::string cookie_value(const httplib::Request& req, const std::string& name) {
     std::size_t pos = 0;
     while (pos < header.size()) {
       auto end = header.find(';', pos);
-      if (end == std::string::npos) end = header.size();
+      if (end == std::string::npos) {
+        end = header.size();
+      }
       std::string part = header.substr(pos, end - pos);
       const auto first = part.find_first_not_of(' ');
       part = first == std::string::npos ? "" : part.substr(first);
-      if (part.rfind(name + "=", 0) == 0) return part.substr(name.size() + 1);
+      if (part.rfind(name + "=", 0) == 0) {
+        return part.substr(name.size() + 1);
+      }
       pos = end + 1;
     }
   }
@@ -28,7 +32,9 @@ std::string cookie_value(const httplib::Request& req, const std::string& name) {
 std::string bearer_token(const httplib::Request& req) {
   const std::string header = req.get_header_value("Authorization");
   constexpr std::string_view prefix = "Bearer ";
-  if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) return "";
+  if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) {
+    return "";
+  }
   return header.substr(prefix.size());
 }
 
@@ -71,7 +77,9 @@ void add_auth_routes(http::Router& r, AppContext& app) {
   r.add("POST", "/auth/refresh", Auth::kPublic, [&app](RequestContext& ctx) {
     // The native clients send the token; the browser edition relies on its cookie.
     auto token = ctx.body().optional_string("refresh_token", 200).value_or("");
-    if (token.empty()) token = cookie_value(ctx.request(), kRefreshCookie);
+    if (token.empty()) {
+      token = cookie_value(ctx.request(), kRefreshCookie);
+    }
     const auto tokens = app.auth.refresh(token);
     Reply reply = Reply::ok({{"access_token", tokens.access_token},
                              {"expires_at", tokens.expires_at},
@@ -82,7 +90,9 @@ void add_auth_routes(http::Router& r, AppContext& app) {
 
   r.add("POST", "/auth/logout", Auth::kPublic, [&app](RequestContext& ctx) {
     auto refresh = ctx.body().optional_string("refresh_token", 200).value_or("");
-    if (refresh.empty()) refresh = cookie_value(ctx.request(), kRefreshCookie);
+    if (refresh.empty()) {
+      refresh = cookie_value(ctx.request(), kRefreshCookie);
+    }
     app.auth.logout(bearer_token(ctx.request()), refresh);
     Reply reply = Reply::done();
     clear_session_cookies(reply);

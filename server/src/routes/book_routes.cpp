@@ -10,7 +10,9 @@ using http::RequestContext;
 void add_book_routes(http::Router& r, AppContext& app) {
   r.add("GET", "/books", Auth::kRequired, [&app](RequestContext& ctx) {
     std::optional<std::string> tenant_id;
-    if (!ctx.query("tenant_id").empty()) tenant_id = ctx.query("tenant_id");
+    if (!ctx.query("tenant_id").empty()) {
+      tenant_id = ctx.query("tenant_id");
+    }
     return Reply::ok(app.books.list(ctx.user(), tenant_id));
   });
 

@@ -13,7 +13,9 @@ void add_study_routes(http::Router& r, AppContext& app) {
 
   r.add("GET", "/me/answers", Auth::kRequired, [&app](RequestContext& ctx) {
     std::optional<std::string> book_id;
-    if (!ctx.query("book_id").empty()) book_id = ctx.query("book_id");
+    if (!ctx.query("book_id").empty()) {
+      book_id = ctx.query("book_id");
+    }
     return Reply::ok(app.study.answers(ctx.user(), book_id));
   });
 

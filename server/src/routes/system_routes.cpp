@@ -14,12 +14,16 @@ void add_system_routes(http::Router& r, AppContext& app) {
   r.add("GET", "/app/releases", Auth::kPublic,
         [&app](RequestContext&) { return Reply::ok(app.releases.current()); });
 
-  if (!app.options.dev) return;
+  if (!app.options.dev) {
+    return;
+  }
 
   // Development only: the mail the server would have sent.
   r.add("GET", "/dev/outbox", Auth::kPublic, [&app](RequestContext& ctx) {
     std::optional<std::string> to;
-    if (!ctx.query("to").empty()) to = normalise_email(ctx.query("to"));
+    if (!ctx.query("to").empty()) {
+      to = normalise_email(ctx.query("to"));
+    }
     auto conn = app.db.acquire();
     return Reply::ok(repo::OutboxRepo(*conn).list(to, 100));
   });

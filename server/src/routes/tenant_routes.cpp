@@ -14,7 +14,9 @@ void add_tenant_routes(http::Router& r, AppContext& app) {
 
   r.add("PATCH", "/tenant/branding", Auth::kRequired, [&app](RequestContext& ctx) {
     std::optional<std::string> tenant_id = ctx.body().optional_string("tenant_id", 80);
-    if (!tenant_id && !ctx.query("tenant_id").empty()) tenant_id = ctx.query("tenant_id");
+    if (!tenant_id && !ctx.query("tenant_id").empty()) {
+      tenant_id = ctx.query("tenant_id");
+    }
     auto patch = ctx.body().json();
     patch.erase("tenant_id");
     return Reply::ok(app.tenants.update_branding(ctx.user(), tenant_id, patch));

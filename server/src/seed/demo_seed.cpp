@@ -168,8 +168,12 @@ repo::TenantRow tenant(const char* id, const char* slug, const char* name, const
 
 json ml(const char* en, const char* tr = nullptr, const char* nl = nullptr) {
   json v = {{"en", en}};
-  if (tr) v["tr"] = tr;
-  if (nl) v["nl"] = nl;
+  if (tr) {
+    v["tr"] = tr;
+  }
+  if (nl) {
+    v["nl"] = nl;
+  }
   return v;
 }
 
@@ -180,7 +184,9 @@ json options(const std::vector<std::string>& texts, int correct,
     json o = {{"id", "o" + std::to_string(i + 1)},
               {"text", {{"en", texts[i]}}},
               {"correct", static_cast<int>(i) == correct}};
-    if (i < rationales.size() && !rationales[i].empty()) o["rationale"] = {{"en", rationales[i]}};
+    if (i < rationales.size() && !rationales[i].empty()) {
+      o["rationale"] = {{"en", rationales[i]}};
+    }
     out.push_back(std::move(o));
   }
   return out;
@@ -208,7 +214,9 @@ class BookBuilder {
     ++component_;
     const std::string id = page_id_ + "-k" + std::to_string(component_);
     books_.insert_component(id, page_id_, component_, kind, payload);
-    if (kind.rfind("quiz-", 0) == 0) questions.push_back(id);
+    if (kind.rfind("quiz-", 0) == 0) {
+      questions.push_back(id);
+    }
     return id;
   }
   void text(const std::string& html) { add("rich-text", {{"html", {{"en", html}}}}); }
@@ -369,14 +377,19 @@ void light_book(BookBuilder& b, const std::string& figure_rays, const std::strin
 
 // Arithmetic questions with computed answers: percentages, fractions and ratios.
 void numbers_book(BookBuilder& b) {
-  auto distinct_options = [](int correct, std::vector<int> wrong) {
+  auto distinct_options = [](int correct, const std::vector<int>& wrong) {
     std::vector<std::string> opts;
     std::vector<int> used{correct};
     for (int w : wrong) {
-      while (std::find(used.begin(), used.end(), w) != used.end() || w < 0) w += 3;
+      while (std::find(used.begin(), used.end(), w) != used.end() || w < 0) {
+        w += 3;
+      }
       used.push_back(w);
     }
-    for (int v : used) opts.push_back(std::to_string(v));
+    opts.reserve(used.size());
+    for (int v : used) {
+      opts.push_back(std::to_string(v));
+    }
     return opts;
   };
   auto rotated = [](std::vector<std::string> opts, int shift) {
@@ -448,7 +461,9 @@ void numbers_book(BookBuilder& b) {
 const std::vector<DemoAccount>& demo_accounts() {
   static const std::vector<DemoAccount> list = [] {
     std::vector<DemoAccount> out;
-    for (const auto& p : people()) out.push_back({p.email, p.description});
+    for (const auto& p : people()) {
+      out.push_back({p.email, p.description});
+    }
     return out;
   }();
   return list;
@@ -457,7 +472,9 @@ const std::vector<DemoAccount>& demo_accounts() {
 bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
   {
     auto st = conn.prepare("SELECT COUNT(*) FROM tenants");
-    if (st->step() && st->int64(0) > 0) return false;
+    if (st->step() && st->int64(0) > 0) {
+      return false;
+    }
   }
   db::Transaction tx(conn);
   const auto at = [&](auto ago) { return to_iso(in.now - ago); };
@@ -553,7 +570,9 @@ bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
     b.status = status;
     b.created_at = at(days(age_days + 30));
     b.updated_at = at(days(age_days));
-    if (std::string(status) == "published") b.published_at = at(days(age_days));
+    if (std::string(status) == "published") {
+      b.published_at = at(days(age_days));
+    }
     books.insert_book(b);
   };
   const auto cover = [&](const char* name) {
@@ -608,7 +627,9 @@ bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
   repo::StudyRepo study(conn);
   for (const auto& p : people()) {
     for (const auto& [tenant, role] : p.memberships) {
-      if (std::string(role) != "learner") continue;
+      if (std::string(role) != "learner") {
+        continue;
+      }
       study.enroll(p.id, "bk-light", std::string(tenant), at(days(100)));
       study.enroll(p.id, "bk-numbers", std::string(tenant), at(days(90)));
     }
@@ -618,11 +639,15 @@ bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
   // Some history for learner@: answers over the last days, two questions still to review.
   int step = 0;
   for (const auto& question : light.questions) {
-    if (step >= 8) break;
+    if (step >= 8) {
+      break;
+    }
     const bool correct = step % 3 != 1;
     const auto when = in.now - days(6 - step / 2) - hours(step);
     auto place = books.component("bk-light", question);
-    if (!place) continue;
+    if (!place) {
+      continue;
+    }
     study.insert_answer({"u-learner", "bk-light", question, correct, correct ? 0 : 1,
                          topic_of(place->chapter_id, place->chapter_title), to_iso(when)});
     if (auto item = retention_after_answer(std::nullopt, correct, when)) {

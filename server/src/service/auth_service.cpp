@@ -56,7 +56,9 @@ IssuedTokens AuthService::issue(db::Connection& conn, const std::string& session
 json AuthService::session_json(db::Connection& conn, const std::string& user_id) {
   repo::UserRepo users(conn);
   const auto user = users.by_id(user_id);
-  if (!user) throw http::unauthorized();
+  if (!user) {
+    throw http::unauthorized();
+  }
   json memberships = json::array();
   for (const auto& m : users.memberships(user_id)) {
     memberships.push_back({{"tenant_id", m.tenant_id},
@@ -122,16 +124,22 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
 }
 
 IssuedTokens AuthService::refresh(const std::string& refresh_token) {
-  if (refresh_token.empty()) throw invalid_refresh();
+  if (refresh_token.empty()) {
+    throw invalid_refresh();
+  }
   const std::string hash = crypto::token_hash(refresh_token);
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::SessionRepo sessions(*conn);
   const std::string now = to_iso(clock_.now());
   const auto row = sessions.refresh_token(hash);
-  if (!row || row->session_revoked || row->expires_at <= now) throw invalid_refresh();
+  if (!row || row->session_revoked || row->expires_at <= now) {
+    throw invalid_refresh();
+  }
   // Rotation: each refresh token is exchanged once; a second use is refused.
-  if (!sessions.use_refresh_token(hash, now)) throw invalid_refresh();
+  if (!sessions.use_refresh_token(hash, now)) {
+    throw invalid_refresh();
+  }
   auto tokens = issue(*conn, row->session_id);
   tx.commit();
   return tokens;
@@ -157,7 +165,9 @@ void AuthService::logout(const std::optional<std::string>& access_token,
 }
 
 std::optional<Principal> AuthService::authenticate(const std::string& access_token) {
-  if (access_token.empty() || access_token.size() > 200) return std::nullopt;
+  if (access_token.empty() || access_token.size() > 200) {
+    return std::nullopt;
+  }
   auto conn = db_.acquire();
   repo::SessionRepo sessions(*conn);
   const auto row = sessions.access_token(crypto::token_hash(access_token));
@@ -166,7 +176,9 @@ std::optional<Principal> AuthService::authenticate(const std::string& access_tok
   }
   Principal p{row->user_id, row->session_id, {}};
   for (const auto& m : repo::UserRepo(*conn).memberships(row->user_id)) {
-    if (auto role = parse_role(m.role)) p.memberships.push_back({m.tenant_id, *role});
+    if (auto role = parse_role(m.role)) {
+      p.memberships.push_back({m.tenant_id, *role});
+    }
   }
   return p;
 }
@@ -174,7 +186,9 @@ std::optional<Principal> AuthService::authenticate(const std::string& access_tok
 void AuthService::forgot(const std::string& raw_email, const std::string& client,
                          const std::string& public_url) {
   const std::string email = normalise_email(raw_email);
-  if (!is_plausible_email(email)) throw http::bad_request("Field 'email' is not an address.");
+  if (!is_plausible_email(email)) {
+    throw http::bad_request("Field 'email' is not an address.");
+  }
   const std::string key = client + "|" + email;
   if (reset_requests_.blocked(key)) {
     ApiError e(429, "too_many_attempts", "Too many requests. Wait a minute and try again.");
@@ -186,7 +200,9 @@ void AuthService::forgot(const std::string& raw_email, const std::string& client
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   const auto user = repo::UserRepo(*conn).by_email(email);
-  if (!user) return;  // same answer as for a known address
+  if (!user) {
+    return;  // same answer as for a known address
+  }
   const auto now = clock_.now();
   const std::string token = crypto::random_token();
   repo::SessionRepo(*conn).add_reset(crypto::token_hash(token), user->id,
@@ -224,7 +240,9 @@ void AuthService::change_password(const Principal& who, const std::string& curre
     auto conn = db_.acquire();
     user = repo::UserRepo(*conn).by_id(who.user_id);
   }
-  if (!user) throw http::unauthorized();
+  if (!user) {
+    throw http::unauthorized();
+  }
   if (!crypto::verify_password(user->password_hash, current)) {
     throw ApiError(401, "wrong_password", "The current password is wrong.");
   }

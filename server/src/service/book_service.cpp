@@ -8,40 +8,51 @@ namespace quillara::service {
 using nlohmann::json;
 
 json book_summary(const repo::BookRow& b) {
-  return {{"id", b.id},
-          {"tenant_id", b.tenant_id},
-          {"title", b.title},
-          {"description", b.description},
-          {"cover_url", b.cover_url ? json(*b.cover_url) : json(nullptr)},
-          {"version", b.version},
-          {"status", b.status},
-          {"chapter_count", b.chapter_count},
-          {"page_count", b.page_count},
-          {"updated_at", b.updated_at},
-          {"publisher_name", b.publisher_name}};
+  json out = {{"id", b.id},
+              {"tenant_id", b.tenant_id},
+              {"title", b.title},
+              {"description", b.description},
+              {"version", b.version},
+              {"status", b.status},
+              {"chapter_count", b.chapter_count},
+              {"page_count", b.page_count},
+              {"updated_at", b.updated_at},
+              {"publisher_name", b.publisher_name}};
+  // Optional fields are left out rather than sent as null.
+  if (b.cover_url) {
+    out["cover_url"] = *b.cover_url;
+  }
+  return out;
 }
 
 json marketplace_entry(const repo::BookRow& b) {
-  return {{"book_id", b.id},
-          {"title", b.title},
-          {"description", b.description},
-          {"cover_url", b.cover_url ? json(*b.cover_url) : json(nullptr)},
-          {"publisher_name", b.publisher_name},
-          {"publisher_slug", b.publisher_slug},
-          {"tenant_id", b.tenant_id},
-          {"chapter_count", b.chapter_count},
-          {"page_count", b.page_count},
-          {"authors", b.authors},
-          {"version", b.version},
-          {"updated_at", b.updated_at},
-          {"published_at", b.published_at ? json(*b.published_at) : json(nullptr)}};
+  json out = {{"book_id", b.id},
+              {"title", b.title},
+              {"description", b.description},
+              {"publisher_name", b.publisher_name},
+              {"publisher_slug", b.publisher_slug},
+              {"tenant_id", b.tenant_id},
+              {"chapter_count", b.chapter_count},
+              {"page_count", b.page_count},
+              {"authors", b.authors},
+              {"version", b.version},
+              {"updated_at", b.updated_at}};
+  if (b.cover_url) {
+    out["cover_url"] = *b.cover_url;
+  }
+  if (b.published_at) {
+    out["published_at"] = *b.published_at;
+  }
+  return out;
 }
 
 repo::BookRow readable_book(db::Connection& conn, const Principal& who,
                             const std::string& book_id) {
   repo::BookRepo books(conn);
   auto book = is_identifier(book_id) ? books.by_id(book_id) : std::nullopt;
-  if (!book) throw http::not_found("No such book.");
+  if (!book) {
+    throw http::not_found("No such book.");
+  }
   if (!can_read_book(who.memberships, books.access_facts(*book, who.user_id))) {
     throw http::forbidden("This book is not available to you.");
   }
@@ -53,7 +64,9 @@ json BookService::list(const Principal& who, const std::optional<std::string>& t
   repo::BookRepo books(*conn);
   json out = json::array();
   for (const auto& b : books.all()) {
-    if (tenant_id && b.tenant_id != *tenant_id) continue;
+    if (tenant_id && b.tenant_id != *tenant_id) {
+      continue;
+    }
     if (can_read_book(who.memberships, books.access_facts(b, who.user_id))) {
       out.push_back(book_summary(b));
     }
@@ -74,14 +87,18 @@ json BookService::full(const Principal& who, const std::string& book_id) {
 json BookService::marketplace() {
   auto conn = db_.acquire();
   json out = json::array();
-  for (const auto& b : repo::BookRepo(*conn).published()) out.push_back(marketplace_entry(b));
+  for (const auto& b : repo::BookRepo(*conn).published()) {
+    out.push_back(marketplace_entry(b));
+  }
   return out;
 }
 
 json BookService::marketplace_book(const std::string& book_id) {
   auto conn = db_.acquire();
   const auto b = is_identifier(book_id) ? repo::BookRepo(*conn).by_id(book_id) : std::nullopt;
-  if (!b || b->status != "published") throw http::not_found("No such published book.");
+  if (!b || b->status != "published") {
+    throw http::not_found("No such published book.");
+  }
   return marketplace_entry(*b);
 }
 

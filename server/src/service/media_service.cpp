@@ -26,7 +26,9 @@ void MediaService::register_file(db::Connection& conn, const std::string& rel,
 json MediaService::upload(const Principal& who, const http::Body& body) {
   const std::string purpose = body.required_string("purpose", 40);
   const auto rule = upload_rule(purpose);
-  if (!rule) throw http::bad_request("Unknown upload purpose '" + purpose + "'.");
+  if (!rule) {
+    throw http::bad_request("Unknown upload purpose '" + purpose + "'.");
+  }
   if (!may_upload(who.memberships, purpose)) {
     throw http::forbidden("Your role may not upload files for this purpose.");
   }
@@ -45,7 +47,9 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
   if (!crypto::base64_decode(encoded, bytes)) {
     throw http::bad_request("Field 'data_base64' is not valid base64.");
   }
-  if (bytes.empty()) throw http::bad_request("The file is empty.");
+  if (bytes.empty()) {
+    throw http::bad_request("The file is empty.");
+  }
   if (bytes.size() > rule->max_bytes) {
     throw http::ApiError(413, "payload_too_large", "The file is too large.");
   }
@@ -58,7 +62,9 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
   {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("could not write " + target.string());
+    if (!out) {
+      throw std::runtime_error("could not write " + target.string());
+    }
   }
   auto conn = db_.acquire();
   conn->run(
@@ -71,14 +77,20 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
 
 MediaFile MediaService::file(const std::optional<Principal>& who, const std::string& rest) {
   const bool is_public = rest.rfind("public/", 0) == 0;
-  if (!is_public && !who) throw http::unauthorized();
+  if (!is_public && !who) {
+    throw http::unauthorized();
+  }
   const auto path = http::safe_join(media_dir_, rest);
-  if (!path) throw http::not_found("No such file.");
+  if (!path) {
+    throw http::not_found("No such file.");
+  }
   auto conn = db_.acquire();
   auto st = conn->prepare("SELECT content_type FROM media_files WHERE path = ?");
   st->bind(1, rest);
   std::error_code ec;
-  if (!st->step() || !fs::is_regular_file(*path, ec)) throw http::not_found("No such file.");
+  if (!st->step() || !fs::is_regular_file(*path, ec)) {
+    throw http::not_found("No such file.");
+  }
   return {*path, st->text(0)};
 }
 

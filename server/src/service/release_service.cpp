@@ -11,9 +11,13 @@ using nlohmann::json;
 
 namespace {
 bool is_version(const std::string& v) {
-  if (v.empty() || v.size() > 40 || v.front() == '.' || v.back() == '.') return false;
+  if (v.empty() || v.size() > 40 || v.front() == '.' || v.back() == '.') {
+    return false;
+  }
   for (char c : v) {
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.')) return false;
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.')) {
+      return false;
+    }
   }
   return v.find("..") == std::string::npos;
 }
@@ -24,19 +28,27 @@ bool is_sha256_hex(const std::string& v) {
 }
 
 bool valid_record(const json& r) {
-  if (!r.is_object()) return false;
+  if (!r.is_object()) {
+    return false;
+  }
   const auto version = r.find("version");
   const auto url = r.find("url");
   if (version == r.end() || !version->is_string() || !is_version(version->get<std::string>())) {
     return false;
   }
-  if (url == r.end() || !url->is_string() || url->get<std::string>().empty()) return false;
+  if (url == r.end() || !url->is_string() || url->get<std::string>().empty()) {
+    return false;
+  }
   if (auto s = r.find("sha256");
       s != r.end() && !(s->is_string() && is_sha256_hex(s->get<std::string>()))) {
     return false;
   }
-  if (auto s = r.find("sig"); s != r.end() && !s->is_string()) return false;
-  if (auto c = r.find("version_code"); c != r.end() && !c->is_number()) return false;
+  if (auto s = r.find("sig"); s != r.end() && !s->is_string()) {
+    return false;
+  }
+  if (auto c = r.find("version_code"); c != r.end() && !c->is_number()) {
+    return false;
+  }
   return true;
 }
 }  // namespace
@@ -60,7 +72,9 @@ json validated_releases(const json& manifest) {
 
 json ReleaseService::current() const {
   std::ifstream in(file_);
-  if (!in) return json::object();
+  if (!in) {
+    return json::object();
+  }
   json manifest = json::parse(in, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) {
     std::cerr << "quillara-server: releases.json is not a JSON object" << std::endl;

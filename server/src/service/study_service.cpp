@@ -39,8 +39,12 @@ json StudyService::record_answer(const Principal& who, const http::Body& body) {
   db::Transaction tx(*conn);
   readable_book(*conn, who, book_id);
   const auto place = repo::BookRepo(*conn).component(book_id, component_id);
-  if (!place) throw http::not_found("No such question in this book.");
-  if (!topic || topic->empty()) topic = topic_of(place->chapter_id, place->chapter_title);
+  if (!place) {
+    throw http::not_found("No such question in this book.");
+  }
+  if (!topic || topic->empty()) {
+    topic = topic_of(place->chapter_id, place->chapter_title);
+  }
 
   const auto now = clock_.now();
   repo::StudyRepo study(*conn);
@@ -50,14 +54,20 @@ json StudyService::record_answer(const Principal& who, const http::Body& body) {
 
   json reply = {{"id", std::to_string(id)}, {"book_id", book_id}, {"component_id", component_id},
                 {"correct", correct},       {"topic", *topic},    {"at", answer.at}};
-  if (chosen) reply["chosen"] = {{"index", *chosen}};
+  if (chosen) {
+    reply["chosen"] = {{"index", *chosen}};
+  }
 
   auto item = study.retention_item(who.user_id, component_id);
   std::optional<RetentionState> before;
-  if (item) before = item->state;
+  if (item) {
+    before = item->state;
+  }
   if (auto after = retention_after_answer(before, correct, now)) {
     repo::RetentionRow row = item.value_or(repo::RetentionRow{});
-    if (row.id.empty()) row.id = "r-" + crypto::random_token(12);
+    if (row.id.empty()) {
+      row.id = "r-" + crypto::random_token(12);
+    }
     row.book_id = book_id;
     row.component_id = component_id;
     row.page_id = place->page_id;

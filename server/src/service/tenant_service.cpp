@@ -28,16 +28,24 @@ json branding_record(const repo::TenantRow& t) {
 json TenantService::public_branding(const std::string& slug) {
   auto conn = db_.acquire();
   const auto t = is_slug(slug) ? repo::TenantRepo(*conn).by_slug(slug) : std::nullopt;
-  if (!t || t->kind == "platform") throw http::not_found("No workspace with this address.");
+  if (!t || t->kind == "platform") {
+    throw http::not_found("No workspace with this address.");
+  }
   return branding_record(*t);
 }
 
 json TenantService::branding(const Principal& who, const std::string& tenant_id) {
-  if (tenant_id.empty()) throw bad_request("Query parameter 'tenant_id' is required.");
+  if (tenant_id.empty()) {
+    throw bad_request("Query parameter 'tenant_id' is required.");
+  }
   auto conn = db_.acquire();
   const auto t = is_identifier(tenant_id) ? repo::TenantRepo(*conn).by_id(tenant_id) : std::nullopt;
-  if (!t) throw http::not_found("No such workspace.");
-  if (!can_view_branding(who.memberships, t->id)) throw http::forbidden();
+  if (!t) {
+    throw http::not_found("No such workspace.");
+  }
+  if (!can_view_branding(who.memberships, t->id)) {
+    throw http::forbidden();
+  }
   return branding_record(*t);
 }
 
@@ -45,8 +53,12 @@ namespace {
 
 std::optional<std::string> optional_text_field(const json& patch, const char* name) {
   const auto it = patch.find(name);
-  if (it == patch.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw bad_request(std::string("Field '") + name + "' must be a string.");
+  if (it == patch.end() || it->is_null()) {
+    return std::nullopt;
+  }
+  if (!it->is_string()) {
+    throw bad_request(std::string("Field '") + name + "' must be a string.");
+  }
   return it->get<std::string>();
 }
 
@@ -54,13 +66,17 @@ std::optional<std::string> optional_text_field(const json& patch, const char* na
 // must hold.
 void apply(const json& patch, const char* name, std::optional<std::string>& target,
            bool (*valid)(const std::string&), const char* expectation) {
-  if (!patch.contains(name)) return;
+  if (!patch.contains(name)) {
+    return;
+  }
   const auto value = optional_text_field(patch, name);
   if (!value || value->empty()) {
     target.reset();
     return;
   }
-  if (!valid(*value)) throw bad_request(std::string("Field '") + name + "' " + expectation);
+  if (!valid(*value)) {
+    throw bad_request(std::string("Field '") + name + "' " + expectation);
+  }
   target = *value;
 }
 
@@ -111,13 +127,17 @@ json TenantService::update_branding(const Principal& who, std::optional<std::str
         break;
       }
     }
-    if (!tenant_id) throw http::forbidden("Only workspace owners may change the branding.");
+    if (!tenant_id) {
+      throw http::forbidden("Only workspace owners may change the branding.");
+    }
   }
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::TenantRepo tenants(*conn);
   auto t = is_identifier(*tenant_id) ? tenants.by_id(*tenant_id) : std::nullopt;
-  if (!t) throw http::not_found("No such workspace.");
+  if (!t) {
+    throw http::not_found("No such workspace.");
+  }
   if (!can_edit_branding(who.memberships, t->id)) {
     throw http::forbidden("Only workspace owners may change the branding.");
   }
@@ -128,7 +148,9 @@ json TenantService::update_branding(const Principal& who, std::optional<std::str
         "must be a colour like #5a0f0f.");
   apply(patch, "theme_preset_id", t->theme_preset_id, is_slug, "must be a theme id.");
   if (patch.contains("branding") && !patch["branding"].is_null()) {
-    if (!patch["branding"].is_object()) throw bad_request("Field 'branding' must be an object.");
+    if (!patch["branding"].is_object()) {
+      throw bad_request("Field 'branding' must be an object.");
+    }
     apply_branding(patch["branding"], t->branding);
   }
   tenants.update_branding(*t);
