@@ -13,7 +13,10 @@ export default defineConfig({
   reporter: [['list']],
   use: {
     baseURL: process.env.QUILLARA_BASE_URL,
-    trace: 'off',
+    trace: 'retain-on-failure',
+    screenshot: 'only-on-failure',
+    // The offline cache would answer API calls between tests.
+    serviceWorkers: 'block',
     launchOptions: {
       executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
       args: [

@@ -7,7 +7,7 @@ import { AuthService, LoginError } from '../auth.service';
 import { encodeId } from '../backend';
 import { I18nService } from '../i18n.service';
 import { LanguagePickerComponent } from '../language-picker';
-import { PLATFORM_ORIGIN, isNativeRuntime, runtimeKind } from '../runtime';
+import { apiUrl, runtimeKind } from '../runtime';
 import { TranslatePipe } from '../t.pipe';
 import { Tenant, mapTenant } from '../tenant';
 import { ThemeService } from '../theme.service';
@@ -232,15 +232,15 @@ export default class BrandedLoginPage {
 }
 
 /**
- * Where the logo is fetched from: absolute addresses as they are, platform
- * paths on the platform's origin (the page itself is not served by the
- * platform in a native runtime).
+ * Where the logo is loaded from: full addresses as they are, platform media
+ * paths (`/media/…`) through the API's media endpoint. Publisher logos are
+ * public media, so no token is needed before sign-in.
  */
 function mediaAddress(url: string | undefined): string {
   if (!url) return '';
   if (/^https?:\/\//.test(url)) return url;
-  if (url.startsWith('/') && !url.startsWith('//')) {
-    return isNativeRuntime(runtimeKind()) ? PLATFORM_ORIGIN + url : url;
+  if (url.startsWith('/media/') && !url.includes('..')) {
+    return apiUrl(`/media/file/${url.slice('/media/'.length)}`, runtimeKind());
   }
   return '';
 }

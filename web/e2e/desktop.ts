@@ -1,0 +1,102 @@
+// The desktop runtime in Chromium: a stand-in for the host's command bridge,
+// and the platform origin compiled into the client pointed at the test server.
+import { Page, Route, test as base, expect } from '@playwright/test';
+
+/** The backend origin the client calls in a native runtime (angular.json `define`). */
+export const PLATFORM_ORIGIN = 'http://127.0.0.1:8787';
+export const DEMO_PASSWORD = 'quillara-demo';
+
+export const demo = (who: string) => `${who}@demo.quillara.test`;
+
+/** Runs in the page before the client: the host bridge with an in-memory secure store. */
+function installHost() {
+  const secure = new Map<string, string>();
+  const progress = { received: 0, total: 0 };
+  (window as unknown as { __QUILLARA_HOST__: unknown }).__QUILLARA_HOST__ = {
+    invoke: async (command: string, args: Record<string, string> = {}) => {
+      switch (command) {
+        case 'app_version':
+          return '0.2.10';
+        case 'update_progress':
+          return { ...progress };
+        case 'secure_get':
+          return secure.get(args['key']) ?? null;
+        case 'secure_set':
+          secure.set(args['key'], args['value']);
+          return null;
+        case 'secure_remove':
+          secure.delete(args['key']);
+          return null;
+        default:
+          throw new Error(`unknown command ${command}`);
+      }
+    },
+  };
+}
+
+/** The CORS headers an allowed origin receives, for replies made up in the page's own origin. */
+function corsFor(page: Page, fallback: string): Record<string, string> {
+  return {
+    'access-control-allow-origin': new URL(page.url() || fallback).origin,
+    'access-control-allow-credentials': 'true',
+  };
+}
+
+/** Answers a platform call with a made-up JSON reply. */
+export function answer(route: Route, page: Page, status: number, body: unknown) {
+  return route.fulfill({
+    status,
+    contentType: 'application/json',
+    headers: corsFor(page, route.request().url()),
+    body: JSON.stringify(body),
+  });
+}
+
+/**
+ * Sends the client's platform calls to the test server. The reply is fetched
+ * outside the page and handed back with the CORS headers of an allowed origin,
+ * so that the test does not depend on which origins the server admits.
+ */
+async function routePlatform(page: Page, serverOrigin: string) {
+  await page.route(`${PLATFORM_ORIGIN}/**`, async (route) => {
+    const request = route.request();
+    const url = serverOrigin + request.url().slice(PLATFORM_ORIGIN.length);
+    try {
+      const response = await route.fetch({ url });
+      await route.fulfill({
+        response,
+        headers: { ...response.headers(), ...corsFor(page, serverOrigin) },
+      });
+    } catch {
+      await route.abort('failed');
+    }
+  });
+}
+
+export const test = base.extend<{ serverOrigin: string }>({
+  serverOrigin: async ({ baseURL }, use) => {
+    await use(new URL(baseURL ?? '').origin);
+  },
+  page: async ({ page, serverOrigin }, use) => {
+    await page.addInitScript(installHost);
+    await routePlatform(page, serverOrigin);
+    await use(page);
+  },
+});
+
+export { expect };
+
+/**
+ * Options for the files that run the desktop runtime. The browser edition's
+ * content policy, which the server sends with the page, admits only its own
+ * origin; the host's packaged client admits the platform origin instead.
+ */
+export const desktopRuntime = { bypassCSP: true };
+
+/** Signs in through the general sign-in page. */
+export async function signIn(page: Page, email: string, password = DEMO_PASSWORD) {
+  await page.goto('/login');
+  await page.getByLabel('Email').fill(email);
+  await page.getByLabel('Password', { exact: true }).fill(password);
+  await page.getByRole('button', { name: 'Sign in' }).click();
+}
