@@ -4,6 +4,7 @@ import {
   ElementRef,
   computed,
   inject,
+  input,
   signal,
 } from '@angular/core';
 
@@ -35,7 +36,7 @@ import { TranslatePipe } from './t.pipe';
       <span>{{ currentName() }}</span>
     </button>
     @if (open()) {
-      <ul class="menu" role="menu">
+      <ul class="menu" role="menu" [class.above]="above()">
         @for (language of i18n.supported; track language.code) {
           <li role="none">
             <button
@@ -96,6 +97,11 @@ import { TranslatePipe } from './t.pipe';
       border-radius: var(--r-lg);
       box-shadow: var(--shadow-2);
     }
+    .menu.above {
+      top: auto;
+      bottom: calc(100% + 6px);
+      inset-inline: 0 auto;
+    }
     .menu button {
       display: flex;
       justify-content: space-between;
@@ -132,6 +138,9 @@ import { TranslatePipe } from './t.pipe';
   `,
 })
 export class LanguagePickerComponent {
+  /** Opens the menu upwards from the start edge (for pickers at the bottom of a column). */
+  readonly above = input(false);
+
   protected readonly i18n = inject(I18nService);
   private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 

@@ -58,7 +58,7 @@ import { USER_AVATAR } from './user-avatar';
         }
       </nav>
       <div class="tools">
-        <lmt-language-picker />
+        <lmt-language-picker [above]="true" />
         <button type="button" class="btn btn-sm logout" (click)="logout()">
           {{ 'action.logout' | t }}
         </button>
