@@ -64,6 +64,7 @@ export const nativeRoutes: Routes = [
     loadComponent: () => import('../sign-in/password-reset.page'),
     data: { titleKey: 'title.newPassword' },
   },
+  // Storefront pages (pricing, marketplace, cart, wishlist) join the table here.
   { path: 'legal', pathMatch: 'full', redirectTo: 'legal/privacy' },
   {
     path: 'legal/:slug',
@@ -71,6 +72,7 @@ export const nativeRoutes: Routes = [
     data: { titleKey: 'title.legal' },
   },
   { path: 'search', pathMatch: 'full', redirectTo: searchRedirect },
+  // u/:slug (public profile) joins the table here.
   {
     path: 'platform',
     pathMatch: 'full',
@@ -108,6 +110,8 @@ export const nativeRoutes: Routes = [
     canActivate: [signedInGuard, roleGuard('coach')],
     children: coachChildren,
   },
+  // publisher/:slug (public publisher page) joins the table here, after the
+  // studio shell, so that a studio child path is never read as a slug.
   { path: '', pathMatch: 'full', redirectTo: homeRedirect },
   {
     path: 'welcome/password',
