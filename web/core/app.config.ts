@@ -23,6 +23,8 @@ import { WindowTitleStrategy } from './routing/window-title';
 import { runtimeKind } from './runtime';
 import { SECURE_STORE, hostSecureStore } from './secure-store';
 import { ThemeService } from './theme.service';
+import { USER_AVATAR } from './shell/user-avatar';
+import { LearnerPrefsService } from '../study/learner-prefs.service';
 
 const kind = runtimeKind();
 
@@ -50,6 +52,8 @@ export const appConfig: ApplicationConfig = {
     provideAppInitializer(() => inject(I18nService).bootstrap()),
     // The first route decision sees the restored session, native secure copy included.
     provideAppInitializer(() => inject(AuthService).restored),
+    // The shells show the avatar the learner chose on this device.
+    { provide: USER_AVATAR, useFactory: () => inject(LearnerPrefsService).avatar },
     // The workspace theme follows the session from the start.
     provideAppInitializer(() => {
       inject(ThemeService);
