@@ -16,6 +16,7 @@
 #include "core/url.hpp"
 #include "platform/shell.hpp"
 #include "update/installer_state.hpp"
+#include "update/update_command.hpp"
 
 namespace quillara {
 namespace {
@@ -82,6 +83,8 @@ void start(bool automation) {
   CommandRegistry commands;
   register_app_commands(commands, context->config, update::installer_state());
   register_secure_store_commands(commands, create_secure_store(context->config));
+  update::register_update_install(commands, update::installer_config(context->config),
+                                  update::installer_state(), update::system_installer_platform());
 
   const auto shell = create_shell(*context, commands, ShellOptions{.automation = automation});
   if (!shell) {

@@ -1,0 +1,124 @@
+// The installer's system services on Linux and other POSIX systems.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/startup_cleanup.hpp"
+#include "update/installer.hpp"
+
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace quillara::update {
+namespace {
+
+std::string system_message(int code) { return std::generic_category().message(code); }
+
+std::optional<std::string> write_and_sync(const std::filesystem::path& path, const Bytes& bytes) {
+  constexpr mode_t kExecutable = 0755;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kExecutable);
+  if (fd < 0) {
+    return system_message(errno);
+  }
+  auto fail = [fd](int code) -> std::optional<std::string> {
+    ::close(fd);
+    return system_message(code);
+  };
+  // A replaced file keeps its old mode; the new executable must run.
+  if (::fchmod(fd, kExecutable) != 0) {
+    return fail(errno);
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const auto n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return fail(errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    return fail(errno);
+  }
+  if (::close(fd) != 0) {
+    return system_message(errno);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> rename_file(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  return error ? std::optional(error.message()) : std::nullopt;
+}
+
+// The environment of this process with `variable` set to `value`.
+std::vector<std::string> child_environment(std::string_view variable, std::string_view value) {
+  std::vector<std::string> entries;
+  const std::string prefix = std::string(variable) + "=";
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) {
+      entries.emplace_back(*entry);
+    }
+  }
+  entries.push_back(prefix + std::string(value));
+  return entries;
+}
+
+std::optional<std::string> start_detached(const std::filesystem::path& program,
+                                          std::string_view variable, std::string_view value) {
+  auto environment = child_environment(variable, value);
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (auto& entry : environment) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
+  std::string path = program.string();
+  std::vector<char*> argv{path.data(), nullptr};
+  pid_t child = 0;
+  const int error = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+  return error == 0 ? std::nullopt : std::optional(system_message(error));
+}
+
+}  // namespace
+
+InstallerPlatform system_installer_platform() {
+  return InstallerPlatform{
+      .executable_path =
+          [](std::string& error) {
+            auto path = current_executable_path();
+            if (!path) {
+              error = "the running executable's path cannot be determined";
+            }
+            return path;
+          },
+      .write_file = write_and_sync,
+      .rename = rename_file,
+      // Only Windows keeps a list of installed programs; a copy on this
+      // system has nothing to record.
+      .run_and_wait = [](const ProcessLaunch&) {},
+      .start_detached = start_detached,
+      .process_id = []() { return static_cast<std::uint64_t>(::getpid()); },
+      .exit =
+          [](int code) {
+            (void)std::fflush(nullptr);
+            // The window and the web view go with the process; nothing is
+            // saved at exit.
+            std::_Exit(code);
+          },
+  };
+}
+
+}  // namespace quillara::update

@@ -1,0 +1,23 @@
+// The update_install command.
+#pragma once
+
+#include "core/app_config.hpp"
+#include "core/commands.hpp"
+#include "update/installer.hpp"
+
+namespace quillara::update {
+
+// The installer's settings for this build and the given configuration (whose
+// platform origin test builds may override).
+InstallerConfig installer_config(const AppConfig& config);
+
+// The `input` argument: four text fields, extra fields ignored; throws
+// InvalidArguments otherwise.
+UpdateInput parse_update_input(const Json& args);
+
+// update_install({input}) -> null; rejects with the installer's error text.
+// Runs on the task runtime, so update_progress keeps answering meanwhile.
+void register_update_install(CommandRegistry& registry, InstallerConfig config,
+                             InstallerState& state, InstallerPlatform platform);
+
+}  // namespace quillara::update

@@ -1,0 +1,107 @@
+// The installer's pure rules: versions, digests, strict base64, signatures,
+// the `reg` command line and status texts.
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <string>
+#include <vector>
+
+#include "update/http_download.hpp"
+#include "update/registry_command.hpp"
+#include "update/release_signature.hpp"
+#include "update/version.hpp"
+
+namespace quillara::update {
+namespace {
+
+TEST(UpdateVersion, NumericComparisonWhereTheLongerListIsNewer) {
+  struct Case {
+    const char* candidate;
+    const char* running;
+    bool newer;
+  };
+  const std::vector<Case> cases = {
+      {"0.2.11", "0.2.10", true},   {"0.2.10", "0.2.10", false}, {"0.2.9", "0.2.10", false},
+      {"0.2.10.1", "0.2.10", true}, {"1.2", "1.2.0", false},     {"1.2.0", "1.2", true},
+      {"1.0", "0.99.99", true},     {"1.2.0-beta", "1.2", true}, {"1.2.x", "1.2.0", false},
+      {"", "0.0.1", false},         {"1..1", "1.0.0", true},     {"10", "9", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_newer_version(c.candidate, c.running), c.newer)
+        << c.candidate << " vs " << c.running;
+  }
+}
+
+TEST(UpdateDigest, ComparedIgnoringCaseAndLength) {
+  const std::string data = "abc";
+  const auto digest = sha256_hex({reinterpret_cast<const unsigned char*>(data.data()), 3});
+  EXPECT_EQ(digest, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_TRUE(
+      digest_matches(digest, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"));
+  EXPECT_FALSE(digest_matches(digest, digest.substr(0, 63)));
+  EXPECT_FALSE(digest_matches(digest, digest + "0"));
+  EXPECT_FALSE(digest_matches(digest, std::string(64, '0')));
+}
+
+TEST(UpdateBase64, OnlyTheCanonicalPaddedFormDecodes) {
+  EXPECT_EQ(decode_base64_strict("AAECAw=="), (Bytes{0, 1, 2, 3}));
+  EXPECT_EQ(decode_base64_strict(""), Bytes{});
+  for (const char* bad :
+       {"AAECAw", "AAECAw=", "AAECAx==", "AAEC Aw==", "AAECAw==\n", "AA-_", "AAECAw===", "A"}) {
+    EXPECT_FALSE(decode_base64_strict(bad).has_value()) << bad;
+  }
+}
+
+TEST(UpdateSignature, CoversPrefixVersionAndDigest) {
+  ASSERT_GE(sodium_init(), 0);
+  Bytes public_key(crypto_sign_PUBLICKEYBYTES);
+  Bytes secret_key(crypto_sign_SECRETKEYBYTES);
+  crypto_sign_keypair(public_key.data(), secret_key.data());
+  const std::string digest(64, 'a');
+  EXPECT_EQ(signed_message("P|d|", "0.2.11", digest), "P|d|0.2.11|" + digest);
+
+  const auto signature = sign_message(signed_message("P|d|", "0.2.11", digest), secret_key);
+  EXPECT_TRUE(is_valid_public_key(public_key));
+  EXPECT_TRUE(verify_signature(signature, signed_message("P|d|", "0.2.11", digest), public_key));
+  EXPECT_FALSE(verify_signature(signature, signed_message("P|d|", "0.2.12", digest), public_key));
+  EXPECT_FALSE(verify_signature(signature, signed_message("Q|d|", "0.2.11", digest), public_key));
+  EXPECT_FALSE(is_valid_public_key(Bytes(32, 0)));  // a small-order point
+  EXPECT_FALSE(is_valid_public_key(Bytes(31, 1)));
+}
+
+TEST(UpdateRegistry, RegArgumentsWithoutConsoleWindow) {
+  const auto launch = registry_launch("0.2.11");
+  EXPECT_EQ(launch.creation_flags, 0x08000000U);
+  EXPECT_EQ(windows_command_line(launch),
+            R"(reg add HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillara )"
+            R"(/v DisplayVersion /t REG_SZ /d 0.2.11 /f)");
+}
+
+TEST(UpdateRegistry, QuotingSurvivesTheWindowsArgumentParser) {
+  struct Case {
+    const char* argument;
+    const char* quoted;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"", R"("")"},
+      {"two words", R"("two words")"},
+      {R"(C:\Program Files\)", R"("C:\Program Files\\")"},
+      {R"(say "hi")", R"("say \"hi\"")"},
+      {R"(a\"b)", R"("a\\\"b")"},
+      {R"(a\\b)", R"(a\\b)"},
+      {"tab\there", "\"tab\there\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quote_windows_argument(c.argument), c.quoted) << c.argument;
+  }
+}
+
+TEST(UpdateDownload, StatusWithItsStandardPhrase) {
+  EXPECT_EQ(status_text(404), "404 Not Found");
+  EXPECT_EQ(status_text(503), "503 Service Unavailable");
+  EXPECT_EQ(status_text(299), "299");
+}
+
+}  // namespace
+}  // namespace quillara::update
