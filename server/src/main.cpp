@@ -11,8 +11,10 @@
 
 int main(int argc, char** argv) {
   using namespace quillara;
-  const auto parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc),
-                                    [](const char* name) { return std::getenv(name); });
+  const auto parsed =
+      parse_options(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) {
+        return std::getenv(name);  // NOLINT(concurrency-mt-unsafe): before any thread starts
+      });
   if (std::holds_alternative<ShowHelp>(parsed)) {
     std::cout << help_text();
     return 0;
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
     });
     const bool ok = app.run();
     // Wake the waiting thread when the listener ended for another reason.
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): it only wakes sigwait, which takes it
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     return ok ? 0 : 1;

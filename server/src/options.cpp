@@ -72,7 +72,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
       }
       return n;
     };
-    auto bad = [&](const std::string& what) { return OptionsError{a + ": " + what}; };
+    auto bad = [&](const std::string& what) {
+      std::string message = a;
+      message += ": ";
+      message += what;
+      return OptionsError{message};
+    };
 
     if (a == "--help" || a == "-h") {
       return ShowHelp{};
@@ -137,7 +142,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
       }
       o.port = static_cast<int>(*n);
     } else if (a == "--access-ttl") {
-      auto n = number(1, 24 * 60);
+      auto n = number(1, 24L * 60);
       if (!n) {
         return bad("needs minutes from 1 to 1440");
       }

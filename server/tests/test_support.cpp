@@ -23,8 +23,8 @@ TimePoint test_epoch() { return *parse_iso("2026-03-02T08:00:00.000Z"); }
 namespace {
 fs::path fresh_dir() {
   std::random_device rd;
-  const auto dir = fs::temp_directory_path() /
-                   ("quillara-server-test-" + std::to_string(rd()) + std::to_string(rd()));
+  auto dir = fs::temp_directory_path() /
+             ("quillara-server-test-" + std::to_string(rd()) + std::to_string(rd()));
   fs::create_directories(dir);
   return dir;
 }

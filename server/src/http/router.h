@@ -69,7 +69,7 @@ using Handler = std::function<Reply(RequestContext&)>;
 using Authenticator =
     std::function<std::optional<Principal>(const httplib::Request&, bool allow_cookie)>;
 
-constexpr std::size_t kDefaultMaxBody = 1024 * 1024;
+constexpr std::size_t kDefaultMaxBody = std::size_t{1024} * 1024;
 
 struct Route {
   std::string method;

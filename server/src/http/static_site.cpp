@@ -219,22 +219,23 @@ void StaticSite::serve_download(const std::string& rel, const httplib::Request& 
   res.status = 200;
   res.set_header("X-Content-Type-Options", "nosniff");
   res.set_header("Cache-Control", "no-cache");
-  res.set_content_provider(static_cast<std::size_t>(size), content_type_for_path(path),
-                           [path](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                             std::ifstream in(path, std::ios::binary);
-                             if (!in) {
-                               return false;
-                             }
-                             in.seekg(static_cast<std::streamoff>(offset));
-                             std::vector<char> buf(std::min<std::size_t>(length, 64 * 1024));
-                             in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-                             const auto got = static_cast<std::size_t>(in.gcount());
-                             if (got == 0) {
-                               return false;
-                             }
-                             sink.write(buf.data(), got);
-                             return true;
-                           });
+  res.set_content_provider(
+      static_cast<std::size_t>(size), content_type_for_path(path),
+      [path](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+          return false;
+        }
+        in.seekg(static_cast<std::streamoff>(offset));
+        std::vector<char> buf(std::min<std::size_t>(length, std::size_t{64} * 1024));
+        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) {
+          return false;
+        }
+        sink.write(buf.data(), got);
+        return true;
+      });
 }
 
 }  // namespace quillara::http

@@ -76,11 +76,12 @@ json StudyRepo::mastery(const std::string& user_id) {
   while (st->step()) {
     const auto attempts = st->int64(2);
     const auto correct = st->int64(3);
-    out.push_back({{"book_id", st->text(0)},
-                   {"topic", st->text(1)},
-                   {"attempts", attempts},
-                   {"correct", correct},
-                   {"score", attempts ? static_cast<double>(correct) / attempts : 0.0}});
+    out.push_back(
+        {{"book_id", st->text(0)},
+         {"topic", st->text(1)},
+         {"attempts", attempts},
+         {"correct", correct},
+         {"score", attempts ? static_cast<double>(correct) / static_cast<double>(attempts) : 0.0}});
   }
   return out;
 }

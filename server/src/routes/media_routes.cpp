@@ -12,7 +12,7 @@ using http::RequestContext;
 
 namespace {
 // Base64 grows a file by a third; the largest upload is 20 MiB.
-constexpr std::size_t kUploadBodyLimit = 28 * 1024 * 1024;
+constexpr std::size_t kUploadBodyLimit = std::size_t{28} * 1024 * 1024;
 }  // namespace
 
 void add_media_routes(http::Router& r, AppContext& app) {

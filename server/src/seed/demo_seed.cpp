@@ -212,7 +212,7 @@ class BookBuilder {
   }
   std::string add(const std::string& kind, const json& payload) {
     ++component_;
-    const std::string id = page_id_ + "-k" + std::to_string(component_);
+    std::string id = page_id_ + "-k" + std::to_string(component_);
     books_.insert_component(id, page_id_, component_, kind, payload);
     if (kind.rfind("quiz-", 0) == 0) {
       questions.push_back(id);
