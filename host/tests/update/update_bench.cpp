@@ -1,0 +1,137 @@
+// Self-update benchmarks:
+//   update_verify_mb_per_s  hash and verify a 100 MB release file in memory
+//   update_peak_rss_ratio   peak memory of an installation of a 100 MB file
+//                           over loopback, divided by the file size
+#include <httplib.h>
+#include <sodium.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "update/installer.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillara::update::Bytes;
+
+constexpr std::size_t kFileBytes = std::size_t{100} << 20;
+constexpr std::size_t kChunkBytes = std::size_t{1} << 16;
+constexpr const char* kPrefix = "Quillara|desktop|";
+
+// The file's bytes at any offset, without holding the file.
+void fill(unsigned char* out, std::size_t offset, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto x = (offset + i) * 0x9E3779B97F4A7C15ULL;
+    out[i] = static_cast<unsigned char>(x >> 56);
+  }
+}
+
+std::string streamed_digest() {
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  Bytes chunk(kChunkBytes);
+  for (std::size_t offset = 0; offset < kFileBytes; offset += kChunkBytes) {
+    fill(chunk.data(), offset, kChunkBytes);
+    crypto_hash_sha256_update(&state, chunk.data(), kChunkBytes);
+  }
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, digest);
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
+long peak_rss_bytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
+double peak_rss_ratio(const Bytes& public_key, const Bytes& secret_key) {
+  const auto digest = streamed_digest();
+  httplib::Server server;
+  server.Get("/downloads/next", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(kFileBytes, "application/octet-stream",
+                             [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               Bytes chunk(std::min(length, kChunkBytes));
+                               fill(chunk.data(), offset, chunk.size());
+                               sink.write(reinterpret_cast<const char*>(chunk.data()),
+                                          chunk.size());
+                               return true;
+                             });
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&server]() { server.listen_after_bind(); });
+
+  char pattern[] = "/tmp/quillara-update-bench-XXXXXX";
+  const fs::path dir = ::mkdtemp(pattern);
+  std::ofstream(dir / "quillara") << "old";
+  auto platform = quillara::update::system_installer_platform();
+  platform.executable_path = [&dir](std::string&) { return std::optional(dir / "quillara"); };
+  platform.start_detached = [](const fs::path&, std::string_view, std::string_view) {
+    return std::optional<std::string>();
+  };
+  platform.exit = [](int) {};
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  const quillara::update::InstallerConfig config{
+      .version = "0.2.10",
+      .downloads_prefix = origin + "/downloads/",
+      .public_key = quillara::update::encode_base64(public_key),
+      .signing_prefix = kPrefix};
+  const auto signature = quillara::update::sign_message(
+      quillara::update::signed_message(kPrefix, "0.2.11", digest), secret_key);
+  quillara::update::InstallerState state;
+  const auto error = quillara::update::install({.url = origin + "/downloads/next",
+                                                .version = "0.2.11",
+                                                .sha256 = digest,
+                                                .sig = quillara::update::encode_base64(signature)},
+                                               config, state, platform);
+  server.stop();
+  thread.join();
+  fs::remove_all(dir);
+  if (error) {
+    std::fprintf(stderr, "update bench: installation failed: %s\n", error->c_str());
+    return -1;
+  }
+  return static_cast<double>(peak_rss_bytes()) / static_cast<double>(kFileBytes);
+}
+
+}  // namespace
+
+int main() {
+  if (sodium_init() < 0) {
+    return 1;
+  }
+  Bytes public_key(crypto_sign_PUBLICKEYBYTES);
+  Bytes secret_key(crypto_sign_SECRETKEYBYTES);
+  crypto_sign_keypair(public_key.data(), secret_key.data());
+
+  // Measured first, before the verification run holds a file of its own.
+  const double ratio = peak_rss_ratio(public_key, secret_key);
+
+  {
+    Bytes file(kFileBytes);
+    fill(file.data(), 0, file.size());
+    const auto signature = quillara::update::sign_message(
+        quillara::update::signed_message(kPrefix, "0.2.11", streamed_digest()), secret_key);
+    const auto start = std::chrono::steady_clock::now();
+    const auto digest = quillara::update::sha256_hex(file);
+    const bool ok = quillara::update::verify_signature(
+        signature, quillara::update::signed_message(kPrefix, "0.2.11", digest), public_key);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    if (!ok) {
+      std::fprintf(stderr, "update bench: verification failed\n");
+      return 1;
+    }
+    std::printf("bench: update_verify_mb_per_s %.1f MB/s\n",
+                static_cast<double>(kFileBytes) / (1 << 20) / seconds.count());
+  }
+  std::printf("bench: update_peak_rss_ratio %.3f ratio\n", ratio);
+  return ratio < 0 ? 1 : 0;
+}
