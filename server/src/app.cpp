@@ -37,6 +37,7 @@ struct App::Impl {
   bool seeded = false;
 
   Impl(Options o, const Clock& c) : options(std::move(o)), clock(c) {}
+  http::Listener listener() const { return {options.host, port}; }
   void handle(const httplib::Request& req, httplib::Response& res,
               const httplib::ContentReader* reader);
 };
@@ -127,8 +128,8 @@ App::App(Options options, const Clock& clock)
   server.Patch(".*", plain);
   server.Delete(".*", streamed);
   server.Delete(".*", plain);
-  server.Options(".*", [](const httplib::Request& req, httplib::Response& res) {
-    http::answer_preflight(req, res);
+  server.Options(".*", [self](const httplib::Request& req, httplib::Response& res) {
+    http::answer_preflight(req, res, self->listener());
   });
   // Failures the transport answers by itself (malformed request, body over the limit).
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -158,13 +159,13 @@ void App::Impl::handle(const httplib::Request& req, httplib::Response& res,
                        const httplib::ContentReader* reader) {
   const std::string& path = req.path;
   if (path == "/api" || path.rfind("/api/", 0) == 0) {
-    http::apply_cors(req, res);
+    http::apply_cors(req, res, listener());
     router->dispatch(path.substr(4), req, res, reader);
     return;
   }
   const bool read_only = req.method == "GET" || req.method == "HEAD";
   if (path.rfind("/downloads/", 0) == 0) {
-    http::apply_cors(req, res);
+    http::apply_cors(req, res, listener());
     if (!read_only) {
       http::write_error(res, 405, "method_not_allowed", "Downloads are read-only.");
       return;

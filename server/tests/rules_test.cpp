@@ -149,9 +149,9 @@ TEST(SiteRules, InlineScriptHashesAndPolicy) {
   ASSERT_EQ(hashes.size(), 2u);
   EXPECT_EQ(hashes[0], "'sha256-" + crypto::sha256_base64("alert(1)") + "'");
   EXPECT_EQ(hashes[1], "'sha256-" + crypto::sha256_base64("x()") + "'");
-  const auto policy = http::content_security_policy("S", "T", hashes);
-  EXPECT_EQ(policy.rfind("default-src 'self'; script-src 'self' 'nonce-S' 'sha256-", 0), 0u);
-  EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline' 'nonce-T'; font-src 'self' data:; "
+  const auto policy = http::content_security_policy(hashes);
+  EXPECT_EQ(policy.rfind("default-src 'self'; script-src 'self' 'sha256-", 0), 0u);
+  EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
                         "img-src 'self' data: blob: https:; media-src 'self' blob: https:; "
                         "connect-src 'self'; object-src 'none'; base-uri 'self'; frame-src 'none'"),
             std::string::npos);

@@ -1,4 +1,4 @@
-// Everything outside the JSON API: CORS, the browser edition with its nonces and policy,
+// Everything outside the JSON API: CORS, the browser edition with its policy,
 // downloads, the release manifest, and the executable itself.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -52,29 +52,30 @@ TEST_F(SiteTest, PreflightAllowsThePackagedAndDevelopmentOriginsOnly) {
     EXPECT_EQ(get.header("Access-Control-Allow-Origin"), "") << origin;
     EXPECT_EQ(get.header("Access-Control-Allow-Credentials"), "") << origin;
   }
-  const auto allowed = server_->request("GET", "/api/public/marketplace", "", "",
-                                        {{"Origin", "quillara://app.localhost"}});
-  EXPECT_EQ(allowed.header("Access-Control-Allow-Origin"), "quillara://app.localhost");
+  const std::string own = "http://127.0.0.1:" + std::to_string(server_->port());
+  for (const std::string& origin : {std::string("quillara://app.localhost"), own}) {
+    const auto allowed =
+        server_->request("GET", "/api/public/marketplace", "", "", {{"Origin", origin}});
+    EXPECT_EQ(allowed.header("Access-Control-Allow-Origin"), origin);
+  }
 }
 
-TEST_F(SiteTest, EveryPageGetsFreshNoncesAndAMatchingPolicy) {
-  std::set<std::string> seen;
+TEST_F(SiteTest, PagesGoOutAsBuiltUnderAPolicyOfOriginAndHashes) {
+  // The offline cache compares each page with the hash recorded at build time, so the
+  // served bytes must be the built bytes, and the policy cannot rely on fresh nonces.
+  std::string first;
   for (const char* path : {"/", "/study/book/bk-light", "/login", "/index.html"}) {
     const auto r = server_->get(path);
     ASSERT_EQ(r.status, 200) << path;
     EXPECT_EQ(r.header("Content-Type"), "text/html; charset=utf-8");
+    if (first.empty()) {
+      first = r.body;
+    }
+    EXPECT_EQ(r.body, first) << path;
     const std::string csp = r.header("Content-Security-Policy");
-    std::smatch script, style;
-    ASSERT_TRUE(std::regex_search(csp, script, std::regex("script-src 'self' 'nonce-([^']+)'")));
-    ASSERT_TRUE(std::regex_search(csp, style, std::regex("style-src [^;]*'nonce-([^']+)'")));
-    EXPECT_GE(script[1].length(), 22) << "at least 128 bits";
-    EXPECT_NE(r.body.find("nonce=\"" + script[1].str() + "\""), std::string::npos);
-    EXPECT_NE(r.body.find("nonce=\"" + style[1].str() + "\""), std::string::npos);
-    EXPECT_EQ(r.body.find("__QUILLARA_"), std::string::npos);
-    EXPECT_TRUE(seen.insert(script[1]).second) << "nonce reused";
-    EXPECT_TRUE(seen.insert(style[1]).second) << "nonce reused";
-    // The inline boot script is allowed by its hash.
-    EXPECT_NE(csp.find("'sha256-"), std::string::npos);
+    EXPECT_EQ(csp.rfind("default-src 'self'; script-src 'self' 'sha256-", 0), 0u) << csp;
+    EXPECT_EQ(csp.find("'nonce-"), std::string::npos) << "a nonce would disable 'unsafe-inline'";
+    EXPECT_NE(csp.find("style-src 'self' 'unsafe-inline';"), std::string::npos);
     EXPECT_NE(csp.find("frame-src 'none'"), std::string::npos);
   }
 }

@@ -1,7 +1,5 @@
 #include "http/static_site.h"
 
-#include <sodium.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -15,20 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kScriptPlaceholder = "__QUILLARA_SCRIPT_NONCE__";
-constexpr const char* kStylePlaceholder = "__QUILLARA_STYLE_NONCE__";
-
-std::string nonce() {
-  unsigned char bytes[18];  // 144 bits
-  randombytes_buf(bytes, sizeof bytes);
-  return crypto::base64_encode(std::string_view(reinterpret_cast<char*>(bytes), sizeof bytes));
-}
-
-void replace_all(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t pos = text.find(from); pos != std::string::npos;
-       pos = text.find(from, pos + to.size())) {
-    text.replace(pos, from.size(), to);
-  }
-}
 
 std::string lower(std::string s) {
   for (auto& c : s) {
@@ -107,15 +91,14 @@ std::vector<std::string> inline_script_hashes(const std::string& html) {
   return hashes;
 }
 
-std::string content_security_policy(const std::string& script_nonce, const std::string& style_nonce,
-                                    const std::vector<std::string>& script_hashes) {
-  std::string script_src = "script-src 'self' 'nonce-" + script_nonce + "'";
+std::string content_security_policy(const std::vector<std::string>& script_hashes) {
+  std::string script_src = "script-src 'self'";
   for (const auto& h : script_hashes) {
     script_src += " " + h;
   }
-  return "default-src 'self'; " + script_src + "; style-src 'self' 'unsafe-inline' 'nonce-" +
-         style_nonce +
-         "'; font-src 'self' data:; img-src 'self' data: blob: https:; media-src 'self' blob: "
+  return "default-src 'self'; " + script_src +
+         "; style-src 'self' 'unsafe-inline'; font-src 'self' data:; img-src 'self' data: blob: "
+         "https:; media-src 'self' blob: "
          "https:; connect-src 'self'; object-src 'none'; base-uri 'self'; frame-src 'none'";
 }
 
@@ -183,15 +166,12 @@ void StaticSite::serve_web(const httplib::Request& req, httplib::Response& res) 
   }
   const std::string type = content_type_for_path(file->string());
   if (file->extension() == ".html") {
-    const std::string script_nonce = nonce();
-    const std::string style_nonce = nonce();
-    std::string page = *entry->content;
-    replace_all(page, kScriptPlaceholder, script_nonce);
-    replace_all(page, kStylePlaceholder, style_nonce);
-    res.set_header("Content-Security-Policy",
-                   content_security_policy(script_nonce, style_nonce, entry->script_hashes));
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(page, type);
+    // Pages go out exactly as built: the offline cache checks every file against the hash
+    // recorded at build time, so per-response nonces would keep it from ever installing.
+    // The policy therefore allows the page's own scripts by origin and by hash only.
+    res.set_header("Content-Security-Policy", content_security_policy(entry->script_hashes));
+    res.set_header("Cache-Control", "no-cache");
+    res.set_content(*entry->content, type);
   } else {
     res.set_header("Cache-Control", "no-cache");
     res.set_content(*entry->content, type);

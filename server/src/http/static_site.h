@@ -22,9 +22,8 @@ std::optional<std::filesystem::path> safe_join(const std::filesystem::path& root
 // The CSP hash sources ('sha256-…') of the inline scripts of an HTML document.
 std::vector<std::string> inline_script_hashes(const std::string& html);
 
-// The policy sent with an HTML page.
-std::string content_security_policy(const std::string& script_nonce, const std::string& style_nonce,
-                                    const std::vector<std::string>& script_hashes);
+// The policy sent with an HTML page: its own origin and the hashes of its inline scripts.
+std::string content_security_policy(const std::vector<std::string>& script_hashes);
 
 class StaticSite {
  public:
