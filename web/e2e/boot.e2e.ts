@@ -9,7 +9,8 @@ test.describe('browser edition', () => {
     const response = await page.goto('/auth/reset');
     expect(response?.status()).toBe(200);
     const csp = response?.headers()['content-security-policy'] ?? '';
-    expect(csp).toMatch(/script-src 'self' 'nonce-[A-Za-z0-9+/=]{22,}'/);
+    expect(csp).toMatch(/^default-src 'self'; script-src 'self'/);
+    expect(csp).toContain("frame-src 'none'");
     await expect(page.getByRole('heading', { name: 'Reset your password' })).toBeVisible();
     await expect(page).toHaveTitle('Quillara — Password reset');
     expect(violations).toEqual([]);
