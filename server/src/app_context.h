@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "db/database.h"
 #include "options.h"
+#include "service/assignment_service.h"
 #include "service/auth_service.h"
 #include "service/book_service.h"
 #include "service/media_service.h"
@@ -23,6 +24,7 @@ struct AppContext {
   service::TenantService& tenants;
   service::BookService& books;
   service::StudyService& study;
+  service::AssignmentService& assignments;
   service::MediaService& media;
   service::NotificationService& notifications;
   service::ReleaseService& releases;

@@ -22,6 +22,7 @@ struct Case {
 
 const std::string kAnswer =
     R"({"book_id":"bk-light","component_id":"bk-light-c1-p2-k3","correct":true,"chosen":{"index":1}})";
+const std::string kBookmark = R"({"book_id":"bk-light","page_id":"bk-light-c1-p2"})";
 const std::string kLogo =
     R"({"purpose":"logo","filename":"l.png","content_type":"image/png","data_base64":"iVBORw0KGgo="})";
 
@@ -47,6 +48,16 @@ const Case kCases[] = {
      "/api/me/answers",
      kAnswer.c_str(),
      {401, 201, 201, 201, 201, 201, 201, 201, 201, 403}},
+    {"GET", "/api/assignments", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/me/bookmarks", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"POST",
+     "/api/me/bookmarks",
+     kBookmark.c_str(),
+     {401, 201, 201, 201, 201, 201, 201, 201, 201, 403}},
+    {"DELETE",
+     "/api/me/bookmarks/bm-nobody",
+     "",
+     {401, 404, 404, 404, 404, 404, 404, 404, 404, 404}},
     {"GET",
      "/api/tenant/branding?tenant_id=t-riverside",
      "",
@@ -150,6 +161,32 @@ TEST_F(AccessTable, BookListsShowOnlyWhatTheCallerMayRead) {
   std::set<std::string> published;
   for (const auto& b : market) published.insert(b["book_id"]);
   EXPECT_EQ(published, (Set{"bk-light", "bk-numbers", "bk-harbor-poems"}));
+}
+
+TEST_F(AccessTable, AssignmentsReachOnlyTheirClasses) {
+  auto ids = [](const nlohmann::json& list) {
+    std::vector<std::string> out;
+    for (const auto& a : list) out.push_back(a["id"]);
+    return out;
+  };
+  using List = std::vector<std::string>;
+  // Class 7A, earliest deadline (the late one) first.
+  const auto mine = server_->get("/api/assignments", tokens_[6]).json;
+  EXPECT_EQ(ids(mine), (List{"a-7a-percent", "a-7a-rays"}));
+  EXPECT_EQ(mine[1]["class_id"], "c-7a");
+  EXPECT_EQ(mine[1]["book_id"], "bk-light");
+  EXPECT_EQ(mine[1]["page_ids"], (nlohmann::json{"bk-light-c1-p1", "bk-light-c1-p2"}));
+  EXPECT_EQ(mine[1]["teacher_id"], "u-teacher");
+  EXPECT_EQ(mine[1]["tenant_id"], "t-riverside");
+  EXPECT_EQ(mine[0]["due_at"], to_iso(test_epoch() - std::chrono::hours(24)));
+  EXPECT_FALSE(mine[0].contains("description"));
+  EXPECT_TRUE(mine[1]["description"].is_string());
+  EXPECT_EQ(ids(server_->get("/api/assignments", server_->login(demo("learner5"))).json),
+            (List{"a-7b-light"}));
+  // The teacher of 7A sees the class's work; a parent is in no class.
+  EXPECT_EQ(ids(server_->get("/api/assignments", tokens_[5]).json),
+            (List{"a-7a-percent", "a-7a-rays"}));
+  EXPECT_TRUE(server_->get("/api/assignments", tokens_[7]).json.empty());
 }
 
 TEST_F(AccessTable, LearnersSeeOnlyTheirOwnRecords) {

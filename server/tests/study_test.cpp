@@ -158,5 +158,71 @@ TEST_F(StudyTest, FullBookHasTheReaderStructure) {
   EXPECT_EQ(legacy["payload"]["choices"].size(), 4u);
 }
 
+TEST_F(StudyTest, BookmarksRoundTrip) {
+  auto add = [&](const std::string& book, const std::string& page) {
+    return server.post("/api/me/bookmarks", {{"book_id", book}, {"page_id", page}}, learner);
+  };
+  const auto first = add("bk-light", "bk-light-c1-p2");
+  ASSERT_EQ(first.status, 201) << first.body;
+  EXPECT_EQ(first.json["book_id"], "bk-light");
+  EXPECT_EQ(first.json["page_id"], "bk-light-c1-p2");
+  EXPECT_EQ(first.json["created_at"], to_iso(test_epoch()));
+  // One bookmark per page: adding it again gives the same one.
+  const auto again = add("bk-light", "bk-light-c1-p2");
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.json["id"], first.json["id"]);
+
+  move_to(test_epoch() + hours(1));
+  const auto second = add("bk-numbers", "bk-numbers-c1-p1");
+  ASSERT_EQ(second.status, 201) << second.body;
+
+  // Newest first; the book filter narrows the list.
+  const auto all = server.get("/api/me/bookmarks", learner).json;
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]["id"], second.json["id"]);
+  EXPECT_EQ(all[1]["id"], first.json["id"]);
+  const auto light = server.get("/api/me/bookmarks?book_id=bk-light", learner).json;
+  ASSERT_EQ(light.size(), 1u);
+  EXPECT_EQ(light[0], first.json);
+
+  const std::string path = "/api/me/bookmarks/" + first.json["id"].get<std::string>();
+  EXPECT_EQ(server.request("DELETE", path, "", learner).status, 200);
+  EXPECT_EQ(server.request("DELETE", path, "", learner).status, 404);
+  EXPECT_EQ(server.get("/api/me/bookmarks", learner).json.size(), 1u);
+}
+
+TEST_F(StudyTest, BookmarksBelongToTheirOwnerAndToReadablePages) {
+  const auto mine = server.post("/api/me/bookmarks",
+                                {{"book_id", "bk-light"}, {"page_id", "bk-light-c1-p1"}}, learner);
+  ASSERT_EQ(mine.status, 201);
+  const std::string other = server.login(demo("learner2"));
+  EXPECT_TRUE(server.get("/api/me/bookmarks", other).json.empty());
+  EXPECT_EQ(
+      server.request("DELETE", "/api/me/bookmarks/" + mine.json["id"].get<std::string>(), "", other)
+          .status,
+      404);
+
+  struct Bad {
+    const char* book;
+    const char* page;
+    int status;
+  };
+  const Bad cases[] = {
+      {"bk-light", "bk-numbers-c1-p1", 404},              // a page of another book
+      {"bk-light", "no-such-page", 404},                  // unknown page
+      {"bk-light", "bk-light-c1-p1' OR '1'='1", 404},     // not an id at all
+      {"no-such-book", "bk-light-c1-p1", 404},            // unknown book
+      {"bk-harbor-poems", "bk-harbor-poems-c1-p1", 403},  // no licence for it
+  };
+  for (const auto& c : cases) {
+    const auto r =
+        server.post("/api/me/bookmarks", {{"book_id", c.book}, {"page_id", c.page}}, learner);
+    EXPECT_EQ(r.status, c.status) << c.book << " / " << c.page << ": " << r.body;
+  }
+  EXPECT_EQ(server.post("/api/me/bookmarks", {{"book_id", "bk-light"}}, learner).status, 400);
+  EXPECT_EQ(server.get("/api/me/bookmarks?book_id=" + url_encode("a/b"), learner).status, 400);
+  EXPECT_EQ(server.get("/api/me/bookmarks", learner).json.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quillara::testing

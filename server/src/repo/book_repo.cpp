@@ -146,6 +146,14 @@ std::optional<ComponentPlace> BookRepo::component(const std::string& book_id,
                         st->text(4)};
 }
 
+bool BookRepo::has_page(const std::string& book_id, const std::string& page_id) {
+  auto st = conn_.prepare(
+      "SELECT 1 FROM pages p JOIN chapters c ON c.id = p.chapter_id "
+      "WHERE p.id = ? AND c.book_id = ?");
+  st->bind(1, page_id).bind(2, book_id);
+  return st->step();
+}
+
 void BookRepo::insert_book(const BookRow& b) {
   conn_.run(
       "INSERT INTO books (id, tenant_id, title_json, description_json, authors_json, cover_url, "

@@ -50,6 +50,7 @@ class BookRepo {
   nlohmann::json chapters_tree(const std::string& book_id);
   std::optional<ComponentPlace> component(const std::string& book_id,
                                           const std::string& component_id);
+  bool has_page(const std::string& book_id, const std::string& page_id);
 
   void insert_book(const BookRow& b);
   void insert_chapter(const std::string& id, const std::string& book_id, int order,

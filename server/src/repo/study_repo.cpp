@@ -154,4 +154,49 @@ json StudyRepo::retention(const std::string& user_id, bool include_resolved) {
   return out;
 }
 
+namespace {
+BookmarkRow bookmark_row(const db::Statement& st) {
+  return {st.text(0), st.text(1), st.text(2), st.text(3)};
+}
+}  // namespace
+
+std::vector<BookmarkRow> StudyRepo::bookmarks(const std::string& user_id,
+                                              const std::optional<std::string>& book_id) {
+  auto st = conn_.prepare(
+      "SELECT id, book_id, page_id, created_at FROM bookmarks "
+      "WHERE user_id = ?1 AND (?2 IS NULL OR book_id = ?2) ORDER BY created_at DESC, rowid DESC");
+  st->bind(1, user_id).bind(2, book_id);
+  std::vector<BookmarkRow> out;
+  while (st->step()) {
+    out.push_back(bookmark_row(*st));
+  }
+  return out;
+}
+
+std::optional<BookmarkRow> StudyRepo::bookmark_on_page(const std::string& user_id,
+                                                       const std::string& page_id) {
+  auto st = conn_.prepare(
+      "SELECT id, book_id, page_id, created_at FROM bookmarks WHERE user_id = ? AND page_id = ?");
+  st->bind(1, user_id).bind(2, page_id);
+  if (!st->step()) {
+    return std::nullopt;
+  }
+  return bookmark_row(*st);
+}
+
+void StudyRepo::insert_bookmark(const std::string& user_id, const BookmarkRow& b) {
+  conn_.run("INSERT INTO bookmarks (id, user_id, book_id, page_id, created_at) VALUES (?,?,?,?,?)",
+            b.id, user_id, b.book_id, b.page_id, b.created_at);
+}
+
+bool StudyRepo::delete_bookmark(const std::string& user_id, const std::string& id) {
+  conn_.run("DELETE FROM bookmarks WHERE id = ? AND user_id = ?", id, user_id);
+  return conn_.changes() > 0;
+}
+
+json bookmark_json(const BookmarkRow& b) {
+  return {
+      {"id", b.id}, {"book_id", b.book_id}, {"page_id", b.page_id}, {"created_at", b.created_at}};
+}
+
 }  // namespace quillara::repo

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/rules.h"
 #include "db/database.h"
@@ -17,6 +18,13 @@ struct AnswerInsert {
   std::optional<long long> chosen_index;
   std::string topic;
   std::string at;
+};
+
+struct BookmarkRow {
+  std::string id;
+  std::string book_id;
+  std::string page_id;
+  std::string created_at;
 };
 
 struct RetentionRow {
@@ -45,10 +53,20 @@ class StudyRepo {
   void save_retention_item(const std::string& user_id, const RetentionRow& row);
   nlohmann::json retention(const std::string& user_id, bool include_resolved);
 
+  // Newest first.
+  std::vector<BookmarkRow> bookmarks(const std::string& user_id,
+                                     const std::optional<std::string>& book_id);
+  std::optional<BookmarkRow> bookmark_on_page(const std::string& user_id,
+                                              const std::string& page_id);
+  void insert_bookmark(const std::string& user_id, const BookmarkRow& b);
+  // False when the user has no bookmark with this id.
+  bool delete_bookmark(const std::string& user_id, const std::string& id);
+
  private:
   db::Connection& conn_;
 };
 
 nlohmann::json retention_json(const RetentionRow& row);
+nlohmann::json bookmark_json(const BookmarkRow& row);
 
 }  // namespace quillara::repo

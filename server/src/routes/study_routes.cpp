@@ -30,6 +30,24 @@ void add_study_routes(http::Router& r, AppContext& app) {
     const auto all = ctx.query("include_resolved");
     return Reply::ok(app.study.retention(ctx.user(), all == "true" || all == "1"));
   });
+
+  r.add("GET", "/me/bookmarks", Auth::kRequired, [&app](RequestContext& ctx) {
+    std::optional<std::string> book_id;
+    if (ctx.request().has_param("book_id")) {
+      book_id = ctx.query("book_id");
+    }
+    return Reply::ok(app.study.bookmarks(ctx.user(), book_id));
+  });
+
+  r.add("POST", "/me/bookmarks", Auth::kRequired, [&app](RequestContext& ctx) {
+    auto [bookmark, created] = app.study.add_bookmark(ctx.user(), ctx.body());
+    return created ? Reply::created(std::move(bookmark)) : Reply::ok(std::move(bookmark));
+  });
+
+  r.add("DELETE", "/me/bookmarks/{id}", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.study.remove_bookmark(ctx.user(), ctx.param(0));
+    return Reply::done();
+  });
 }
 
 }  // namespace quillara::routes

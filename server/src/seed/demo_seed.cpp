@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/rules.h"
+#include "repo/assignment_repo.h"
 #include "repo/book_repo.h"
 #include "repo/notification_repo.h"
 #include "repo/study_repo.h"
@@ -635,6 +636,39 @@ bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
     }
   }
   study.enroll("u-learner", "bk-harbor-poems", std::nullopt, at(days(30)));
+
+  // Assignments: two for class 7A (one already late), one for 7B.
+  repo::AssignmentRepo assignments(conn);
+  assignments.insert({"a-7a-rays",
+                      "t-riverside",
+                      "c-7a",
+                      "bk-light",
+                      {"bk-light-c1-p1", "bk-light-c1-p2"},
+                      "u-teacher",
+                      "Rays and shadows",
+                      "Read both pages and answer every question on them.",
+                      to_iso(in.now + days(3)),
+                      at(days(2))});
+  assignments.insert({"a-7a-percent",
+                      "t-riverside",
+                      "c-7a",
+                      "bk-numbers",
+                      {"bk-numbers-c1-p1"},
+                      "u-teacher",
+                      "Percentages warm-up",
+                      std::nullopt,
+                      at(days(1)),
+                      at(days(6))});
+  assignments.insert({"a-7b-light",
+                      "t-riverside",
+                      "c-7b",
+                      "bk-light",
+                      {},
+                      "u-teacher2",
+                      "Light and Colour: the whole book",
+                      "Take your time and try every question.",
+                      to_iso(in.now + days(7)),
+                      at(days(1))});
 
   // Some history for learner@: answers over the last days, two questions still to review.
   int step = 0;

@@ -89,4 +89,44 @@ json StudyService::retention(const Principal& who, bool include_resolved) {
   return repo::StudyRepo(*conn).retention(who.user_id, include_resolved);
 }
 
+json StudyService::bookmarks(const Principal& who, const std::optional<std::string>& book_id) {
+  if (book_id && !is_identifier(*book_id)) {
+    throw http::bad_request("Parameter 'book_id' is not a valid id.");
+  }
+  auto conn = db_.acquire();
+  json out = json::array();
+  for (const auto& b : repo::StudyRepo(*conn).bookmarks(who.user_id, book_id)) {
+    out.push_back(repo::bookmark_json(b));
+  }
+  return out;
+}
+
+std::pair<json, bool> StudyService::add_bookmark(const Principal& who, const http::Body& body) {
+  const std::string book_id = body.required_string("book_id", 80);
+  const std::string page_id = body.required_string("page_id", 80);
+
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  readable_book(*conn, who, book_id);
+  if (!is_identifier(page_id) || !repo::BookRepo(*conn).has_page(book_id, page_id)) {
+    throw http::not_found("No such page in this book.");
+  }
+  repo::StudyRepo study(*conn);
+  if (auto existing = study.bookmark_on_page(who.user_id, page_id)) {
+    return {repo::bookmark_json(*existing), false};
+  }
+  const repo::BookmarkRow row{"bm-" + crypto::random_token(12), book_id, page_id,
+                              to_iso(clock_.now())};
+  study.insert_bookmark(who.user_id, row);
+  tx.commit();
+  return {repo::bookmark_json(row), true};
+}
+
+void StudyService::remove_bookmark(const Principal& who, const std::string& id) {
+  auto conn = db_.acquire();
+  if (!repo::StudyRepo(*conn).delete_bookmark(who.user_id, id)) {
+    throw http::not_found("No such bookmark.");
+  }
+}
+
 }  // namespace quillara::service

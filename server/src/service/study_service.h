@@ -1,8 +1,10 @@
 #pragma once
-// The learner's own study records: enrolments, answers, mastery and the retention schedule.
+// The learner's own study records: enrolments, answers, mastery, the retention schedule and
+// bookmarks.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/principal.h"
@@ -21,6 +23,12 @@ class StudyService {
   nlohmann::json record_answer(const Principal& who, const http::Body& body);
   nlohmann::json mastery(const Principal& who);
   nlohmann::json retention(const Principal& who, bool include_resolved);
+
+  nlohmann::json bookmarks(const Principal& who, const std::optional<std::string>& book_id);
+  // Bookmarks a page of a book the caller may read. A page already bookmarked keeps its one
+  // bookmark: the result says whether a new one was made.
+  std::pair<nlohmann::json, bool> add_bookmark(const Principal& who, const http::Body& body);
+  void remove_bookmark(const Principal& who, const std::string& id);
 
  private:
   db::Database& db_;
