@@ -9,6 +9,7 @@ import { NotificationService } from './chrome/notification.service';
 import { ShortcutsModalComponent } from './chrome/shortcuts-modal';
 import { ToastsComponent } from './chrome/toasts';
 import { isNativeRuntime, runtimeKind } from './runtime';
+import { UpdateBannerComponent } from './update/update-banner';
 
 /**
  * Root of the client. In the desktop host and the mobile shell the routed
@@ -23,11 +24,12 @@ import { isNativeRuntime, runtimeKind } from './runtime';
     InstallBannerComponent,
     ShortcutsModalComponent,
     ToastsComponent,
+    UpdateBannerComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   template: `
     @if (native) {
-      <!-- lmt-update-banner (web/core/update) goes here, above the broadcast band. -->
+      <lmt-update-banner />
       <lmt-broadcast-banner />
       <router-outlet />
       <lmt-toasts />

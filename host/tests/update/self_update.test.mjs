@@ -7,9 +7,9 @@
 // The client bundle has the platform origin http://127.0.0.1:8787 compiled in,
 // so this test alone listens on that fixed port (in front of the reference
 // server, which runs on a free one).
-import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { createHash } from 'node:crypto';
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { createHash } from "node:crypto";
 import {
   copyFileSync,
   existsSync,
@@ -18,26 +18,26 @@ import {
   readdirSync,
   readlinkSync,
   rmSync,
-} from 'node:fs';
-import { createServer, request as httpRequest } from 'node:http';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+} from "node:fs";
+import { createServer, request as httpRequest } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
 
-import { HostSession, freePort, poll } from '../window/webdriver.mjs';
+import { HostSession, freePort, poll } from "../window/webdriver.mjs";
 
 const host = process.env.QUILLARA_HOST;
 const next = process.env.QUILLARA_NEXT_HOST;
 const releaseTool = process.env.QUILLARA_RELEASE_TOOL;
 const updateKey = process.env.QUILLARA_UPDATE_KEY;
 const referenceServer = process.env.QUILLARA_SERVER;
-const driver = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
+const driver = process.env.WEBKIT_WEBDRIVER ?? "WebKitWebDriver";
 const platformPort = 8787;
 const origin = `http://127.0.0.1:${platformPort}`;
 
-const scratch = mkdtempSync(join(tmpdir(), 'quillara-self-update-'));
-const installed = join(scratch, 'app', 'quillara');
-const data = join(scratch, 'data');
+const scratch = mkdtempSync(join(tmpdir(), "quillara-self-update-"));
+const installed = join(scratch, "app", "quillara");
+const data = join(scratch, "data");
 
 let server;
 let proxy;
@@ -49,11 +49,12 @@ let oldHelpers = [];
 let releaseDownload;
 const downloadGate = new Promise((resolve) => (releaseDownload = resolve));
 
-const sha256 = (path) => createHash('sha256').update(readFileSync(path)).digest('hex');
+const sha256 = (path) =>
+  createHash("sha256").update(readFileSync(path)).digest("hex");
 
 /** Process ids whose executable is `path`. */
 function processesOf(path) {
-  return readdirSync('/proc')
+  return readdirSync("/proc")
     .filter((name) => /^\d+$/.test(name))
     .filter((pid) => {
       try {
@@ -66,13 +67,15 @@ function processesOf(path) {
 }
 
 function childrenOf(pid) {
-  return readdirSync('/proc')
+  return readdirSync("/proc")
     .filter((name) => /^\d+$/.test(name))
     .filter((child) => {
       try {
         // The parent id is the second field after the command's closing bracket.
-        const stat = readFileSync(`/proc/${child}/stat`, 'utf8');
-        return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
+        const stat = readFileSync(`/proc/${child}/stat`, "utf8");
+        return (
+          Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === pid
+        );
       } catch {
         return false;
       }
@@ -83,21 +86,21 @@ function childrenOf(pid) {
 /** Running and not a zombie. */
 function running(pid) {
   try {
-    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
   } catch {
     return false;
   }
 }
 
 function environmentOf(pid) {
-  return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+  return readFileSync(`/proc/${pid}/environ`, "utf8").split("\0");
 }
 
 function listen(target, port) {
   return new Promise((resolve, reject) => {
-    target.once('error', reject);
-    target.listen(port, '127.0.0.1', () => resolve(target.address().port));
+    target.once("error", reject);
+    target.listen(port, "127.0.0.1", () => resolve(target.address().port));
   });
 }
 
@@ -107,7 +110,7 @@ function platformProxy(serverPort) {
   return createServer((incoming, outgoing) => {
     const upstream = httpRequest(
       {
-        host: '127.0.0.1',
+        host: "127.0.0.1",
         port: serverPort,
         path: incoming.url,
         method: incoming.method,
@@ -115,14 +118,17 @@ function platformProxy(serverPort) {
       },
       (reply) => {
         outgoing.writeHead(reply.statusCode, reply.headers);
-        if (!incoming.url.startsWith('/downloads/') || incoming.method !== 'GET') {
+        if (
+          !incoming.url.startsWith("/downloads/") ||
+          incoming.method !== "GET"
+        ) {
           reply.pipe(outgoing);
           return;
         }
-        const half = Number(reply.headers['content-length']) / 2;
+        const half = Number(reply.headers["content-length"]) / 2;
         const chunks = [];
-        reply.on('data', (chunk) => chunks.push(chunk));
-        reply.on('end', async () => {
+        reply.on("data", (chunk) => chunks.push(chunk));
+        reply.on("end", async () => {
           const body = Buffer.concat(chunks);
           outgoing.write(body.subarray(0, half));
           await downloadGate;
@@ -130,7 +136,7 @@ function platformProxy(serverPort) {
         });
       },
     );
-    upstream.on('error', () => outgoing.destroy());
+    upstream.on("error", () => outgoing.destroy());
     incoming.pipe(upstream);
   });
 }
@@ -156,17 +162,31 @@ before(async () => {
   }
   proxy.close();
 
-  execFileSync('mkdir', ['-p', join(scratch, 'app'), data]);
+  execFileSync("mkdir", ["-p", join(scratch, "app"), data]);
   copyFileSync(host, installed);
-  execFileSync(releaseTool, ['publish', updateKey, '0.2.11', origin, data, next]);
+  execFileSync(releaseTool, [
+    "publish",
+    updateKey,
+    "0.2.11",
+    origin,
+    data,
+    next,
+  ]);
 
   const serverPort = await freePort();
-  server = spawn(referenceServer, ['--port', String(serverPort), '--data', data, '--no-demo'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  await poll(async () => (await fetch(`http://127.0.0.1:${serverPort}/api/health`)).ok, {
-    what: 'the reference server',
-  });
+  server = spawn(
+    referenceServer,
+    ["--port", String(serverPort), "--data", data, "--no-demo"],
+    {
+      stdio: ["ignore", "pipe", "inherit"],
+    },
+  );
+  await poll(
+    async () => (await fetch(`http://127.0.0.1:${serverPort}/api/health`)).ok,
+    {
+      what: "the reference server",
+    },
+  );
   proxy = platformProxy(serverPort);
   await listen(proxy, platformPort);
 
@@ -185,18 +205,18 @@ after(async () => {
     const family = [newPid, ...childrenOf(newPid), ...oldHelpers];
     for (const pid of family) {
       try {
-        process.kill(pid, 'SIGTERM');
+        process.kill(pid, "SIGTERM");
       } catch {
         // Already gone.
       }
     }
     await poll(() => family.every((pid) => !running(pid)), {
-      what: 'the restarted host to end',
+      what: "the restarted host to end",
     }).catch(() => {});
   }
   await session?.close();
   await new Promise((resolve) => (proxy ? proxy.close(resolve) : resolve()));
-  server?.kill('SIGTERM');
+  server?.kill("SIGTERM");
   rmSync(scratch, {
     recursive: true,
     force: true,
@@ -209,69 +229,55 @@ const bannerPhase = `
   const band = document.querySelector('lmt-update-banner [data-phase]');
   return band ? { phase: band.dataset.phase, text: band.textContent.replace(/\\s+/g, ' ').trim() } : null;`;
 
-test('a signed newer build installs itself through the banner and restarts', async (t) => {
-  const [oldPid] = await poll(() => processesOf(installed).length === 1 && processesOf(installed), {
-    what: 'the host process',
-  });
+test("a signed newer build installs itself through the banner and restarts", async () => {
+  const [oldPid] = await poll(
+    () => processesOf(installed).length === 1 && processesOf(installed),
+    {
+      what: "the host process",
+    },
+  );
   await poll(
     () =>
-      session.execute(`return !!document.querySelector('lmt-root')?.hasAttribute('ng-version');`),
-    { what: 'the client to render' },
+      session.execute(
+        `return !!document.querySelector('lmt-root')?.hasAttribute('ng-version');`,
+      ),
+    { what: "the client to render" },
   );
-  const placed = await session.execute(`return !!document.querySelector('lmt-update-banner');`);
-  if (placed) {
-    const offer = await poll(
-      async () => {
-        const band = await session.execute(bannerPhase);
-        return band?.phase === 'available' && band;
-      },
-      { what: 'the update offer' },
-    );
-    assert.match(offer.text, /Quillara 0\.2\.11 is ready\./);
-    await session.execute(`document.querySelector('lmt-update-banner button.primary').click();`);
-    const progress = await poll(
-      async () => {
-        const band = await session.execute(bannerPhase);
-        const percent = Number(/… (\d+)%/.exec(band?.text ?? '')?.[1] ?? 0);
-        return band?.phase === 'downloading' && percent > 0 && band;
-      },
-      { what: 'download progress in the banner' },
-    );
-    assert.match(progress.text, /Downloading 0\.2\.11… (\d|[1-9]\d)%/);
-  } else {
-    // The root does not place the banner in this client build: drive the same
-    // installation through the bridge with the record the banner would use.
-    t.diagnostic('lmt-update-banner is not placed by the root; installing through the bridge');
-    await session.execute(`
-      fetch('${origin}/api/app/releases', { headers: { 'X-Lumetra-Client': 'desktop' } })
-        .then((reply) => reply.json())
-        .then(({ desktop }) => window.__QUILLARA_HOST__.invoke('update_install', {
-          input: { url: desktop.url, version: desktop.version, sha256: desktop.sha256, sig: desktop.sig ?? '' },
-        }))
-        .catch((error) => { window.__updateFailure = String(error); });`);
-    const progress = await poll(
-      async () => {
-        const reply = await session.executeAsync(
-          `return window.__QUILLARA_HOST__.invoke('update_progress');`,
-        );
-        return reply.ok && reply.value.received > 0 && reply.value;
-      },
-      { what: 'download progress' },
-    );
-    assert.ok(progress.received < progress.total);
-  }
+  const offer = await poll(
+    async () => {
+      const band = await session.execute(bannerPhase);
+      return band?.phase === "available" && band;
+    },
+    { what: "the update offer" },
+  );
+  assert.match(offer.text, /Quillara 0\.2\.11 is ready\./);
+  await session.execute(
+    `document.querySelector('lmt-update-banner button.primary').click();`,
+  );
+  const progress = await poll(
+    async () => {
+      const band = await session.execute(bannerPhase);
+      const percent = Number(/… (\d+)%/.exec(band?.text ?? "")?.[1] ?? 0);
+      return band?.phase === "downloading" && percent > 0 && band;
+    },
+    { what: "download progress in the banner" },
+  );
+  assert.match(progress.text, /Downloading 0\.2\.11… (\d|[1-9]\d)%/);
   oldHelpers = childrenOf(oldPid);
   releaseDownload();
 
   // The old process is gone, the new one runs from the same path with the marker.
-  newPid = await poll(() => processesOf(installed).find((pid) => pid !== oldPid), {
-    what: 'the restarted host',
-  });
-  await poll(() => !running(oldPid), { what: 'the old host to exit' });
+  newPid = await poll(
+    () => processesOf(installed).find((pid) => pid !== oldPid),
+    {
+      what: "the restarted host",
+    },
+  );
+  await poll(() => !running(oldPid), { what: "the old host to exit" });
   assert.ok(environmentOf(newPid).includes(`LUMETRA_RESTARTED_FROM=${oldPid}`));
   assert.equal(sha256(installed), sha256(next));
-  await poll(() => !existsSync(join(scratch, 'app', 'quillara.old')), {
-    what: 'the old executable to be removed',
+  await poll(() => !existsSync(join(scratch, "app", "quillara.old")), {
+    what: "the old executable to be removed",
   });
-  assert.ok(!existsSync(join(scratch, 'app', 'quillara.new')));
+  assert.ok(!existsSync(join(scratch, "app", "quillara.new")));
 });
