@@ -26,6 +26,7 @@ struct App::Impl {
   std::unique_ptr<service::BookService> books;
   std::unique_ptr<service::StudyService> study;
   std::unique_ptr<service::AssignmentService> assignments;
+  std::unique_ptr<service::AiService> ai;
   std::unique_ptr<service::MediaService> media;
   std::unique_ptr<service::NotificationService> notifications;
   std::unique_ptr<service::ReleaseService> releases;
@@ -68,6 +69,8 @@ App::App(Options options, const Clock& clock)
   impl_->books = std::make_unique<service::BookService>(d);
   impl_->study = std::make_unique<service::StudyService>(d, clock);
   impl_->assignments = std::make_unique<service::AssignmentService>(d);
+  impl_->ai = std::make_unique<service::AiService>(
+      d, clock, service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key});
   impl_->media = std::make_unique<service::MediaService>(d, clock, o.data_dir / "media");
   impl_->notifications = std::make_unique<service::NotificationService>(d, clock);
   impl_->releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
@@ -82,8 +85,8 @@ App::App(Options options, const Clock& clock)
 
   impl_->context = std::make_unique<AppContext>(
       AppContext{impl_->options, clock, d, *impl_->auth, *impl_->tenants, *impl_->books,
-                 *impl_->study, *impl_->assignments, *impl_->media, *impl_->notifications,
-                 *impl_->releases, impl_->public_url});
+                 *impl_->study, *impl_->assignments, *impl_->ai, *impl_->media,
+                 *impl_->notifications, *impl_->releases, impl_->public_url});
 
   auto* auth = impl_->auth.get();
   impl_->router = std::make_unique<http::Router>(
@@ -105,6 +108,7 @@ App::App(Options options, const Clock& clock)
   routes::add_book_routes(r, ctx);
   routes::add_study_routes(r, ctx);
   routes::add_assignment_routes(r, ctx);
+  routes::add_ai_routes(r, ctx);
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
 

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "db/database.h"
 #include "options.h"
+#include "service/ai_service.h"
 #include "service/assignment_service.h"
 #include "service/auth_service.h"
 #include "service/book_service.h"
@@ -25,6 +26,7 @@ struct AppContext {
   service::BookService& books;
   service::StudyService& study;
   service::AssignmentService& assignments;
+  service::AiService& ai;
   service::MediaService& media;
   service::NotificationService& notifications;
   service::ReleaseService& releases;

@@ -52,6 +52,13 @@ int main(int argc, char** argv) {
       }
       std::cout << '\n';
     }
+    if (options.ai_endpoint.empty()) {
+      std::cout << "AI tutor: offline answers from the material sent\n";
+    } else {
+      std::cout << "AI tutor: " << options.ai_endpoint
+                << (options.ai_model.empty() ? "" : " (model " + options.ai_model + ")")
+                << (options.ai_key.empty() ? "" : ", API key set") << '\n';
+    }
     if (options.dev) {
       std::cout << "development outbox: GET /api/dev/outbox\n";
     }

@@ -39,7 +39,11 @@ Options:
   --login-attempts N    failed sign-ins per address and client in 15 minutes before 429
                         (default 5)
   --threads N           worker threads (default 8)
-  --ai-endpoint URL     AI service for the tutor stream (reserved; not used yet)
+  --ai-endpoint URL     chat-completions address of an AI service for the tutor (for example
+                        http://127.0.0.1:8080/v1/chat/completions); without it the tutor
+                        answers offline from the material it is sent. Its API key, when it
+                        needs one, is read from QUILLARA_AI_KEY
+  --ai-model NAME       model named in the AI service requests
   --fast-hash           cheap password hashing; for automated tests only, never for real data
   --help                show this text
 )";
@@ -51,6 +55,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
   if (const char* env = getenv("QUILLARA_DEMO_PASSWORD"); env && *env) {
     o.demo_password = env;
     o.demo_password_source = Options::PasswordSource::kEnvironment;
+  }
+  if (const char* key = getenv("QUILLARA_AI_KEY"); key && *key) {
+    o.ai_key = key;
   }
   bool have_data = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -131,10 +138,16 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
       o.demo_password_source = Options::PasswordSource::kOption;
     } else if (a == "--ai-endpoint") {
       auto v = value();
-      if (!v) {
-        return bad("needs a URL");
+      if (!v || (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0)) {
+        return bad("needs an http(s) URL");
       }
       o.ai_endpoint = *v;
+    } else if (a == "--ai-model") {
+      auto v = value();
+      if (!v || v->empty()) {
+        return bad("needs a model name");
+      }
+      o.ai_model = *v;
     } else if (a == "--port") {
       auto n = number(0, 65535);
       if (!n) {

@@ -27,8 +27,10 @@ struct Options {
   } demo_password_source = PasswordSource::kDefault;
   std::chrono::minutes access_ttl{15};
   std::chrono::hours refresh_ttl{24 * 30};
-  std::string public_url;  // empty: http://<host>:<port>
-  std::string ai_endpoint;
+  std::string public_url;   // empty: http://<host>:<port>
+  std::string ai_endpoint;  // chat-completions address; empty: the offline tutor answers
+  std::string ai_model;
+  std::string ai_key;      // from QUILLARA_AI_KEY only; never printed
   int login_attempts = 5;  // failed sign-ins per address and client within 15 minutes
   int threads = 8;
 };

@@ -23,6 +23,7 @@ struct Case {
 const std::string kAnswer =
     R"({"book_id":"bk-light","component_id":"bk-light-c1-p2-k3","correct":true,"chosen":{"index":1}})";
 const std::string kBookmark = R"({"book_id":"bk-light","page_id":"bk-light-c1-p2"})";
+const std::string kChat = R"({"agent":"tutor","messages":[{"role":"user","content":"Why?"}]})";
 const std::string kLogo =
     R"({"purpose":"logo","filename":"l.png","content_type":"image/png","data_base64":"iVBORw0KGgo="})";
 
@@ -49,6 +50,10 @@ const Case kCases[] = {
      kAnswer.c_str(),
      {401, 201, 201, 201, 201, 201, 201, 201, 201, 403}},
     {"GET", "/api/assignments", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"POST",
+     "/api/ai/chat/stream",
+     kChat.c_str(),
+     {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"GET", "/api/me/bookmarks", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"POST",
      "/api/me/bookmarks",

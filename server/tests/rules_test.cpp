@@ -83,7 +83,8 @@ TEST(BookAccessRule, WhoMayReadABook) {
 TEST(OptionsParsing, DefaultsEnvironmentAndErrors) {
   auto parse = [](std::vector<std::string> args, const char* env = nullptr) {
     return parse_options(args, [env](const char* name) {
-      return std::string(name) == "QUILLARA_DEMO_PASSWORD" ? env : nullptr;
+      const std::string n = name;
+      return n == "QUILLARA_DEMO_PASSWORD" ? env : n == "QUILLARA_AI_KEY" ? "secret-key" : nullptr;
     });
   };
   const auto defaults = std::get<Options>(parse({"--data", "d"}));
@@ -99,21 +100,30 @@ TEST(OptionsParsing, DefaultsEnvironmentAndErrors) {
   const auto flag =
       std::get<Options>(parse({"--data", "d", "--demo-password", "from-option"}, "from-env"));
   EXPECT_EQ(flag.demo_password, "from-option");
+  // The AI service's key comes from the environment only.
+  const auto ai =
+      std::get<Options>(parse({"--data", "d", "--ai-endpoint",
+                               "http://127.0.0.1:9/v1/chat/completions", "--ai-model", "tiny"}));
+  EXPECT_EQ(ai.ai_key, "secret-key");
+  EXPECT_EQ(ai.ai_model, "tiny");
 
   EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
-  for (const auto& bad :
-       std::vector<std::vector<std::string>>{{},
-                                             {"--data"},
-                                             {"--data", "d", "--port", "70000"},
-                                             {"--data", "d", "--port", "12x"},
-                                             {"--data", "d", "--access-ttl", "0"},
-                                             {"--data", "d", "--demo-password", "short"},
-                                             {"--data", "d", "--public-url", "ftp://x"},
-                                             {"--data", "d", "--bogus"}}) {
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {},
+           {"--data"},
+           {"--data", "d", "--port", "70000"},
+           {"--data", "d", "--port", "12x"},
+           {"--data", "d", "--access-ttl", "0"},
+           {"--data", "d", "--demo-password", "short"},
+           {"--data", "d", "--public-url", "ftp://x"},
+           {"--data", "d", "--bogus"},
+           {"--data", "d", "--ai-key", "k"},
+           {"--data", "d", "--ai-endpoint", "file:///etc/passwd"}}) {
     EXPECT_TRUE(std::holds_alternative<OptionsError>(parse(bad))) << ::testing::PrintToString(bad);
   }
-  for (const char* option : {"--port", "--host", "--data", "--web", "--dev", "--demo-password",
-                             "--access-ttl", "--ai-endpoint", "--fast-hash", "--public-url"}) {
+  for (const char* option :
+       {"--port", "--host", "--data", "--web", "--dev", "--demo-password", "--access-ttl",
+        "--ai-endpoint", "--ai-model", "QUILLARA_AI_KEY", "--fast-hash", "--public-url"}) {
     EXPECT_NE(help_text().find(option), std::string::npos) << option;
   }
 }

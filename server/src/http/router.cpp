@@ -78,7 +78,21 @@ void write_reply(httplib::Response& res, const Reply& reply) {
   if (!cache_set) {
     res.set_header("Cache-Control", "no-store");
   }
-  if (reply.json) {
+  if (reply.stream) {
+    auto stream = reply.stream;
+    res.set_chunked_content_provider(reply.content_type, [stream](std::size_t,
+                                                                  httplib::DataSink& sink) {
+      try {
+        stream([&sink](std::string_view piece) {
+          return sink.is_writable() && sink.write(piece.data(), piece.size());
+        });
+      } catch (const std::exception& e) {
+        std::cerr << "quillara-server: error while streaming a reply: " << e.what() << std::endl;
+      }
+      sink.done();
+      return true;
+    });
+  } else if (reply.json) {
     res.set_content(reply.json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                     "application/json; charset=utf-8");
   } else if (!reply.content_type.empty()) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/principal.h"
@@ -31,9 +32,12 @@ struct Reply {
   // Raw (non-JSON) body, used when json is empty.
   std::string raw;
   std::string content_type;
+  // A body written piece by piece after the handler has returned (chunked transfer), used
+  // when set. The writer answers false once the client has gone.
+  std::function<void(const std::function<bool(std::string_view)>&)> stream;
 
-  static Reply ok(nlohmann::json body) { return Reply{200, std::move(body), {}, {}, {}}; }
-  static Reply created(nlohmann::json body) { return Reply{201, std::move(body), {}, {}, {}}; }
+  static Reply ok(nlohmann::json body) { return Reply{200, std::move(body), {}, {}, {}, {}}; }
+  static Reply created(nlohmann::json body) { return Reply{201, std::move(body), {}, {}, {}, {}}; }
   static Reply done() { return ok(nlohmann::json{{"ok", true}}); }
 };
 

@@ -1,0 +1,31 @@
+#pragma once
+// The record of AI use, for the workspaces' AI figures.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "db/database.h"
+
+namespace quillara::repo {
+
+struct AiUsageRow {
+  std::string user_id;
+  std::optional<std::string> tenant_id;
+  std::string agent;
+  std::string source;  // "offline" or "model"
+  std::int64_t chars_in = 0;
+  std::int64_t chars_out = 0;
+  bool ok = false;
+  std::string at;
+};
+
+class AiUsageRepo {
+ public:
+  explicit AiUsageRepo(db::Connection& conn) : conn_(conn) {}
+  void insert(const AiUsageRow& row);
+
+ private:
+  db::Connection& conn_;
+};
+
+}  // namespace quillara::repo

@@ -1,0 +1,32 @@
+#include "routes/routes.h"
+
+namespace quillara::routes {
+
+using http::Auth;
+using http::Reply;
+using http::RequestContext;
+
+namespace {
+// The tutor sends a page's text and a short conversation.
+constexpr std::size_t kChatMaxBody = std::size_t{128} * 1024;
+}  // namespace
+
+void add_ai_routes(http::Router& r, AppContext& app) {
+  r.add(
+      "POST", "/ai/chat/stream", Auth::kRequired,
+      [&app](RequestContext& ctx) {
+        auto request = app.ai.parse(ctx.user(), ctx.body());
+        Reply reply;
+        // Exactly this type: the transport never compresses it, so each event leaves at once.
+        reply.content_type = "text/event-stream";
+        reply.headers = {{"Cache-Control", "no-store"}, {"X-Accel-Buffering", "no"}};
+        reply.stream = [&app, who = ctx.user(),
+                        request = std::move(request)](const service::StreamWriter& write) {
+          app.ai.stream_chat(who, request, write);
+        };
+        return reply;
+      },
+      kChatMaxBody);
+}
+
+}  // namespace quillara::routes
