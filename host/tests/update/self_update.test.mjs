@@ -267,14 +267,21 @@ test("a signed newer build installs itself through the banner and restarts", asy
   releaseDownload();
 
   // The old process is gone, the new one runs from the same path with the marker.
+  // While a process of the new host is between fork and exec it also runs from
+  // this path, so look for the one that carries the marker.
+  const marker = `LUMETRA_RESTARTED_FROM=${oldPid}`;
   newPid = await poll(
-    () => processesOf(installed).find((pid) => pid !== oldPid),
-    {
-      what: "the restarted host",
-    },
+    () =>
+      processesOf(installed).find((pid) => {
+        try {
+          return pid !== oldPid && environmentOf(pid).includes(marker);
+        } catch {
+          return false;
+        }
+      }),
+    { what: "the restarted host with the restart marker" },
   );
   await poll(() => !running(oldPid), { what: "the old host to exit" });
-  assert.ok(environmentOf(newPid).includes(`LUMETRA_RESTARTED_FROM=${oldPid}`));
   assert.equal(sha256(installed), sha256(next));
   await poll(() => !existsSync(join(scratch, "app", "quillara.old")), {
     what: "the old executable to be removed",
