@@ -29,7 +29,7 @@ const teacherChildren: Routes = [
 
 /** Children of the learner shell. */
 const studyChildren: Routes = [
-  landing(''),
+  { path: '', pathMatch: 'full', loadComponent: () => import('../../study/lobby.page') },
   { path: 'book/:bookId/summary', redirectTo: '/study/progress' },
 ];
 
