@@ -31,6 +31,11 @@ const teacherChildren: Routes = [
 const studyChildren: Routes = [
   { path: '', pathMatch: 'full', loadComponent: () => import('../../study/lobby.page') },
   { path: 'book/:bookId/summary', redirectTo: '/study/progress' },
+  {
+    path: 'book/:bookId',
+    loadComponent: () => import('../../study/cloud-reader.page'),
+    data: { titleKey: 'title.reader' },
+  },
 ];
 
 const parentChildren: Routes = [landing('')];
