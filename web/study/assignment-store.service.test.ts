@@ -38,9 +38,9 @@ describe('AssignmentStore', () => {
     expect(JSON.parse(storage.getItem(ASSIGNMENTS_KEY) ?? '[]')[0]).toMatchObject({
       id: 'a1',
       pageIds: [],
-      learnerIds: [],
+      learnerIds: ['u1'],
     });
-    expect(store.mine()).toEqual([]);
+    expect(store.mine().map((r) => r.id)).toEqual(['a1']);
   });
 
   it.each([

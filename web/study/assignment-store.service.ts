@@ -41,10 +41,18 @@ export class AssignmentStore {
     });
   }
 
-  /** An empty reply or a failure keeps the stored records. */
+  /**
+   * An empty reply or a failure keeps the stored records. The backend lists
+   * only the caller's own assignments, so the records it sends are addressed
+   * to the signed-in learner (its reply names no learners itself).
+   */
   async sync(): Promise<void> {
+    const learner = this.auth.user()?.id;
     try {
-      const mapped = asList(await this.api.get('/assignments')).map(mapAssignment);
+      const mapped = asList(await this.api.get('/assignments')).map((item) => {
+        const record = mapAssignment(item);
+        return learner ? { ...record, learnerIds: [learner] } : record;
+      });
       if (mapped.length === 0) return;
       this.records.set(mapped);
       writeStorage(this.storage, ASSIGNMENTS_KEY, JSON.stringify(mapped));
