@@ -2,6 +2,7 @@ import { Route, Routes } from '@angular/router';
 
 import { roleGuard, signedInGuard } from './guards';
 import { editorPageRedirect, homeRedirect, searchRedirect } from './redirects';
+import { legalRoutes, passwordResetRoutes } from './shared.routes';
 
 /**
  * The landing address of a role whose home page belongs to a feature that
@@ -59,23 +60,9 @@ export const nativeRoutes: Routes = [
     loadComponent: () => import('../sign-in/branded-login.page'),
     data: { titleKey: 'title.publisherLogin' },
   },
-  {
-    path: 'auth/reset',
-    loadComponent: () => import('../sign-in/password-reset.page'),
-    data: { titleKey: 'title.passwordReset' },
-  },
-  {
-    path: 'auth/reset/:token',
-    loadComponent: () => import('../sign-in/password-reset.page'),
-    data: { titleKey: 'title.newPassword' },
-  },
+  ...passwordResetRoutes,
   // Storefront pages (pricing, marketplace, cart, wishlist) join the table here.
-  { path: 'legal', pathMatch: 'full', redirectTo: 'legal/privacy' },
-  {
-    path: 'legal/:slug',
-    loadComponent: () => import('../../account/legal.page'),
-    data: { titleKey: 'title.legal' },
-  },
+  ...legalRoutes,
   { path: 'search', pathMatch: 'full', redirectTo: searchRedirect },
   // u/:slug (public profile) joins the table here.
   {
