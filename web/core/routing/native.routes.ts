@@ -31,12 +31,21 @@ const teacherChildren: Routes = [
 /** Children of the learner shell. */
 const studyChildren: Routes = [
   { path: '', pathMatch: 'full', loadComponent: () => import('../../study/lobby.page') },
+  { path: 'book/:bookId/mistakes', loadComponent: () => import('../../study/mistakes.page') },
   { path: 'book/:bookId/summary', redirectTo: '/study/progress' },
   {
     path: 'book/:bookId',
     loadComponent: () => import('../../study/cloud-reader.page'),
     data: { titleKey: 'title.reader' },
   },
+  { path: 'review', loadComponent: () => import('../../study/review.page') },
+  { path: 'smart-test', loadComponent: () => import('../../study/smart-test.page') },
+  { path: 'progress', loadComponent: () => import('../../study/progress.page') },
+  { path: 'assignments', loadComponent: () => import('../../study/student-assignments.page') },
+  { path: 'notes', loadComponent: () => import('../../study/notes.page') },
+  { path: 'badges', loadComponent: () => import('../../study/badges.page') },
+  { path: 'profile', loadComponent: () => import('../../study/student-profile.page') },
+  { path: 'bookmarks', loadComponent: () => import('../../study/bookmarks.page') },
 ];
 
 const parentChildren: Routes = [landing('')];
