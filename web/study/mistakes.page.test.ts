@@ -1,0 +1,175 @@
+import { Component, input, output } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/router';
+import { of } from 'rxjs';
+
+import { I18nService } from '../core/i18n.service';
+import { AnswerRecord, Book, Component as BookComponent, QuizItem } from './book';
+import MistakesPage from './mistakes.page';
+import { QuestionRunnerComponent } from './question-runner';
+import { RunResult } from './runner-rules';
+import { chapterTopic, quizItemsOf, resolveText } from './study-rules';
+import { StudyService } from './study.service';
+import { TutorPanelComponent } from './tutor-panel';
+
+@Component({
+  selector: 'lmt-question-runner',
+  template: `<ol class="run">
+      @for (item of items(); track item.component.id) {
+        <li>{{ item.component.id }}</li>
+      }
+    </ol>
+    <ng-content />`,
+})
+class RunnerStub {
+  readonly items = input.required<readonly QuizItem[]>();
+  readonly done = output<RunResult[]>();
+}
+
+@Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
+class TutorPanelStub {}
+
+const quiz = (id: string): BookComponent => ({
+  id,
+  kind: 'quiz-mcq',
+  payload: { stem: id, options: [{ text: 'a', correct: true }, { text: 'b' }] },
+});
+
+const book: Book = {
+  id: 'b1',
+  title: 'Biology',
+  chapters: [
+    {
+      id: 'c1',
+      order: 1,
+      title: 'Cells',
+      pages: [{ id: 'p1', order: 1, components: [quiz('q1'), quiz('q2')] }],
+    },
+    {
+      id: 'c2',
+      order: 2,
+      title: 'Plants',
+      pages: [{ id: 'p2', order: 1, components: [quiz('q3')] }],
+    },
+  ],
+};
+
+const answer = (componentId: string, correct: boolean, at: string): AnswerRecord => ({
+  componentId,
+  correct,
+  at,
+  bookId: 'b1',
+});
+
+function setup(options: {
+  chapter?: string;
+  bookFails?: boolean;
+  answers: (call: number) => Promise<AnswerRecord[]>;
+}) {
+  const pick = (value: unknown) => (typeof value === 'string' ? value : '');
+  let calls = 0;
+  const study = {
+    book: vi.fn(() =>
+      options.bookFails ? Promise.reject({ status: 404 }) : Promise.resolve(book),
+    ),
+    answers: vi.fn(() => options.answers(calls++)),
+    text: (value: unknown) => resolveText(value, pick),
+    quizzesOf: (b: Book) => quizItemsOf(b, pick),
+    topicOf: chapterTopic,
+  };
+  TestBed.configureTestingModule({
+    providers: [
+      provideRouter([]),
+      { provide: StudyService, useValue: study },
+      {
+        provide: I18nService,
+        useValue: {
+          pick,
+          t: (key: string, params?: object) => (params ? `${key} ${JSON.stringify(params)}` : key),
+        },
+      },
+      {
+        provide: ActivatedRoute,
+        useValue: {
+          paramMap: of(convertToParamMap({ bookId: 'b1' })),
+          queryParamMap: of(convertToParamMap(options.chapter ? { chapter: options.chapter } : {})),
+        },
+      },
+    ],
+  });
+  TestBed.overrideComponent(MistakesPage, {
+    remove: { imports: [QuestionRunnerComponent, TutorPanelComponent] },
+    add: { imports: [RunnerStub, TutorPanelStub] },
+  });
+  const fixture = TestBed.createComponent(MistakesPage);
+  const host = fixture.nativeElement as HTMLElement;
+  const settle = async () => {
+    for (let i = 0; i < 3; i++) await new Promise((resolve) => setTimeout(resolve));
+    fixture.detectChanges();
+  };
+  const text = (id: string) => host.querySelector(`[data-testid=${id}]`)?.textContent?.trim();
+  const run = () => Array.from(host.querySelectorAll('.run li')).map((li) => li.textContent);
+  return { host, settle, text, run, study };
+}
+
+describe('MistakesPage', () => {
+  it.each([
+    [undefined, 'mistakes.titleBook', ['q1', 'q3'], 'mistakes.noneBook'],
+    ['c1', 'mistakes.titleChapter {"chapter":"Cells"}', ['q1'], 'mistakes.noneChapter'],
+  ])(
+    'runs the wrong ones of chapter %s, and a round without mistakes leads to the none card',
+    async (chapter, title, wrong, none) => {
+      const first = [
+        answer('q1', false, '2026-03-01T10:00:00Z'),
+        answer('q2', true, '2026-03-01T10:00:00Z'),
+        answer('q3', false, '2026-03-01T10:00:00Z'),
+      ];
+      // The round just played answered both right.
+      const after = [
+        ...first,
+        answer('q1', true, '2026-03-02T10:00:00Z'),
+        answer('q3', true, '2026-03-02T10:00:00Z'),
+      ];
+      const { host, settle, text, run, study } = setup({
+        chapter,
+        answers: async (call) => (call === 0 ? first : after),
+      });
+      await settle();
+      expect(text('mistakes-title')).toBe(title);
+      expect(run().sort()).toEqual(wrong);
+      expect(host.textContent).toContain(`mistakes.lead {"n":${wrong.length}}`);
+      expect(host.querySelector('.tutor')).not.toBeNull();
+
+      const again = Array.from(host.querySelectorAll('button')).find((button) =>
+        button.textContent?.includes('mistakes.again'),
+      );
+      again?.click();
+      await settle();
+      expect(study.answers).toHaveBeenCalledTimes(2);
+      expect(run()).toEqual([]);
+      expect(text('mistakes-none')).toContain(none);
+    },
+  );
+
+  it('shows the book-wide heading and empty card for an unknown chapter', async () => {
+    const { settle, text } = setup({
+      chapter: 'gone',
+      answers: async () => [answer('q1', false, '2026-03-01T10:00:00Z')],
+    });
+    await settle();
+    expect(text('mistakes-title')).toBe('mistakes.titleBook');
+    expect(text('mistakes-none')).toContain('mistakes.noneBook');
+  });
+
+  it('treats failed answers as no mistakes and a failed book as not found', async () => {
+    let page = setup({ answers: () => Promise.reject({ status: 500 }) });
+    await page.settle();
+    expect(page.text('mistakes-none')).toContain('mistakes.noneBook');
+    TestBed.resetTestingModule();
+
+    page = setup({ bookFails: true, answers: async () => [] });
+    await page.settle();
+    expect(page.text('mistakes-not-found')).toBe('reader.notFound');
+    expect(page.study.answers).not.toHaveBeenCalled();
+  });
+});
