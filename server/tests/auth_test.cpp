@@ -185,6 +185,11 @@ TEST_F(AuthTest, TemporaryPasswordMustBeChanged) {
 TEST(DevOutbox, ExistsOnlyInDevelopmentMode) {
   TestServer server([](Options& o) { o.dev = false; });
   EXPECT_EQ(server.get("/api/dev/outbox").status, 404);
+  EXPECT_EQ(server
+                .request("PUT", "/api/dev/components/bk-light-c1-p1-k1",
+                         R"({"payload": {"html": {"en": "<p>x</p>"}}})")
+                .status,
+            404);
   EXPECT_EQ(server.post("/api/auth/forgot", {{"email", demo("learner")}}).status, 200);
 }
 

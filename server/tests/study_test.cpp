@@ -113,6 +113,21 @@ TEST_F(StudyTest, WrongAnswersFollowTheReviewSchedule) {
   EXPECT_EQ(again["next_review_at"], to_iso(server.clock().now() + hours(2)));
 }
 
+TEST_F(StudyTest, DevelopmentRouteReplacesAComponentPayload) {
+  auto put = [&](const std::string& id, const std::string& body) {
+    return server.request("PUT", "/api/dev/components/" + id, body).status;
+  };
+  EXPECT_EQ(
+      put("bk-light-c1-p1-k1", R"({"payload": {"html": {"en": "<p onclick=\"x()\">Hi</p>"}}})"),
+      200);
+  const auto book = server.get("/api/books/bk-light/full", learner).json;
+  EXPECT_EQ(book["chapters"][0]["pages"][0]["components"][0]["payload"]["html"]["en"],
+            "<p onclick=\"x()\">Hi</p>");
+  EXPECT_EQ(put("no-such-component", R"({"payload": {}})"), 404);
+  EXPECT_EQ(put("bk-light-c1-p1-k1", R"({"payload": "text"})"), 400);
+  EXPECT_EQ(put("bk-light-c1-p1-k1", R"({})"), 400);
+}
+
 TEST_F(StudyTest, CorrectAnswerWithoutOpenItemCreatesNone) {
   EXPECT_FALSE(answer("bk-light-c1-p2-k5", true).contains("retention"));
   EXPECT_TRUE(retention().empty());

@@ -181,4 +181,9 @@ void BookRepo::insert_component(const std::string& id, const std::string& page_i
             payload.is_null() ? std::optional<std::string>() : std::optional(payload.dump()));
 }
 
+bool BookRepo::replace_payload(const std::string& component_id, const nlohmann::json& payload) {
+  conn_.run("UPDATE components SET payload_json = ? WHERE id = ?", payload.dump(), component_id);
+  return conn_.changes() > 0;
+}
+
 }  // namespace quillara::repo

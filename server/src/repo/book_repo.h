@@ -59,6 +59,8 @@ class BookRepo {
                    const nlohmann::json& title);
   void insert_component(const std::string& id, const std::string& page_id, int order,
                         const std::string& kind, const nlohmann::json& payload);
+  // Replaces a component's stored payload; false when there is no such component.
+  bool replace_payload(const std::string& component_id, const nlohmann::json& payload);
 
  private:
   std::vector<BookRow> select(const std::string& where, const std::optional<std::string>& arg);

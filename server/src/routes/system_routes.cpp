@@ -1,4 +1,5 @@
 #include "http/errors.h"
+#include "repo/book_repo.h"
 #include "repo/outbox_repo.h"
 #include "routes/routes.h"
 
@@ -31,6 +32,19 @@ void add_system_routes(http::Router& r, AppContext& app) {
   r.add("DELETE", "/dev/outbox", Auth::kPublic, [&app](RequestContext&) {
     auto conn = app.db.acquire();
     repo::OutboxRepo(*conn).clear();
+    return Reply::done();
+  });
+
+  // Development only: replaces a component's content, so tests can plant any rich text.
+  r.add("PUT", "/dev/components/{id}", Auth::kPublic, [&app](RequestContext& ctx) {
+    const auto& body = ctx.body().json();
+    if (!body.contains("payload") || !body["payload"].is_object()) {
+      throw http::bad_request("payload must be an object.");
+    }
+    auto conn = app.db.acquire();
+    if (!repo::BookRepo(*conn).replace_payload(ctx.param(0), body["payload"])) {
+      throw http::not_found("No such component.");
+    }
     return Reply::done();
   });
 }
