@@ -79,7 +79,11 @@ export default class StudentAssignmentsPage {
     return canHandIn(row, this.busyId());
   }
 
-  protected async handIn(row: AssignmentRow): Promise<void> {
+  protected handIn(row: AssignmentRow): void {
+    void this.pending.run(() => this.submit(row));
+  }
+
+  private async submit(row: AssignmentRow): Promise<void> {
     this.busyId.set(row.a.id);
     this.failedId.set('');
     try {
