@@ -3,7 +3,7 @@
  * card styles, the search and colour filter, grouping by book and page with
  * their labels, what the note form needs before it may send, and dates.
  */
-import { parseTime } from '../core/backend';
+import { DAY_MONTH_YEAR, HOURS_MINUTES, formatTime } from '../core/dates';
 import { Book, Bookmark, Chapter, NOTE_COLORS, Note, NoteColor, Page } from './book';
 import { PageRef, allPages } from './reader-rules';
 
@@ -230,12 +230,5 @@ export function groupBookmarks(
  * asked, in the given language; an em dash when it cannot be read.
  */
 export function formatStamp(at: string, lang: string, withTime: boolean): string {
-  const time = parseTime(at);
-  if (Number.isNaN(time)) return '—';
-  return new Intl.DateTimeFormat(lang, {
-    day: 'numeric',
-    month: 'short',
-    year: 'numeric',
-    ...(withTime ? { hour: '2-digit', minute: '2-digit' } : {}),
-  }).format(time);
+  return formatTime(at, lang, withTime ? { ...DAY_MONTH_YEAR, ...HOURS_MINUTES } : DAY_MONTH_YEAR);
 }

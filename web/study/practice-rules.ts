@@ -4,7 +4,7 @@
  */
 import { parseTime } from '../core/backend';
 import { AnswerRecord, Enrollment, QuizItem, RetentionItem } from './book';
-import { latestAnswers } from './study-rules';
+import { lastAnswers, latestAnswers } from './study-rules';
 
 /** A uniform random number in [0, 1), as `Math.random` gives. */
 export type Random = () => number;
@@ -105,7 +105,7 @@ export const EMPTY_POOLS: Pools = { fresh: [], weak: [], known: [] };
 
 /** Sorts the questions into pools by their answer; a later entry of the list replaces an earlier one. */
 export function buildPools(items: readonly QuizItem[], answers: readonly AnswerRecord[]): Pools {
-  const last = new Map(answers.map((answer) => [answer.componentId, answer] as const));
+  const last = lastAnswers(answers);
   const pools: Pools = { fresh: [], weak: [], known: [] };
   for (const item of items) {
     const answer = last.get(item.component.id);

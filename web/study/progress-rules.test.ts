@@ -3,7 +3,6 @@ import { DEFAULT_GAME_STATE, GameState } from './game-rules';
 import {
   badgeRows,
   bookStats,
-  lastAnswers,
   masteryPercent,
   nextLevel,
   percent,
@@ -13,6 +12,7 @@ import {
   totals,
   weakTopics,
 } from './progress-rules';
+import { lastAnswers } from './study-rules';
 
 const question = (id: string): Component => ({ id, kind: 'quiz-mcq', payload: {} });
 const text = (id: string): Component => ({ id, kind: 'rich-text', payload: {} });

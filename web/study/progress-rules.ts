@@ -15,11 +15,6 @@ export function masteryPercent(score: number): number {
   return Math.round(score * 100);
 }
 
-/** The answer that counts per question: the last one for its id in the list. */
-export function lastAnswers(records: readonly AnswerRecord[]): Map<string, AnswerRecord> {
-  return new Map(records.map((record) => [record.componentId, record]));
-}
-
 export interface Counts {
   total: number;
   answered: number;

@@ -17,13 +17,13 @@ import { reviewCounts } from './lobby-rules';
 import {
   BookStats,
   bookStats,
-  lastAnswers,
   masteryPercent,
   percent,
   totals,
   weakTopics,
 } from './progress-rules';
 import { SrcDirective } from './src.directive';
+import { lastAnswers } from './study-rules';
 import { StudyService } from './study.service';
 
 /** What the learner has done: answered, accuracy and completion per book and chapter. */

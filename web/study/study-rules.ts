@@ -89,6 +89,11 @@ export function chapterTopic(chapter: Chapter): string {
   return first ?? chapter.id;
 }
 
+/** The answer per component that comes last in the backend's list (it lists oldest first). */
+export function lastAnswers(records: readonly AnswerRecord[]): Map<string, AnswerRecord> {
+  return new Map(records.map((record) => [record.componentId, record]));
+}
+
 /** The latest answer per component; of two with the same time the earlier in the list wins. */
 export function latestAnswers(records: readonly AnswerRecord[]): Map<string, AnswerRecord> {
   const latest = new Map<string, AnswerRecord>();
