@@ -52,6 +52,9 @@ export function answer(route: Route, page: Page, status: number, body: unknown) 
   });
 }
 
+/** Platform paths whose replies stream in piece by piece. */
+const STREAMED = ['/api/ai/chat/stream'];
+
 /**
  * Sends the client's platform calls to the test server. The reply is fetched
  * outside the page and handed back with the CORS headers of an allowed origin,
@@ -61,6 +64,11 @@ async function routePlatform(page: Page, serverOrigin: string) {
   await page.route(`${PLATFORM_ORIGIN}/**`, async (route) => {
     const request = route.request();
     const url = serverOrigin + request.url().slice(PLATFORM_ORIGIN.length);
+    if (STREAMED.some((path) => url.startsWith(`${serverOrigin}${path}`))) {
+      // A fetched reply arrives whole; these go on to the server so they stream.
+      await route.continue({ url });
+      return;
+    }
     try {
       const response = await route.fetch({ url });
       await route.fulfill({

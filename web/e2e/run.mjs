@@ -7,6 +7,8 @@ import path from 'node:path';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
+import { startFakeAi } from './fake-ai.mjs';
+
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = process.env.QUILLARA_BUILD ?? path.resolve(webDir, '..', 'build');
 const serverBin = path.join(buildDir, 'server', 'quillara-server');
@@ -16,6 +18,8 @@ if (!existsSync(serverBin)) {
   process.exit(1);
 }
 
+// The tutor talks to a stand-in AI service, so its replies are known.
+const fakeAi = await startFakeAi();
 const dataDir = mkdtempSync(path.join(tmpdir(), 'quillara-e2e-'));
 const server = spawn(
   serverBin,
@@ -26,8 +30,14 @@ const server = spawn(
     dataDir,
     '--dev',
     '--fast-hash',
+    // Every browser context leaves idle keep-alive connections behind, and each
+    // holds one of the server's workers until it times out.
+    '--threads',
+    '32',
     '--web',
     path.join(webDir, 'dist', 'lumetra', 'browser'),
+    '--ai-endpoint',
+    `${fakeAi.origin}/v1/chat/completions`,
   ],
   { stdio: ['ignore', 'pipe', 'inherit'] },
 );
@@ -42,9 +52,10 @@ const origin = await new Promise((resolve, reject) => {
       resolve(m[1]);
     }
   });
-}).catch((err) => {
+}).catch(async (err) => {
   console.error(`e2e: ${err.message}`);
   server.kill();
+  await fakeAi.stop();
   process.exit(1);
 });
 
@@ -52,10 +63,15 @@ console.log(`e2e: reference server at ${origin}`);
 const runner = spawn(
   'npx',
   ['playwright', 'test', '-c', 'e2e/playwright.config.mjs', ...process.argv.slice(2)],
-  { cwd: webDir, stdio: 'inherit', env: { ...process.env, QUILLARA_BASE_URL: origin } },
+  {
+    cwd: webDir,
+    stdio: 'inherit',
+    env: { ...process.env, QUILLARA_BASE_URL: origin, QUILLARA_FAKE_AI: fakeAi.origin },
+  },
 );
 const code = await new Promise((resolve) => runner.on('exit', (c) => resolve(c ?? 1)));
 server.kill();
 await new Promise((resolve) => server.once('exit', resolve));
+await fakeAi.stop();
 rmSync(dataDir, { recursive: true, force: true });
 process.exit(code);
