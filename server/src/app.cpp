@@ -68,7 +68,7 @@ App::App(Options options, const Clock& clock)
   impl_->tenants = std::make_unique<service::TenantService>(d);
   impl_->books = std::make_unique<service::BookService>(d);
   impl_->study = std::make_unique<service::StudyService>(d, clock);
-  impl_->assignments = std::make_unique<service::AssignmentService>(d);
+  impl_->assignments = std::make_unique<service::AssignmentService>(d, clock);
   impl_->ai = std::make_unique<service::AiService>(
       d, clock, service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key});
   impl_->media = std::make_unique<service::MediaService>(d, clock, o.data_dir / "media");

@@ -50,6 +50,26 @@ const Case kCases[] = {
      kAnswer.c_str(),
      {401, 201, 201, 201, 201, 201, 201, 201, 201, 403}},
     {"GET", "/api/assignments", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/me/submissions", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    // Only learners of class 7A hand in its work; learner@ has answered its questions.
+    {"POST",
+     "/api/assignments/a-7a-rays/submit",
+     "{}",
+     {401, 403, 403, 403, 403, 403, 201, 403, 403, 403}},
+    {"POST",
+     "/api/assignments/no-such-assignment/submit",
+     "{}",
+     {401, 404, 404, 404, 404, 404, 404, 404, 404, 404}},
+    {"GET", "/api/me/notes", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    // A note needs a book the caller may read, like a bookmark.
+    {"POST",
+     "/api/me/notes",
+     R"({"book_id":"bk-harbor-poems","page_id":"bk-harbor-poems-c1-p1","text":"Rhymes"})",
+     {401, 201, 403, 403, 403, 403, 201, 201, 403, 201}},
+    {"PATCH",
+     "/api/me/notes/nt-nobody",
+     R"({"color":"blue"})",
+     {401, 404, 404, 404, 404, 404, 404, 404, 404, 404}},
     {"POST",
      "/api/ai/chat/stream",
      kChat.c_str(),
@@ -175,22 +195,22 @@ TEST_F(AccessTable, AssignmentsReachOnlyTheirClasses) {
     return out;
   };
   using List = std::vector<std::string>;
-  // Class 7A, earliest deadline (the late one) first.
+  // Class 7A, earliest deadline (the two late ones) first.
+  const List class_7a{"a-7a-reflection", "a-7a-percent", "a-7a-rays", "a-7a-colour"};
   const auto mine = server_->get("/api/assignments", tokens_[6]).json;
-  EXPECT_EQ(ids(mine), (List{"a-7a-percent", "a-7a-rays"}));
-  EXPECT_EQ(mine[1]["class_id"], "c-7a");
-  EXPECT_EQ(mine[1]["book_id"], "bk-light");
-  EXPECT_EQ(mine[1]["page_ids"], (nlohmann::json{"bk-light-c1-p1", "bk-light-c1-p2"}));
-  EXPECT_EQ(mine[1]["teacher_id"], "u-teacher");
-  EXPECT_EQ(mine[1]["tenant_id"], "t-riverside");
-  EXPECT_EQ(mine[0]["due_at"], to_iso(test_epoch() - std::chrono::hours(24)));
-  EXPECT_FALSE(mine[0].contains("description"));
-  EXPECT_TRUE(mine[1]["description"].is_string());
+  EXPECT_EQ(ids(mine), class_7a);
+  EXPECT_EQ(mine[2]["class_id"], "c-7a");
+  EXPECT_EQ(mine[2]["book_id"], "bk-light");
+  EXPECT_EQ(mine[2]["page_ids"], (nlohmann::json{"bk-light-c1-p1", "bk-light-c1-p2"}));
+  EXPECT_EQ(mine[2]["teacher_id"], "u-teacher");
+  EXPECT_EQ(mine[2]["tenant_id"], "t-riverside");
+  EXPECT_EQ(mine[1]["due_at"], to_iso(test_epoch() - std::chrono::hours(24)));
+  EXPECT_FALSE(mine[1].contains("description"));
+  EXPECT_TRUE(mine[2]["description"].is_string());
   EXPECT_EQ(ids(server_->get("/api/assignments", server_->login(demo("learner5"))).json),
             (List{"a-7b-light"}));
   // The teacher of 7A sees the class's work; a parent is in no class.
-  EXPECT_EQ(ids(server_->get("/api/assignments", tokens_[5]).json),
-            (List{"a-7a-percent", "a-7a-rays"}));
+  EXPECT_EQ(ids(server_->get("/api/assignments", tokens_[5]).json), class_7a);
   EXPECT_TRUE(server_->get("/api/assignments", tokens_[7]).json.empty());
 }
 

@@ -239,5 +239,125 @@ TEST_F(StudyTest, BookmarksBelongToTheirOwnerAndToReadablePages) {
   EXPECT_EQ(server.get("/api/me/bookmarks", learner).json.size(), 1u);
 }
 
+TEST_F(StudyTest, NotesRoundTripAndBelongToTheirOwner) {
+  auto create = [&](const json& body) { return server.post("/api/me/notes", body, learner); };
+  auto patch = [&](const std::string& id, const json& body, const std::string& token) {
+    return server.request("PATCH", "/api/me/notes/" + id, body.dump(), token);
+  };
+  const auto first = create(
+      {{"book_id", "bk-light"}, {"page_id", "bk-light-c1-p2"}, {"text", "  Light is fast.\n "}});
+  ASSERT_EQ(first.status, 201) << first.body;
+  EXPECT_EQ(first.json["text"], "Light is fast.");
+  EXPECT_EQ(first.json["color"], "yellow");
+  EXPECT_TRUE(first.json["note"].is_null());
+  EXPECT_EQ(first.json["created_at"], to_iso(test_epoch()));
+  const std::string id = first.json["id"];
+
+  move_to(test_epoch() + hours(1));
+  const auto second = create({{"book_id", "bk-numbers"},
+                              {"page_id", "bk-numbers-c1-p1"},
+                              {"text", "25 % is a quarter"},
+                              {"color", "green"}});
+  ASSERT_EQ(second.status, 201) << second.body;
+  auto listed = server.get("/api/me/notes", learner).json;
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], second.json) << "newest first";
+  EXPECT_EQ(listed[1], first.json);
+
+  // Text with its comment, then the colour alone; an empty comment removes it.
+  auto edited =
+      patch(id, {{"text", " Light: 300,000 km/s "}, {"note", " Check the Sun "}}, learner);
+  ASSERT_EQ(edited.status, 200) << edited.body;
+  EXPECT_EQ(edited.json["text"], "Light: 300,000 km/s");
+  EXPECT_EQ(edited.json["note"], "Check the Sun");
+  EXPECT_EQ(edited.json["color"], "yellow");
+  edited = patch(id, {{"color", "pink"}}, learner);
+  EXPECT_EQ(edited.json["note"], "Check the Sun");
+  EXPECT_EQ(edited.json["color"], "pink");
+  edited = patch(id, {{"text", "Light: 300,000 km/s"}, {"note", "  "}}, learner);
+  EXPECT_TRUE(edited.json["note"].is_null());
+  EXPECT_EQ(edited.json["created_at"], first.json["created_at"]);
+  EXPECT_EQ(server.get("/api/me/notes", learner).json[1], edited.json);
+
+  // Another reader's note is as unknown as a missing one.
+  const std::string other = server.login(demo("learner2"));
+  EXPECT_TRUE(server.get("/api/me/notes", other).json.empty());
+  EXPECT_EQ(patch(id, {{"color", "blue"}}, other).status, 404);
+  EXPECT_EQ(patch("nt-nobody", {{"color", "blue"}}, learner).status, 404);
+  EXPECT_EQ(server.request("DELETE", "/api/me/notes/" + id, "", other).status, 404);
+
+  // The page must be one of the book's; the book one the reader may open.
+  struct Bad {
+    const char* book;
+    const char* page;
+    int status;
+  };
+  const Bad places[] = {
+      {"bk-light", "bk-numbers-c1-p1", 400},
+      {"bk-light", "no-such-page", 400},
+      {"no-such-book", "bk-light-c1-p1", 404},
+      {"bk-harbor-poems", "bk-harbor-poems-c1-p1", 403},
+  };
+  for (const auto& c : places) {
+    const auto r = create({{"book_id", c.book}, {"page_id", c.page}, {"text", "x"}});
+    EXPECT_EQ(r.status, c.status) << c.book << " / " << c.page << ": " << r.body;
+    EXPECT_TRUE(r.json.contains("error"));
+  }
+
+  EXPECT_EQ(server.request("DELETE", "/api/me/notes/" + id, "", learner).status, 200);
+  EXPECT_EQ(server.request("DELETE", "/api/me/notes/" + id, "", learner).status, 404);
+  listed = server.get("/api/me/notes", learner).json;
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["id"], second.json["id"]);
+}
+
+TEST_F(StudyTest, NoteTextsAndColoursAreChecked) {
+  auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const json page = {{"book_id", "bk-light"}, {"page_id", "bk-light-c1-p1"}};
+  struct Case {
+    const char* what;
+    json fields;
+    int status;
+    const char* error;
+  };
+  // Limits count characters, not bytes: "é" is two bytes in UTF-8.
+  const Case cases[] = {
+      {"2000 characters", {{"text", repeat("é", 2000)}}, 201, ""},
+      {"2001 characters", {{"text", repeat("a", 2001)}}, 400, "too_long"},
+      {"blanks only", {{"text", " \n\t "}}, 400, "text_required"},
+      {"no text", json::object(), 400, "text_required"},
+      {"text not a string", {{"text", 5}}, 400, "bad_request"},
+      {"unknown colour", {{"text", "x"}, {"color", "red"}}, 400, "bad_color"},
+      {"each colour", {{"text", "x"}, {"color", "blue"}}, 201, ""},
+  };
+  for (const auto& c : cases) {
+    json body = page;
+    body.update(c.fields);
+    const auto r = server.post("/api/me/notes", body, learner);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    if (c.status == 400) {
+      EXPECT_EQ(r.json["error"], c.error) << c.what;
+    }
+  }
+
+  json body = page;
+  body["text"] = "x";
+  const std::string id = server.post("/api/me/notes", body, learner).json["id"];
+  auto patch = [&](const json& fields) {
+    return server.request("PATCH", "/api/me/notes/" + id, fields.dump(), learner);
+  };
+  EXPECT_EQ(patch({{"text", "x"}, {"note", repeat("ü", 4000)}}).status, 200);
+  EXPECT_EQ(patch({{"text", "x"}, {"note", repeat("b", 4001)}}).json["error"], "too_long");
+  EXPECT_EQ(patch({{"text", ""}, {"note", "y"}}).json["error"], "text_required");
+  EXPECT_EQ(patch({{"color", "purple"}}).json["error"], "bad_color");
+  EXPECT_EQ(patch(json::object()).status, 400);
+  const auto kept = server.get("/api/me/notes", learner).json[0];
+  EXPECT_EQ(kept["note"].get<std::string>().size(), 8000u) << "failed edits change nothing";
+}
+
 }  // namespace
 }  // namespace quillara::testing

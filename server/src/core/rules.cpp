@@ -140,6 +140,49 @@ std::string topic_of(const std::string& chapter_id, const nlohmann::json& title)
   return chapter_id;
 }
 
+bool is_question(const std::string& kind, const nlohmann::json& payload) {
+  if (kind != "quiz-mcq" && kind != "quiz-listening") {
+    return false;
+  }
+  if (!payload.is_object()) {
+    return false;
+  }
+  if (const auto options = payload.find("options");
+      options != payload.end() && options->is_array()) {
+    return options->size() >= 2;
+  }
+  const auto choices = payload.find("choices");
+  return choices != payload.end() && choices->is_array() && choices->size() >= 2;
+}
+
+bool is_note_colour(const std::string& s) {
+  return s == "yellow" || s == "green" || s == "pink" || s == "blue";
+}
+
+int assignment_score(int right_count, int question_count) {
+  if (question_count <= 0) {
+    return 0;
+  }
+  // Integer arithmetic, so halves round up exactly: floor((200·r + q) / 2q).
+  return (200 * right_count + question_count) / (2 * question_count);
+}
+
+std::string trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) {
+    return "";
+  }
+  const auto last = s.find_last_not_of(" \t\r\n\f\v");
+  return s.substr(first, last - first + 1);
+}
+
+std::size_t text_length(const std::string& utf8) {
+  // Every byte except UTF-8 continuation bytes starts a character.
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 bool is_hex_colour(const std::string& s) {
   return s.size() == 7 && s[0] == '#' &&
          std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(c) != 0; });

@@ -77,6 +77,16 @@ std::optional<RetentionState> retention_after_answer(const std::optional<Retenti
 // string title whole, else the chapter id.
 std::string topic_of(const std::string& chapter_id, const nlohmann::json& title);
 
+// A quiz component (`quiz-mcq`, `quiz-listening`) is a question when it offers at least two
+// choices: its `options` when that is an array, else the older `choices`.
+bool is_question(const std::string& kind, const nlohmann::json& payload);
+
+// ---- notes and assignments ----------------------------------------------------------------
+
+bool is_note_colour(const std::string& s);  // yellow, green, pink or blue
+// Share of questions answered right as a whole percentage, halves up; 0 without questions.
+int assignment_score(int right_count, int question_count);
+
 // ---- field formats -----------------------------------------------------------------------
 
 bool is_hex_colour(const std::string& s);           // #rrggbb
@@ -85,6 +95,8 @@ bool is_identifier(const std::string& s);           // [A-Za-z0-9_.-]{1,80}
 bool is_slug(const std::string& s);                 // [a-z0-9-]{1,60}
 bool is_plausible_email(const std::string& s);      // x@y.z without blanks
 std::string normalise_email(const std::string& s);  // trimmed, lower-case ASCII
+std::string trim(const std::string& s);             // without blanks at either end
+std::size_t text_length(const std::string& utf8);   // characters (code points)
 bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars);
 
 // ---- uploads ------------------------------------------------------------------------------

@@ -194,6 +194,76 @@ bool StudyRepo::delete_bookmark(const std::string& user_id, const std::string& i
   return conn_.changes() > 0;
 }
 
+std::map<std::string, bool> StudyRepo::latest_answers(const std::string& user_id,
+                                                      const std::string& book_id) {
+  auto st = conn_.prepare(
+      "SELECT component_id, correct FROM answers WHERE user_id = ? AND book_id = ? "
+      "ORDER BY at, id");
+  st->bind(1, user_id).bind(2, book_id);
+  std::map<std::string, bool> out;
+  while (st->step()) {
+    out[st->text(0)] = st->boolean(1);  // later rows replace earlier ones
+  }
+  return out;
+}
+
+namespace {
+constexpr const char* kNoteColumns = "id, book_id, page_id, text, note, color, created_at";
+
+NoteRow note_row(const db::Statement& st) {
+  return {st.text(0),          st.text(1), st.text(2), st.text(3),
+          st.optional_text(4), st.text(5), st.text(6)};
+}
+}  // namespace
+
+std::vector<NoteRow> StudyRepo::notes(const std::string& user_id) {
+  auto st = conn_.prepare(std::string("SELECT ") + kNoteColumns +
+                          " FROM notes WHERE user_id = ? ORDER BY created_at DESC, rowid DESC");
+  st->bind(1, user_id);
+  std::vector<NoteRow> out;
+  while (st->step()) {
+    out.push_back(note_row(*st));
+  }
+  return out;
+}
+
+std::optional<NoteRow> StudyRepo::note(const std::string& user_id, const std::string& id) {
+  auto st = conn_.prepare(std::string("SELECT ") + kNoteColumns +
+                          " FROM notes WHERE id = ? AND user_id = ?");
+  st->bind(1, id).bind(2, user_id);
+  if (!st->step()) {
+    return std::nullopt;
+  }
+  return note_row(*st);
+}
+
+void StudyRepo::insert_note(const std::string& user_id, const NoteRow& n) {
+  conn_.run(
+      "INSERT INTO notes (id, user_id, book_id, page_id, text, note, color, created_at) "
+      "VALUES (?,?,?,?,?,?,?,?)",
+      n.id, user_id, n.book_id, n.page_id, n.text, n.note, n.color, n.created_at);
+}
+
+void StudyRepo::update_note(const std::string& user_id, const NoteRow& n) {
+  conn_.run("UPDATE notes SET text = ?, note = ?, color = ? WHERE id = ? AND user_id = ?", n.text,
+            n.note, n.color, n.id, user_id);
+}
+
+bool StudyRepo::delete_note(const std::string& user_id, const std::string& id) {
+  conn_.run("DELETE FROM notes WHERE id = ? AND user_id = ?", id, user_id);
+  return conn_.changes() > 0;
+}
+
+json note_json(const NoteRow& n) {
+  return {{"id", n.id},
+          {"book_id", n.book_id},
+          {"page_id", n.page_id},
+          {"text", n.text},
+          {"note", n.note ? json(*n.note) : json(nullptr)},
+          {"color", n.color},
+          {"created_at", n.created_at}};
+}
+
 json bookmark_json(const BookmarkRow& b) {
   return {
       {"id", b.id}, {"book_id", b.book_id}, {"page_id", b.page_id}, {"created_at", b.created_at}};

@@ -1,5 +1,6 @@
 #pragma once
 // A learner's enrolments, answers and retention items.
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -27,6 +28,16 @@ struct BookmarkRow {
   std::string created_at;
 };
 
+struct NoteRow {
+  std::string id;
+  std::string book_id;
+  std::string page_id;
+  std::string text;
+  std::optional<std::string> note;  // the reader's comment
+  std::string color;
+  std::string created_at;
+};
+
 struct RetentionRow {
   std::string id;
   std::string book_id;
@@ -45,6 +56,10 @@ class StudyRepo {
 
   std::int64_t insert_answer(const AnswerInsert& a);
   nlohmann::json answers(const std::string& user_id, const std::optional<std::string>& book_id);
+  // Per question of the book: whether the user's latest answer was right (of answers at the
+  // same instant, the one stored last).
+  std::map<std::string, bool> latest_answers(const std::string& user_id,
+                                             const std::string& book_id);
   // Per book and topic: attempts and the share answered correctly.
   nlohmann::json mastery(const std::string& user_id);
 
@@ -62,11 +77,21 @@ class StudyRepo {
   // False when the user has no bookmark with this id.
   bool delete_bookmark(const std::string& user_id, const std::string& id);
 
+  // Newest created first.
+  std::vector<NoteRow> notes(const std::string& user_id);
+  std::optional<NoteRow> note(const std::string& user_id, const std::string& id);
+  void insert_note(const std::string& user_id, const NoteRow& n);
+  // Writes text, comment and colour of the user's note.
+  void update_note(const std::string& user_id, const NoteRow& n);
+  // False when the user has no note with this id.
+  bool delete_note(const std::string& user_id, const std::string& id);
+
  private:
   db::Connection& conn_;
 };
 
 nlohmann::json retention_json(const RetentionRow& row);
 nlohmann::json bookmark_json(const BookmarkRow& row);
+nlohmann::json note_json(const NoteRow& row);
 
 }  // namespace quillara::repo

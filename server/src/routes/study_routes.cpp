@@ -48,6 +48,22 @@ void add_study_routes(http::Router& r, AppContext& app) {
     app.study.remove_bookmark(ctx.user(), ctx.param(0));
     return Reply::done();
   });
+
+  r.add("GET", "/me/notes", Auth::kRequired,
+        [&app](RequestContext& ctx) { return Reply::ok(app.study.notes(ctx.user())); });
+
+  r.add("POST", "/me/notes", Auth::kRequired, [&app](RequestContext& ctx) {
+    return Reply::created(app.study.create_note(ctx.user(), ctx.body()));
+  });
+
+  r.add("PATCH", "/me/notes/{id}", Auth::kRequired, [&app](RequestContext& ctx) {
+    return Reply::ok(app.study.update_note(ctx.user(), ctx.param(0), ctx.body()));
+  });
+
+  r.add("DELETE", "/me/notes/{id}", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.study.delete_note(ctx.user(), ctx.param(0));
+    return Reply::done();
+  });
 }
 
 }  // namespace quillara::routes

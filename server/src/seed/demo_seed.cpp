@@ -637,7 +637,29 @@ bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
   }
   study.enroll("u-learner", "bk-harbor-poems", std::nullopt, at(days(30)));
 
-  // Assignments: two for class 7A (one already late), one for 7B.
+  // Some history for learner@: answers over the last days, two questions still to review.
+  int step = 0;
+  for (const auto& question : light.questions) {
+    if (step >= 8) {
+      break;
+    }
+    const bool correct = step % 3 != 1;
+    const auto when = in.now - days(6 - step / 2) - hours(step);
+    auto place = books.component("bk-light", question);
+    if (!place) {
+      continue;
+    }
+    study.insert_answer({"u-learner", "bk-light", question, correct, correct ? 0 : 1,
+                         topic_of(place->chapter_id, place->chapter_title), to_iso(when)});
+    if (auto item = retention_after_answer(std::nullopt, correct, when)) {
+      study.save_retention_item("u-learner", {"r-demo-" + std::to_string(step), "bk-light",
+                                              question, place->page_id, *item});
+    }
+    ++step;
+  }
+
+  // Assignments. Class 7A: one graded after a hand-in (now past due), one late and not handed
+  // in by learner@, two open in the coming days. Class 7B: the whole book.
   repo::AssignmentRepo assignments(conn);
   assignments.insert({"a-7a-rays",
                       "t-riverside",
@@ -659,6 +681,26 @@ bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
                       std::nullopt,
                       at(days(1)),
                       at(days(6))});
+  assignments.insert({"a-7a-reflection",
+                      "t-riverside",
+                      "c-7a",
+                      "bk-light",
+                      {"bk-light-c2-p1", "bk-light-c2-p2"},
+                      "u-teacher",
+                      "Mirrors and the normal",
+                      "Four questions on reflection and refraction.",
+                      at(days(2)),
+                      at(days(8))});
+  assignments.insert({"a-7a-colour",
+                      "t-riverside",
+                      "c-7a",
+                      "bk-light",
+                      {"bk-light-c3-p1", "bk-light-c3-p2", "bk-light-c3-p3"},
+                      "u-teacher",
+                      "Colour and the prism",
+                      std::nullopt,
+                      to_iso(in.now + days(5)),
+                      at(hours(20))});
   assignments.insert({"a-7b-light",
                       "t-riverside",
                       "c-7b",
@@ -670,26 +712,54 @@ bool seed_demo_if_empty(db::Connection& conn, const SeedInput& in) {
                       to_iso(in.now + days(7)),
                       at(days(1))});
 
-  // Some history for learner@: answers over the last days, two questions still to review.
-  int step = 0;
-  for (const auto& question : light.questions) {
-    if (step >= 8) {
-      break;
+  // Hand-ins scored from the answers above and below. learner@ handed in the reflection work
+  // before its deadline and the teacher graded it; learner4@ handed in the late warm-up in time
+  // and waits for a grade.
+  const auto record = [&](const std::string& user, const std::string& book_id,
+                          const std::string& question, bool correct, TimePoint when) {
+    auto payload_query = conn.prepare("SELECT payload_json FROM components WHERE id = ?");
+    payload_query->bind(1, question);
+    long long chosen = 0;
+    if (payload_query->step()) {
+      const auto payload = json::parse(payload_query->text(0), nullptr, false);
+      const auto opts = payload.is_object() ? payload.value("options", json::array()) : json();
+      for (std::size_t i = 0; i < opts.size(); ++i) {
+        if (opts[i].is_object() && opts[i].value("correct", false)) {
+          chosen = static_cast<long long>(i);
+        }
+      }
+      if (!correct && opts.size() > 1) {
+        chosen = (chosen + 1) % static_cast<long long>(opts.size());
+      }
     }
-    const bool correct = step % 3 != 1;
-    const auto when = in.now - days(6 - step / 2) - hours(step);
-    auto place = books.component("bk-light", question);
-    if (!place) {
-      continue;
-    }
-    study.insert_answer({"u-learner", "bk-light", question, correct, correct ? 0 : 1,
+    const auto place = books.component(book_id, question);
+    study.insert_answer({user, book_id, question, correct, chosen,
                          topic_of(place->chapter_id, place->chapter_title), to_iso(when)});
-    if (auto item = retention_after_answer(std::nullopt, correct, when)) {
-      study.save_retention_item("u-learner", {"r-demo-" + std::to_string(step), "bk-light",
-                                              question, place->page_id, *item});
+    const auto item = study.retention_item(user, question);
+    std::optional<RetentionState> before;
+    if (item) {
+      before = item->state;
     }
-    ++step;
-  }
+    if (auto after = retention_after_answer(before, correct, when)) {
+      auto row = item.value_or(repo::RetentionRow{
+          "r-demo-" + user + "-" + question, book_id, question, place->page_id, {}});
+      row.state = *after;
+      study.save_retention_item(user, row);
+    }
+  };
+  const std::vector<std::string> warm_up(numbers.questions.begin(), numbers.questions.begin() + 3);
+  record("u-learner4", "bk-numbers", warm_up[0], true, in.now - days(3));
+  record("u-learner4", "bk-numbers", warm_up[1], false, in.now - days(3) + hours(1));
+  record("u-learner4", "bk-numbers", warm_up[2], true, in.now - days(3) + hours(2));
+  // Reflection work (bk-light-c2-p1 and -p2): learner@'s history has the first two right and
+  // the third wrong; the fourth is left open. 2 of 4 right gives 50; the teacher gave 60.
+  assignments.save_submission({"sb-demo-reflection", "a-7a-reflection", "u-learner", 2, 1, 60.0,
+                               "graded",
+                               "Good work on mirrors. Read the page on refraction "
+                               "again before the test.",
+                               at(days(3)), at(days(1))});
+  assignments.save_submission({"sb-demo-percent", "a-7a-percent", "u-learner4", 2, 1, 67.0,
+                               "submitted", std::nullopt, at(days(2)), std::nullopt});
 
   repo::NotificationRepo notes(conn);
   notes.insert("n-welcome", "u-learner", "info", "Welcome to Quillara",

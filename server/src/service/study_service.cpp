@@ -129,4 +129,121 @@ void StudyService::remove_bookmark(const Principal& who, const std::string& id) 
   }
 }
 
+namespace {
+
+constexpr std::size_t kNoteTextLimit = 2000;
+constexpr std::size_t kNoteCommentLimit = 4000;
+
+// A bounded text field, trimmed; the byte bound only guards against huge bodies.
+std::optional<std::string> trimmed_field(const http::Body& body, const std::string& field,
+                                         std::size_t limit) {
+  auto value = body.optional_string(field, limit * 4);
+  if (!value) {
+    return std::nullopt;
+  }
+  std::string text = trim(*value);
+  if (text_length(text) > limit) {
+    throw http::ApiError(
+        400, "too_long",
+        "Field '" + field + "' is longer than " + std::to_string(limit) + " characters.");
+  }
+  return text;
+}
+
+std::string note_text(const http::Body& body) {
+  auto text = trimmed_field(body, "text", kNoteTextLimit);
+  if (!text || text->empty()) {
+    throw http::ApiError(400, "text_required", "Field 'text' is required.");
+  }
+  return *text;
+}
+
+std::string note_colour(const http::Body& body) {
+  const auto colour = body.optional_string("color", 20);
+  if (colour && !is_note_colour(*colour)) {
+    throw http::ApiError(400, "bad_color", "Field 'color' must be yellow, green, pink or blue.");
+  }
+  return colour.value_or("yellow");
+}
+
+}  // namespace
+
+json StudyService::notes(const Principal& who) {
+  auto conn = db_.acquire();
+  json out = json::array();
+  for (const auto& n : repo::StudyRepo(*conn).notes(who.user_id)) {
+    out.push_back(repo::note_json(n));
+  }
+  return out;
+}
+
+json StudyService::create_note(const Principal& who, const http::Body& body) {
+  const std::string book_id = body.required_string("book_id", 80);
+  const std::string page_id = body.required_string("page_id", 80);
+  repo::NoteRow row;
+  row.text = note_text(body);
+  row.color = note_colour(body);
+
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  readable_book(*conn, who, book_id);
+  if (!is_identifier(page_id) || !repo::BookRepo(*conn).has_page(book_id, page_id)) {
+    throw http::ApiError(400, "page_not_in_book", "The page is not part of this book.");
+  }
+  row.id = "nt-" + crypto::random_token(12);
+  row.book_id = book_id;
+  row.page_id = page_id;
+  row.created_at = to_iso(clock_.now());
+  repo::StudyRepo(*conn).insert_note(who.user_id, row);
+  tx.commit();
+  return repo::note_json(row);
+}
+
+json StudyService::update_note(const Principal& who, const std::string& id,
+                               const http::Body& body) {
+  const bool has_text = body.has("text");
+  const bool has_colour = body.has("color");
+  if (!has_text && !has_colour) {
+    throw http::bad_request("Send 'text' (with 'note') or 'color'.");
+  }
+  std::optional<std::string> text;
+  std::optional<std::string> comment;
+  if (has_text) {
+    text = note_text(body);
+    comment = trimmed_field(body, "note", kNoteCommentLimit);
+  }
+  std::optional<std::string> colour;
+  if (has_colour) {
+    colour = note_colour(body);
+  }
+
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::StudyRepo study(*conn);
+  auto row = study.note(who.user_id, id);
+  if (!row) {
+    throw http::not_found("No such note.");
+  }
+  if (text) {
+    row->text = *text;
+    // A comment left out stays as it is; an empty one is removed.
+    if (body.json().contains("note")) {
+      row->note = comment && !comment->empty() ? comment : std::nullopt;
+    }
+  }
+  if (colour) {
+    row->color = *colour;
+  }
+  study.update_note(who.user_id, *row);
+  tx.commit();
+  return repo::note_json(*row);
+}
+
+void StudyService::delete_note(const Principal& who, const std::string& id) {
+  auto conn = db_.acquire();
+  if (!repo::StudyRepo(*conn).delete_note(who.user_id, id)) {
+    throw http::not_found("No such note.");
+  }
+}
+
 }  // namespace quillara::service

@@ -1,6 +1,6 @@
 #pragma once
-// The learner's own study records: enrolments, answers, mastery, the retention schedule and
-// bookmarks.
+// The learner's own study records: enrolments, answers, mastery, the retention schedule,
+// bookmarks and notes.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -29,6 +29,13 @@ class StudyService {
   // bookmark: the result says whether a new one was made.
   std::pair<nlohmann::json, bool> add_bookmark(const Principal& who, const http::Body& body);
   void remove_bookmark(const Principal& who, const std::string& id);
+
+  nlohmann::json notes(const Principal& who);
+  // A note on a page of a book the caller may read.
+  nlohmann::json create_note(const Principal& who, const http::Body& body);
+  // Either the text with its comment, or the colour alone. Another user's note is unknown.
+  nlohmann::json update_note(const Principal& who, const std::string& id, const http::Body& body);
+  void delete_note(const Principal& who, const std::string& id);
 
  private:
   db::Database& db_;
