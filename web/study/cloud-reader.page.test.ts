@@ -232,6 +232,21 @@ describe('CloudReaderPage', () => {
     expect(host.querySelector('[data-testid=reader]')).not.toBeNull();
   });
 
+  it('builds the collapsed table of contents only once it is opened', async () => {
+    const { host, settle } = setup();
+    await settle();
+    const narrow = host.querySelector<HTMLDetailsElement>('details.toc-narrow')!;
+    expect(host.querySelectorAll('.toc .toc-page')).toHaveLength(2);
+    expect(narrow.querySelectorAll('.toc-page')).toHaveLength(0);
+    narrow.open = true;
+    narrow.dispatchEvent(new Event('toggle'));
+    await settle();
+    const pages = Array.from(narrow.querySelectorAll('.toc-page'), (b) => b.textContent?.trim());
+    // The first page's one question has an answer, so it is marked done.
+    expect(pages).toEqual(['✓Cell walls', 'reader.page {"n":2}']);
+    expect(narrow.querySelector('[aria-current=page]')?.textContent).toContain('Cell walls');
+  });
+
   it('closes the tutor panel when the reader is left', async () => {
     const { fixture, settle, tutor } = setup();
     await settle();

@@ -22,15 +22,15 @@ import {
   PageRef,
   allPages,
   bookmarkOf,
+  allAnswered,
   calloutTone,
   chapterEnd,
-  chapterQuestionIds,
   endsChapter,
   lastPageKey,
   neighbourPage,
   pageContext,
-  pageDone,
   pageIndex,
+  pageQuestionIds,
   progressPercent,
   blockKind,
   startPageId,
@@ -106,6 +106,8 @@ export default class CloudReaderPage {
   protected readonly currentPageId = this.currentPageIdState.asReadonly();
   protected readonly bookmarkBusy = this.bookmarkBusyState.asReadonly();
   protected readonly bookmarkFailed = this.bookmarkFailedState.asReadonly();
+  /** The collapsed table of contents is built once opened: a long book's list costs to build. */
+  protected readonly narrowTocOpen = signal(false);
 
   private readonly isQuiz = (component: BookComponent) => this.study.isQuiz(component);
 
@@ -127,20 +129,28 @@ export default class CloudReaderPage {
     bookmarkOf(this.bookmarksState(), this.currentPageIdState()),
   );
 
-  private readonly questionIds = computed(() => {
-    const book = this.bookState();
-    return book ? this.study.quizzesOf(book).map((item) => item.component.id) : [];
-  });
+  /** Question ids per page id, worked out once per book: reading a question's choices is not free. */
+  private readonly pageQuestions = computed(
+    () =>
+      new Map(
+        this.pages().map((ref) => [ref.page.id, pageQuestionIds(ref.page, this.isQuiz)] as const),
+      ),
+  );
+  private readonly questionIds = computed(() => [...this.pageQuestions().values()].flat());
   protected readonly progress = computed(() => tally(this.questionIds(), this.resultsState()));
   protected readonly percent = computed(() => progressPercent(this.progress()));
 
   /** Figures per chapter id. */
   protected readonly chapterStats = computed(() => {
     const results = this.resultsState();
+    const perPage = this.pageQuestions();
     return new Map(
       (this.bookState()?.chapters ?? []).map((chapter) => [
         chapter.id,
-        tally(chapterQuestionIds(chapter, this.isQuiz), results),
+        tally(
+          chapter.pages.flatMap((page) => perPage.get(page.id) ?? []),
+          results,
+        ),
       ]),
     );
   });
@@ -148,11 +158,11 @@ export default class CloudReaderPage {
   /** Ids of the pages whose questions are all answered. */
   protected readonly donePages = computed(() => {
     const results = this.resultsState();
-    return new Set(
-      this.pages()
-        .filter((ref) => pageDone(ref.page, this.isQuiz, results))
-        .map((ref) => ref.page.id),
-    );
+    const done = new Set<string>();
+    for (const [pageId, ids] of this.pageQuestions()) {
+      if (allAnswered(ids, results)) done.add(pageId);
+    }
+    return done;
   });
 
   /** The chapter-end box of the current page, or null. */

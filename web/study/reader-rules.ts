@@ -118,14 +118,21 @@ export function chapterQuestionIds(chapter: Chapter, isQuiz: IsQuiz): string[] {
   return chapter.pages.flatMap((page) => pageQuestionIds(page, isQuiz));
 }
 
+/** Whether there is at least one question and every one has a result. */
+export function allAnswered(
+  ids: readonly string[],
+  results: ReadonlyMap<string, boolean>,
+): boolean {
+  return ids.length > 0 && ids.every((id) => results.has(id));
+}
+
 /** A page is done when it has at least one question and every question has a result. */
 export function pageDone(
   page: Page,
   isQuiz: IsQuiz,
   results: ReadonlyMap<string, boolean>,
 ): boolean {
-  const ids = pageQuestionIds(page, isQuiz);
-  return ids.length > 0 && ids.every((id) => results.has(id));
+  return allAnswered(pageQuestionIds(page, isQuiz), results);
 }
 
 /** Whether the page is the last page of its chapter. */
