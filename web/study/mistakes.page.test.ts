@@ -19,11 +19,15 @@ import { TutorPanelComponent } from './tutor-panel';
         <li>{{ item.component.id }}</li>
       }
     </ol>
+    <button type="button" class="all-right" (click)="allRight()">all right</button>
     <ng-content />`,
 })
 class RunnerStub {
   readonly items = input.required<readonly QuizItem[]>();
   readonly done = output<RunResult[]>();
+  allRight() {
+    this.done.emit(this.items().map((item) => ({ item, correct: true })));
+  }
 }
 
 @Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
@@ -150,6 +154,21 @@ describe('MistakesPage', () => {
       expect(text('mistakes-none')).toContain(none);
     },
   );
+
+  it('drops the questions just answered right while their answers are still being saved', async () => {
+    // The backend does not list the round's answers yet.
+    const { host, settle, text, run } = setup({
+      answers: async () => [answer('q1', false, '2026-03-01T10:00:00Z')],
+    });
+    await settle();
+    expect(run()).toEqual(['q1']);
+    host.querySelector<HTMLButtonElement>('.all-right')?.click();
+    Array.from(host.querySelectorAll('button'))
+      .find((button) => button.textContent?.includes('mistakes.again'))
+      ?.click();
+    await settle();
+    expect(text('mistakes-none')).toContain('mistakes.noneBook');
+  });
 
   it('shows the book-wide heading and empty card for an unknown chapter', async () => {
     const { settle, text } = setup({

@@ -18,11 +18,15 @@ import { TutorPanelComponent } from './tutor-panel';
       <i class="run-item">{{ item.component.id }}</i>
     }
     <button type="button" class="finish" (click)="done.emit([])">finish</button>
+    <button type="button" class="all-right" (click)="allRight()">all right</button>
     <ng-content />`,
 })
 class RunnerStub {
   readonly items = input.required<readonly QuizItem[]>();
   readonly done = output<RunResult[]>();
+  allRight() {
+    this.done.emit(this.items().map((item) => ({ item, correct: true })));
+  }
 }
 
 @Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
@@ -179,6 +183,22 @@ describe('SmartTestPage', () => {
     page.button('↻ smart.again')?.click();
     await page.settle();
     expect(page.pools()).toEqual(['0', '1', '3']);
+  });
+
+  it('counts the answers of the test just taken before the backend lists them all', async () => {
+    const page = setup({
+      query: { book: 'b2' },
+      // The last answer is still being saved when the pools are rebuilt.
+      answers: async (call) => (call === 0 ? [] : ['q1', 'q2', 'q3'].map((id) => answer(id, true))),
+    });
+    await page.settle();
+    page.find<HTMLButtonElement>('smart-start')?.click();
+    await page.settle();
+    page.host.querySelector<HTMLButtonElement>('.all-right')?.click();
+    await page.settle();
+    page.button('↻ smart.again')?.click();
+    await page.settle();
+    expect(page.pools()).toEqual(['0', '0', '4']);
   });
 
   it.each<[string, Options]>([
