@@ -119,6 +119,8 @@ App::App(Options options, const Clock& clock)
   server.set_read_timeout(10);
   server.set_write_timeout(10);
   server.set_keep_alive_max_count(1000);
+  // A kept-alive connection holds its worker while idle; a browser keeps several open.
+  server.set_keep_alive_timeout(2);
   server.set_tcp_nodelay(true);
 
   Impl* self = impl_.get();

@@ -38,7 +38,7 @@ Options:
   --refresh-ttl DAYS    refresh-token lifetime in days (default 30)
   --login-attempts N    failed sign-ins per address and client in 15 minutes before 429
                         (default 5)
-  --threads N           worker threads (default 8)
+  --threads N           worker threads (default 32)
   --ai-endpoint URL     chat-completions address of an AI service for the tutor (for example
                         http://127.0.0.1:8080/v1/chat/completions); without it the tutor
                         answers offline from the material it is sent. Its API key, when it

@@ -32,7 +32,7 @@ struct Options {
   std::string ai_model;
   std::string ai_key;      // from QUILLARA_AI_KEY only; never printed
   int login_attempts = 5;  // failed sign-ins per address and client within 15 minutes
-  int threads = 8;
+  int threads = 32;
 };
 
 struct ShowHelp {};

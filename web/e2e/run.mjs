@@ -30,10 +30,6 @@ const server = spawn(
     dataDir,
     '--dev',
     '--fast-hash',
-    // Every browser context leaves idle keep-alive connections behind, and each
-    // holds one of the server's workers until it times out.
-    '--threads',
-    '32',
     '--web',
     path.join(webDir, 'dist', 'lumetra', 'browser'),
     '--ai-endpoint',

@@ -91,8 +91,8 @@ function setup(
     }),
     answers: vi.fn(() => Promise.resolve(answers)),
     text: (value: unknown) => resolveText(value, pick),
-    isQuiz: (component: BookComponent) => isQuizComponent(component, pick),
-    quizzesOf: (b: Book) => quizItemsOf(b, pick),
+    isQuiz: (component: BookComponent) => isQuizComponent(component),
+    quizzesOf: (b: Book) => quizItemsOf(b),
     topicOf: chapterTopic,
   };
   const pendingAdds: ReturnType<typeof deferred<Bookmark>>[] = [];

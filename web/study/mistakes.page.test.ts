@@ -78,7 +78,7 @@ function setup(options: {
     ),
     answers: vi.fn(() => options.answers(calls++)),
     text: (value: unknown) => resolveText(value, pick),
-    quizzesOf: (b: Book) => quizItemsOf(b, pick),
+    quizzesOf: (b: Book) => quizItemsOf(b),
     topicOf: chapterTopic,
   };
   TestBed.configureTestingModule({

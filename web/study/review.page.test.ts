@@ -67,7 +67,7 @@ function setup(options: { backend?: boolean; retention: () => Promise<RetentionI
     book: vi.fn((id: string) =>
       id === 'b1' ? Promise.resolve(book) : Promise.reject({ status: 404 }),
     ),
-    quizzesOf: (b: Book) => quizItemsOf(b, pick),
+    quizzesOf: (b: Book) => quizItemsOf(b),
     quiz: (component: BookComponent) => quizOf(component, pick),
     text: (value: unknown) => resolveText(value, pick),
   };

@@ -84,7 +84,7 @@ function setup(options: Options = {}) {
       books[id] ? Promise.resolve(books[id]) : Promise.reject({ status: 404 }),
     ),
     answers: vi.fn(() => (options.answers ?? (async () => []))(calls++)),
-    quizzesOf: (b: Book) => quizItemsOf(b, pick),
+    quizzesOf: (b: Book) => quizItemsOf(b),
     text: (value: unknown) => resolveText(value, pick),
   };
   TestBed.configureTestingModule({

@@ -39,7 +39,7 @@ const book: Book = {
     },
   ],
 };
-const questions = quizItemsOf(book, () => '');
+const questions = quizItemsOf(book);
 
 const assignment = (patch: Partial<AssignmentRecord> = {}): AssignmentRecord => ({
   id: 'a1',

@@ -85,7 +85,7 @@ async function render(options: Options = {}) {
         useValue: {
           answers: options.answers ?? (async () => []),
           book: options.book ?? (async () => book),
-          quizzesOf: (b: Book) => quizItemsOf(b, () => ''),
+          quizzesOf: (b: Book) => quizItemsOf(b),
         },
       },
       { provide: SubmissionsService, useValue: api },

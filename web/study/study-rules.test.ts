@@ -118,7 +118,7 @@ describe('question payloads', () => {
         },
       ],
     });
-    const items = quizItemsOf(book, pick);
+    const items = quizItemsOf(book);
     expect(items.map((item) => `${item.chapter.id}/${item.page.id}/${item.component.id}`)).toEqual([
       'c1/p1/a',
       'c1/p2/b',

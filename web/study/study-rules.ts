@@ -63,17 +63,25 @@ export function quizOf(component: Component, pick: Picker): Quiz | null {
   return quiz;
 }
 
+/** How many choices a question payload offers, without reading them. */
+function choiceCount(payload: Readonly<Record<string, unknown>>): number {
+  const options = payload['options'];
+  if (Array.isArray(options)) return options.length;
+  const choices = payload['choices'];
+  return Array.isArray(choices) ? choices.length : 0;
+}
+
 /** A question: a quiz kind with at least two choices. */
-export function isQuizComponent(component: Component, pick: Picker): boolean {
-  return QUIZ_KINDS.includes(component.kind) && choicesOf(component.payload, pick).length >= 2;
+export function isQuizComponent(component: Component): boolean {
+  return QUIZ_KINDS.includes(component.kind) && choiceCount(component.payload) >= 2;
 }
 
 /** The questions of a book in reading order. */
-export function quizItemsOf(book: Book, pick: Picker): QuizItem[] {
+export function quizItemsOf(book: Book): QuizItem[] {
   return book.chapters.flatMap((chapter) =>
     chapter.pages.flatMap((page) =>
       page.components
-        .filter((component) => isQuizComponent(component, pick))
+        .filter(isQuizComponent)
         .map((component) => ({ book, chapter, page, component })),
     ),
   );

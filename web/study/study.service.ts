@@ -91,7 +91,7 @@ export class StudyService {
   }
 
   isQuiz(component: Component): boolean {
-    return isQuizComponent(component, this.pick);
+    return isQuizComponent(component);
   }
 
   quiz(component: Component): Quiz | null {
@@ -99,7 +99,7 @@ export class StudyService {
   }
 
   quizzesOf(book: Book): QuizItem[] {
-    return quizItemsOf(book, this.pick);
+    return quizItemsOf(book);
   }
 
   topicOf(chapter: Chapter): string {
