@@ -4,6 +4,7 @@ import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/route
 import { of } from 'rxjs';
 
 import { I18nService } from '../core/i18n.service';
+import { deferred } from '../core/testing';
 import { AnswerRecord, Book, Component as BookComponent, QuizItem } from './book';
 import MistakesPage from './mistakes.page';
 import { QuestionRunnerComponent } from './question-runner';
@@ -69,6 +70,7 @@ function setup(options: {
   chapter?: string;
   bookFails?: boolean;
   answers: (call: number) => Promise<AnswerRecord[]>;
+  saved?: () => Promise<void>;
 }) {
   const pick = (value: unknown) => (typeof value === 'string' ? value : '');
   let calls = 0;
@@ -77,6 +79,7 @@ function setup(options: {
       options.bookFails ? Promise.reject({ status: 404 }) : Promise.resolve(book),
     ),
     answers: vi.fn(() => options.answers(calls++)),
+    saved: vi.fn(options.saved ?? (async () => undefined)),
     text: (value: unknown) => resolveText(value, pick),
     quizzesOf: (b: Book) => quizItemsOf(b),
     topicOf: chapterTopic,
@@ -155,17 +158,29 @@ describe('MistakesPage', () => {
     },
   );
 
-  it('drops the questions just answered right while their answers are still being saved', async () => {
-    // The backend does not list the round's answers yet.
-    const { host, settle, text, run } = setup({
-      answers: async () => [answer('q1', false, '2026-03-01T10:00:00Z')],
+  it('asks for the next round only once the round’s answers are stored', async () => {
+    let saves = deferred<void>();
+    const { host, settle, text, run, study } = setup({
+      saved: () => saves.promise,
+      answers: async (call) =>
+        call === 0
+          ? [answer('q1', false, '2026-03-01T10:00:00Z')]
+          : [
+              answer('q1', false, '2026-03-01T10:00:00Z'),
+              answer('q1', true, '2026-03-01T10:05:00Z'),
+            ],
     });
+    saves.resolve();
     await settle();
     expect(run()).toEqual(['q1']);
+    saves = deferred<void>();
     host.querySelector<HTMLButtonElement>('.all-right')?.click();
     Array.from(host.querySelectorAll('button'))
       .find((button) => button.textContent?.includes('mistakes.again'))
       ?.click();
+    await settle();
+    expect(study.answers).toHaveBeenCalledTimes(1);
+    saves.resolve();
     await settle();
     expect(text('mistakes-none')).toContain('mistakes.noneBook');
   });

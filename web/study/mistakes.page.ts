@@ -11,12 +11,10 @@ import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
 import { ActivatedRoute, RouterLink } from '@angular/router';
 import { combineLatest } from 'rxjs';
 
-import { CLOCK } from '../core/browser-globals';
 import { TranslatePipe } from '../core/t.pipe';
 import { Book, QuizItem } from './book';
-import { mistakesSet, withRunResults } from './practice-rules';
+import { mistakesSet } from './practice-rules';
 import { QuestionRunnerComponent } from './question-runner';
-import { RunResult } from './runner-rules';
 import { StudyService } from './study.service';
 import { TutorPanelComponent } from './tutor-panel';
 
@@ -39,7 +37,6 @@ export default class MistakesPage {
   private readonly study = inject(StudyService);
   private readonly pending = inject(PendingTasks);
   private readonly document = inject(DOCUMENT);
-  private readonly now = inject(CLOCK);
 
   private readonly state = signal<LoadState>('loading');
   private readonly bookIdState = signal('');
@@ -49,8 +46,6 @@ export default class MistakesPage {
   private readonly roundState = signal(0);
   /** Counts the loads, so that a slower earlier load never replaces a newer one. */
   private loadCount = 0;
-  /** The answers given in the rounds played since the page opened, oldest first. */
-  private played: RunResult[] = [];
 
   protected readonly loadState = this.state.asReadonly();
   protected readonly bookId = this.bookIdState.asReadonly();
@@ -72,10 +67,6 @@ export default class MistakesPage {
       });
   }
 
-  protected roundDone(results: readonly RunResult[]): void {
-    this.played = [...this.played, ...results];
-  }
-
   /** Another round with what is still wrong after the answers just given. */
   protected async again(): Promise<void> {
     const load = ++this.loadCount;
@@ -92,7 +83,6 @@ export default class MistakesPage {
     const load = ++this.loadCount;
     this.bookIdState.set(bookId);
     this.chapterIdState.set(chapterId);
-    this.played = [];
     this.state.set('loading');
     let book: Book;
     try {
@@ -109,9 +99,9 @@ export default class MistakesPage {
   }
 
   private async mistakes(book: Book): Promise<QuizItem[]> {
-    // Without answers there are no mistakes to show.
+    // The round's answers count once stored; without answers there are no mistakes to show.
+    await this.study.saved();
     const answers = await this.study.answers(book.id).catch(() => []);
-    const latest = withRunResults(answers, this.played, new Date(this.now()).toISOString());
-    return mistakesSet(this.study.quizzesOf(book), latest, this.chapterIdState());
+    return mistakesSet(this.study.quizzesOf(book), answers, this.chapterIdState());
   }
 }

@@ -10,7 +10,6 @@ import {
   splitReview,
   startBook,
   whenText,
-  withRunResults,
 } from './practice-rules';
 
 const book: Book = { id: 'b1', title: 'Biology', chapters: [] };
@@ -80,22 +79,6 @@ describe('mistakesSet', () => {
     ['unknown', []],
   ])('keeps the questions last answered wrong, chapter %s', (chapterId, expected) => {
     expect(ids(mistakesSet(items, answers, chapterId)).sort()).toEqual(expected);
-  });
-
-  it('counts a round’s answers whether or not the backend lists them yet', () => {
-    const round = [
-      { item: items[1], correct: true },
-      { item: items[3], correct: false },
-    ];
-    const saved = [...answers, answer('q2', true, '2026-03-03T10:00:00Z')];
-    for (const backend of [answers, saved]) {
-      const latest = withRunResults(backend, round, '2026-03-03T10:00:05Z');
-      expect(ids(mistakesSet(items, latest, null))).toEqual(['q4']);
-      // The pools take the last entry of the list: the round's.
-      const pools = buildPools(items, latest);
-      expect(ids(pools.known)).toContain('q2');
-      expect(ids(pools.weak)).toContain('q4');
-    }
   });
 });
 

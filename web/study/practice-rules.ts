@@ -4,7 +4,6 @@
  */
 import { parseTime } from '../core/backend';
 import { AnswerRecord, Enrollment, QuizItem, RetentionItem } from './book';
-import { RunResult } from './runner-rules';
 import { lastAnswers, latestAnswers } from './study-rules';
 
 /** A uniform random number in [0, 1), as `Math.random` gives. */
@@ -19,28 +18,6 @@ export function shuffle<T>(list: readonly T[], random: Random = Math.random): T[
     [copy[i], copy[j]] = [copy[j], copy[i]];
   }
   return copy;
-}
-
-/**
- * The backend's answers followed by those given in runs on this page, dated
- * `at`. The cards save their answers in the background, so a list loaded
- * straight after a run may still lack its last answers; the run's own
- * results fill them in as the latest answers of their questions.
- */
-export function withRunResults(
-  answers: readonly AnswerRecord[],
-  results: readonly RunResult[],
-  at: string,
-): AnswerRecord[] {
-  return [
-    ...answers,
-    ...results.map(({ item, correct }) => ({
-      componentId: item.component.id,
-      correct,
-      at,
-      bookId: item.book.id,
-    })),
-  ];
 }
 
 /**

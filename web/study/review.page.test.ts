@@ -60,7 +60,11 @@ const retention = (questionId: string, bookId: string, nextReviewAt: string): Re
   resolved: false,
 });
 
-function setup(options: { backend?: boolean; retention: () => Promise<RetentionItem[]> }) {
+function setup(options: {
+  backend?: boolean;
+  retention: () => Promise<RetentionItem[]>;
+  saved?: Promise<void>;
+}) {
   const pick = (value: unknown) => (typeof value === 'string' ? value : '');
   const study = {
     retention: vi.fn(options.retention),
@@ -68,6 +72,7 @@ function setup(options: { backend?: boolean; retention: () => Promise<RetentionI
       id === 'b1' ? Promise.resolve(book) : Promise.reject({ status: 404 }),
     ),
     quizzesOf: (b: Book) => quizItemsOf(b),
+    saved: vi.fn(() => options.saved ?? Promise.resolve()),
     quiz: (component: BookComponent) => quizOf(component, pick),
     text: (value: unknown) => resolveText(value, pick),
   };
@@ -111,8 +116,10 @@ describe('ReviewPage', () => {
       retention('x1', 'b2', at(-60_000)),
       retention('q1', 'b1', at(-30_000)),
     ];
+    const saves = deferred<void>();
     const { host, settle, text, figures, study } = setup({
       retention: () => (calls++ === 0 ? Promise.resolve(first) : reload.promise),
+      saved: saves.promise,
     });
     await settle();
     // A missing question and a book that fails to load are neither shown nor counted.
@@ -132,9 +139,13 @@ describe('ReviewPage', () => {
 
     host.querySelector<HTMLButtonElement>('.finish')?.click();
     await settle();
-    // Back at once, with the old list until the new one arrives.
+    // Back at once, with the old list until the new one arrives; the list is
+    // asked for only once the run's answers are stored.
     expect(host.querySelector('.run-item')).toBeNull();
     expect(figures()).toEqual(['1', '1', '2']);
+    expect(study.retention).toHaveBeenCalledTimes(1);
+    saves.resolve();
+    await settle();
     expect(study.retention).toHaveBeenCalledTimes(2);
 
     reload.resolve([retention('q2', 'b1', at(90 * 60_000))]);

@@ -66,7 +66,11 @@ export default class ReviewPage {
   /** Back to the overview at once; the old list stays until the new one arrives. */
   protected finished(): void {
     this.runningState.set(false);
-    void this.pending.run(() => this.load());
+    // The review times come from the backend: wait until the run's answers are stored.
+    void this.pending.run(async () => {
+      await this.study.saved();
+      await this.load();
+    });
   }
 
   private async load(): Promise<void> {

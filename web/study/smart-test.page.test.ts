@@ -4,6 +4,7 @@ import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/route
 
 import { AuthService } from '../core/auth.service';
 import { I18nService } from '../core/i18n.service';
+import { deferred } from '../core/testing';
 import { AnswerRecord, Book, Component as BookComponent, Enrollment, QuizItem } from './book';
 import { QuestionRunnerComponent } from './question-runner';
 import { RunResult } from './runner-rules';
@@ -71,6 +72,7 @@ interface Options {
   query?: Record<string, string>;
   enrollments?: () => Promise<Enrollment[]>;
   answers?: (call: number) => Promise<AnswerRecord[]>;
+  saved?: () => Promise<void>;
 }
 
 function setup(options: Options = {}) {
@@ -84,6 +86,7 @@ function setup(options: Options = {}) {
       books[id] ? Promise.resolve(books[id]) : Promise.reject({ status: 404 }),
     ),
     answers: vi.fn(() => (options.answers ?? (async () => []))(calls++)),
+    saved: vi.fn(options.saved ?? (async () => undefined)),
     quizzesOf: (b: Book) => quizItemsOf(b),
     text: (value: unknown) => resolveText(value, pick),
   };
@@ -185,20 +188,27 @@ describe('SmartTestPage', () => {
     expect(page.pools()).toEqual(['0', '1', '3']);
   });
 
-  it('counts the answers of the test just taken before the backend lists them all', async () => {
+  it('rebuilds the pools only once the test’s answers are stored', async () => {
+    let saves = deferred<void>();
     const page = setup({
       query: { book: 'b2' },
-      // The last answer is still being saved when the pools are rebuilt.
+      saved: () => saves.promise,
       answers: async (call) => (call === 0 ? [] : ['q1', 'q2', 'q3'].map((id) => answer(id, true))),
     });
+    saves.resolve();
     await page.settle();
     page.find<HTMLButtonElement>('smart-start')?.click();
     await page.settle();
+    saves = deferred<void>();
     page.host.querySelector<HTMLButtonElement>('.all-right')?.click();
     await page.settle();
+    expect(page.study.answers).toHaveBeenCalledTimes(1);
+    saves.resolve();
+    await page.settle();
+    expect(page.study.answers).toHaveBeenCalledTimes(2);
     page.button('↻ smart.again')?.click();
     await page.settle();
-    expect(page.pools()).toEqual(['0', '0', '4']);
+    expect(page.pools()).toEqual(['1', '0', '3']);
   });
 
   it.each<[string, Options]>([

@@ -9,20 +9,10 @@ import {
 import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { AuthService } from '../core/auth.service';
-import { CLOCK } from '../core/browser-globals';
 import { TranslatePipe } from '../core/t.pipe';
 import { Enrollment, QuizItem } from './book';
-import {
-  EMPTY_POOLS,
-  Pools,
-  buildPools,
-  mixTest,
-  poolSize,
-  startBook,
-  withRunResults,
-} from './practice-rules';
+import { EMPTY_POOLS, Pools, buildPools, mixTest, poolSize, startBook } from './practice-rules';
 import { QuestionRunnerComponent } from './question-runner';
-import { RunResult } from './runner-rules';
 import { StudyService } from './study.service';
 import { TutorPanelComponent } from './tutor-panel';
 
@@ -45,7 +35,6 @@ export default class SmartTestPage {
   private readonly route = inject(ActivatedRoute);
   protected readonly study = inject(StudyService);
   private readonly pending = inject(PendingTasks);
-  private readonly now = inject(CLOCK);
 
   private readonly loadingState = signal(true);
   private readonly booksState = signal<readonly Enrollment[]>([]);
@@ -56,8 +45,6 @@ export default class SmartTestPage {
   private readonly poolState = signal<Pools>(EMPTY_POOLS);
   /** Counts the pool loads, so that a slower earlier one never replaces a newer one. */
   private poolLoads = 0;
-  /** The answers given in the tests taken on this page, oldest first. */
-  private played: RunResult[] = [];
 
   protected readonly sizes = SIZES;
   protected readonly loading = this.loadingState.asReadonly();
@@ -91,8 +78,7 @@ export default class SmartTestPage {
   }
 
   /** The summary stays on screen while the pools are rebuilt from the answers just given. */
-  protected finished(results: readonly RunResult[]): void {
-    this.played = [...this.played, ...results];
+  protected finished(): void {
     void this.pending.run(() => this.loadPools(this.bookIdState()));
   }
 
@@ -117,13 +103,14 @@ export default class SmartTestPage {
   private async loadPools(bookId: string): Promise<void> {
     const load = ++this.poolLoads;
     try {
+      // The answers of a test just taken count once stored.
+      await this.study.saved();
       const [book, answers] = await Promise.all([
         this.study.book(bookId),
         this.study.answers(bookId).catch(() => []),
       ]);
       if (load === this.poolLoads) {
-        const latest = withRunResults(answers, this.played, new Date(this.now()).toISOString());
-        this.poolState.set(buildPools(this.study.quizzesOf(book), latest));
+        this.poolState.set(buildPools(this.study.quizzesOf(book), answers));
       }
     } catch {
       // The previous figures stay.

@@ -94,6 +94,27 @@ describe('StudyService', () => {
   });
 });
 
+describe('StudyService.saved', () => {
+  it('waits for answers still on their way, failed ones included', async () => {
+    const replies = [deferred<Response>(), deferred<Response>()];
+    let next = 0;
+    const { study } = setup(() => replies[next++].promise);
+    const first = study.record('b1', 'q1', true, 0);
+    const second = study.record('b1', 'q2', false, 1).catch(() => undefined);
+    let settled = false;
+    const saved = study.saved().then(() => (settled = true));
+    replies[0].resolve(jsonResponse(200, {}));
+    await first;
+    await Promise.resolve();
+    expect(settled).toBe(false);
+    replies[1].resolve(textResponse(503, 'down'));
+    await second;
+    await saved;
+    expect(settled).toBe(true);
+    await expect(study.saved()).resolves.toBeUndefined();
+  });
+});
+
 describe('NotesService bookmarks', () => {
   it('lists, adds and removes bookmarks', async () => {
     const { notes, calls } = setup((call) =>

@@ -38,6 +38,8 @@ export class StudyService {
   private readonly i18n = inject(I18nService);
   private readonly books = new Map<string, Promise<Book>>();
   private readonly pick: Picker = (value) => this.i18n.pick(value);
+  /** Answers on their way to the backend. */
+  private readonly saving = new Set<Promise<unknown>>();
 
   book(bookId: string): Promise<Book> {
     let pending = this.books.get(bookId);
@@ -76,13 +78,27 @@ export class StudyService {
     chosenIndex: number,
     topic?: string,
   ): Promise<void> {
-    await this.api.post('/me/answers', {
+    const sent = this.api.post('/me/answers', {
       book_id: bookId,
       component_id: componentId,
       correct,
       chosen: { index: chosenIndex },
       ...(topic === undefined ? {} : { topic }),
     });
+    this.saving.add(sent);
+    try {
+      await sent;
+    } finally {
+      this.saving.delete(sent);
+    }
+  }
+
+  /**
+   * Settles once every answer sent so far is stored or has failed, so that a
+   * screen reloading what the backend derives from answers sees them.
+   */
+  async saved(): Promise<void> {
+    await Promise.allSettled([...this.saving]);
   }
 
   /** One display string for a (multilingual) text value, in the current language. */
