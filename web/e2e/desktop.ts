@@ -108,3 +108,21 @@ export async function signIn(page: Page, email: string, password = DEMO_PASSWORD
   await page.getByLabel('Password', { exact: true }).fill(password);
   await page.getByRole('button', { name: 'Sign in' }).click();
 }
+
+/**
+ * Signs a demo learner in and waits for the lobby. The shell's card asking to
+ * allow notifications sits over the lower right corner; it is put off whenever
+ * it shows up.
+ */
+export async function signInLearner(page: Page, who: string) {
+  const card = page.getByTestId('permission-card');
+  await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+  await signIn(page, demo(who));
+  await expect(page).toHaveURL(/\/study$/);
+}
+
+/** Opens a book in the reader, at a page when one is named. */
+export async function openReader(page: Page, bookId: string, pageId?: string) {
+  await page.goto(`/study/book/${bookId}${pageId ? `?page=${pageId}` : ''}`);
+  await expect(page.getByTestId('reader')).toBeVisible();
+}

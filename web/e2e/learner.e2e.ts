@@ -1,6 +1,6 @@
 import { APIRequestContext, Page } from '@playwright/test';
 
-import { demo, desktopRuntime, expect, signIn, test } from './desktop';
+import { desktopRuntime, expect, openReader, signInLearner, test } from './desktop';
 import { FAIL_MARKER, FAKE_REPLY } from './fake-ai.mjs';
 
 /** The stand-in AI service that run.mjs started for the reference server. */
@@ -23,22 +23,10 @@ async function plant(request: APIRequestContext, origin: string, id: string, pay
   expect(response.status(), await response.text()).toBeLessThan(300);
 }
 
-/**
- * Signs a learner in. The shell's card asking to allow notifications sits over
- * the lower right corner; it is put off whenever it shows up.
- */
-async function signInLearner(page: Page, who: string) {
-  const card = page.getByTestId('permission-card');
-  await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
-  await signIn(page, demo(who));
-}
-
 /** Signs in and opens a book in the reader, at a page when one is named. */
 async function openBook(page: Page, who: string, bookId: string, pageId?: string) {
   await signInLearner(page, who);
-  await expect(page).toHaveURL(/\/study$/);
-  await page.goto(`/study/book/${bookId}${pageId ? `?page=${pageId}` : ''}`);
-  await expect(page.getByTestId('reader')).toBeVisible();
+  await openReader(page, bookId, pageId);
 }
 
 const pageTitle = (page: Page) => page.getByTestId('reader').getByRole('heading', { level: 1 });

@@ -1,27 +1,18 @@
 import { APIRequestContext, Locator, Page } from '@playwright/test';
 
-import { DEMO_PASSWORD, demo, desktopRuntime, expect, signIn, test } from './desktop';
+import {
+  DEMO_PASSWORD,
+  demo,
+  desktopRuntime,
+  expect,
+  openReader,
+  signInLearner,
+  test,
+} from './desktop';
 
 // Accounts: learner7@ starts without answers and is used by no other suite;
 // learner@ carries the demo history (answers, retention items, the demo
 // assignments) and is only read here, apart from handing in `a-7a-rays`.
-
-/**
- * Signs a learner in and waits for the lobby. The shell's card asking to
- * allow notifications is put off whenever it shows up.
- */
-async function signInLearner(page: Page, who: string) {
-  const card = page.getByTestId('permission-card');
-  await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
-  await signIn(page, demo(who));
-  await expect(page).toHaveURL(/\/study$/);
-}
-
-/** Opens a page of a book in the reader. */
-async function openPage(page: Page, bookId: string, pageId: string) {
-  await page.goto(`/study/book/${bookId}?page=${pageId}`);
-  await expect(page.getByTestId('reader')).toBeVisible();
-}
 
 /** Reads the reference server's API as a demo account, beside the browser's own session. */
 async function apiAs(request: APIRequestContext, origin: string, who: string) {
@@ -59,7 +50,7 @@ test.describe('practice and progress screens in the desktop runtime', () => {
     page,
   }) => {
     await signInLearner(page, 'learner7');
-    await openPage(page, 'bk-light', 'bk-light-c1-p2');
+    await openReader(page, 'bk-light', 'bk-light-c1-p2');
     const storm = quizCard(page).filter({ hasText: STORM });
     await choose(page, storm, 'Thunder happens later');
     await expect(storm.getByRole('status')).toContainText('Not quite.');
@@ -174,7 +165,7 @@ test.describe('practice and progress screens in the desktop runtime', () => {
   }) => {
     const text = 'Count the seconds between the flash and the bang.';
     await signInLearner(page, 'learner7');
-    await openPage(page, 'bk-light', 'bk-light-c1-p2');
+    await openReader(page, 'bk-light', 'bk-light-c1-p2');
     await page.getByRole('link', { name: /Note/ }).click();
     await expect(page).toHaveURL(/\/study\/notes\?book=bk-light&page=bk-light-c1-p2$/);
 
@@ -334,7 +325,7 @@ test.describe('practice and progress screens in the desktop runtime', () => {
 
   test('a page bookmarked in the reader is listed, opened and removed', async ({ page }) => {
     await signInLearner(page, 'learner7');
-    await openPage(page, 'bk-numbers', 'bk-numbers-c2-p1');
+    await openReader(page, 'bk-numbers', 'bk-numbers-c2-p1');
     const title = await page.getByTestId('reader').getByRole('heading', { level: 1 }).textContent();
     await page.getByTestId('bookmark').click();
     await expect(page.getByTestId('bookmark')).toHaveAttribute('aria-pressed', 'true');
