@@ -90,7 +90,7 @@ std::string keygen(const fs::path& dir) {
   write_text(dir / kSecretName, quillara::update::encode_base64(secret_key) + "\n",
              fs::perms::owner_read | fs::perms::owner_write);
   sodium_memzero(secret_key.data(), secret_key.size());
-  const auto public_text = quillara::update::encode_base64(public_key);
+  auto public_text = quillara::update::encode_base64(public_key);
   write_text(dir / kPublicName, public_text + "\n",
              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                  fs::perms::others_read);

@@ -96,7 +96,7 @@ double peak_rss_ratio(const Bytes& public_key, const Bytes& secret_key) {
   thread.join();
   fs::remove_all(dir);
   if (error) {
-    std::fprintf(stderr, "update bench: installation failed: %s\n", error->c_str());
+    (void)std::fprintf(stderr, "update bench: installation failed: %s\n", error->c_str());
     return -1;
   }
   return static_cast<double>(peak_rss_bytes()) / static_cast<double>(kFileBytes);
@@ -126,7 +126,7 @@ int main() {
         signature, quillara::update::signed_message(kPrefix, "0.2.11", digest), public_key);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (!ok) {
-      std::fprintf(stderr, "update bench: verification failed\n");
+      (void)std::fprintf(stderr, "update bench: verification failed\n");
       return 1;
     }
     std::printf("bench: update_verify_mb_per_s %.1f MB/s\n",

@@ -132,6 +132,7 @@ std::vector<std::string> best_sentences(const std::vector<std::string>& material
   std::sort(scored.begin(), scored.end(),
             [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<std::string> out;
+  out.reserve(scored.size());
   for (const auto& [score, index] : scored) {
     out.push_back(material[index]);
   }
