@@ -14,6 +14,7 @@ import { I18nService } from '../core/i18n.service';
 import { PickPipe } from '../core/pick.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { Book, Chapter, Enrollment, Note, NoteColor, Page } from './book';
+import { ColorDotsComponent } from './color-dots';
 import {
   BookMap,
   Labels,
@@ -40,7 +41,7 @@ import { StudyService } from './study.service';
  */
 @Component({
   selector: 'lmt-notes',
-  imports: [RouterLink, TranslatePipe, PickPipe],
+  imports: [RouterLink, TranslatePipe, PickPipe, ColorDotsComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './notes.page.css',
   templateUrl: './notes.page.html',
