@@ -8,6 +8,7 @@ import { I18nService } from '../core/i18n.service';
 import { MemoryStorage } from '../core/testing';
 import BadgesPage from './badges.page';
 import { gameKey } from './game-rules';
+import { tCompact } from './testing';
 
 describe('BadgesPage', () => {
   it('lists earned badges, then the locked ones closest to being earned, with their progress', async () => {
@@ -27,13 +28,7 @@ describe('BadgesPage', () => {
         { provide: LOCAL_STORAGE, useValue: storage },
         { provide: CLOCK, useValue: () => new Date(2026, 2, 10, 12).getTime() },
         { provide: AuthService, useValue: { user: signal({ id: 'u1' }) } },
-        {
-          provide: I18nService,
-          useValue: {
-            t: (key: string, params?: object) =>
-              params && Object.keys(params).length ? `${key}${JSON.stringify(params)}` : key,
-          },
-        },
+        { provide: I18nService, useValue: { t: tCompact } },
       ],
     });
     const fixture = TestBed.createComponent(BadgesPage);

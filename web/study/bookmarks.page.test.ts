@@ -8,6 +8,7 @@ import { Book, Bookmark } from './book';
 import BookmarksPage from './bookmarks.page';
 import { NotesService } from './notes.service';
 import { StudyService } from './study.service';
+import { fakeI18n } from './testing';
 
 const biology: Book = {
   id: 'b1',
@@ -52,14 +53,7 @@ describe('BookmarksPage', () => {
             text: (value: unknown) => (typeof value === 'string' ? value : ''),
           },
         },
-        {
-          provide: I18nService,
-          useValue: {
-            lang: () => 'en',
-            t: (key: string, params?: object) =>
-              params ? `${key} ${JSON.stringify(params)}` : key,
-          },
-        },
+        { provide: I18nService, useValue: fakeI18n() },
       ],
     });
     const fixture = TestBed.createComponent(BookmarksPage);

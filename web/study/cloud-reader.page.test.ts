@@ -10,8 +10,8 @@ import { AnswerRecord, Book, Bookmark, Component as BookComponent } from './book
 import CloudReaderPage from './cloud-reader.page';
 import { NotesService } from './notes.service';
 import { QuizAnswer, QuizCardComponent } from './quiz-card';
-import { chapterTopic, isQuizComponent, quizItemsOf, resolveText } from './study-rules';
 import { StudyService } from './study.service';
+import { fakeI18n, question, studyReading } from './testing';
 import { TutorPanelComponent } from './tutor-panel';
 import { TutorService } from './tutor.service';
 
@@ -29,12 +29,6 @@ class QuizCardStub {
 
 @Component({ selector: 'lmt-tutor-panel', template: '' })
 class TutorPanelStub {}
-
-const quiz = (id: string): BookComponent => ({
-  id,
-  kind: 'quiz-mcq',
-  payload: { stem: 'Q', options: [{ text: 'a', correct: true }, { text: 'b' }] },
-});
 
 const HOSTILE_HTML =
   '<p>Cells</p><script>window.__pwned=1</script><img src=x onerror="window.__pwned=2">' +
@@ -55,7 +49,7 @@ const book: Book = {
           title: 'Cell walls',
           components: [
             { id: 't1', kind: 'rich-text', payload: { html: HOSTILE_HTML } },
-            quiz('q1'),
+            question('q1'),
           ],
         },
         { id: 'p2', order: 2, components: [{ id: 'x', kind: 'flashcards', payload: {} }] },
@@ -70,8 +64,6 @@ function setup(
   const storage = new MemoryStorage(
     options.stored ? { 'lumetra.reader.last.b1': options.stored } : {},
   );
-  const pick = (value: unknown) =>
-    typeof value === 'string' ? value : ((value as Record<string, string>)['en'] ?? '');
   const answers: AnswerRecord[] = [
     {
       componentId: 'q1',
@@ -83,6 +75,7 @@ function setup(
   ];
   let bookCalls = 0;
   const study = {
+    ...studyReading,
     book: vi.fn(() => {
       bookCalls++;
       return options.bookFails && bookCalls === 1
@@ -90,10 +83,6 @@ function setup(
         : Promise.resolve(book);
     }),
     answers: vi.fn(() => Promise.resolve(answers)),
-    text: (value: unknown) => resolveText(value, pick),
-    isQuiz: (component: BookComponent) => isQuizComponent(component),
-    quizzesOf: (b: Book) => quizItemsOf(b),
-    topicOf: chapterTopic,
   };
   const pendingAdds: ReturnType<typeof deferred<Bookmark>>[] = [];
   const notes = {
@@ -118,14 +107,7 @@ function setup(
       { provide: StudyService, useValue: study },
       { provide: NotesService, useValue: notes },
       { provide: TutorService, useValue: tutor },
-      {
-        provide: I18nService,
-        useValue: {
-          pick,
-          t: (key: string, params?: Record<string, unknown>) =>
-            params ? `${key} ${JSON.stringify(params)}` : key,
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n() },
       {
         provide: ActivatedRoute,
         useValue: {

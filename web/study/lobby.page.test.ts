@@ -13,6 +13,7 @@ import { gameKey } from './game-rules';
 import LobbyPage from './lobby.page';
 import { MediaService } from './media.service';
 import { StudyService } from './study.service';
+import { enrollment, fakeI18n, tCompact } from './testing';
 import { WeakQueueService } from './weak-queue.service';
 
 const NOW = new Date(2026, 2, 10, 12).getTime();
@@ -51,15 +52,7 @@ async function render(options: Options = {}) {
       { provide: WeakQueueService, useValue: { dueNow: () => [], open: signal(0) } },
       { provide: AssignmentStore, useValue: { mine: signal(options.assignments ?? []) } },
       { provide: MediaService, useValue: { resolve: async () => '' } },
-      {
-        provide: I18nService,
-        useValue: {
-          lang: () => 'en',
-          pick: (field: unknown) => (typeof field === 'string' ? field : ''),
-          t: (key: string, params?: object) =>
-            params && Object.keys(params).length ? `${key}${JSON.stringify(params)}` : key,
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n(tCompact) },
     ],
   });
   const fixture = TestBed.createComponent(LobbyPage);
@@ -71,12 +64,7 @@ async function render(options: Options = {}) {
   return { el, find };
 }
 
-const book = (id: string, title: string): Enrollment => ({
-  bookId: id,
-  bookTitle: title,
-  coverUrl: '',
-  chapterCount: 4,
-});
+const book = (id: string, title: string) => enrollment(id, title, 4);
 
 describe('LobbyPage', () => {
   it('greets by first name, offers the first book to continue and lists all books', async () => {

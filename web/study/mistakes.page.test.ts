@@ -5,12 +5,20 @@ import { of } from 'rxjs';
 
 import { I18nService } from '../core/i18n.service';
 import { deferred } from '../core/testing';
-import { AnswerRecord, Book, Component as BookComponent, QuizItem } from './book';
+import { AnswerRecord, QuizItem } from './book';
 import MistakesPage from './mistakes.page';
 import { QuestionRunnerComponent } from './question-runner';
 import { RunResult } from './runner-rules';
-import { chapterTopic, quizItemsOf, resolveText } from './study-rules';
 import { StudyService } from './study.service';
+import {
+  answerRecord as answer,
+  bookOf,
+  chapterOf,
+  fakeI18n,
+  pageOf,
+  question,
+  studyReading,
+} from './testing';
 import { TutorPanelComponent } from './tutor-panel';
 
 @Component({
@@ -34,37 +42,12 @@ class RunnerStub {
 @Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
 class TutorPanelStub {}
 
-const quiz = (id: string): BookComponent => ({
-  id,
-  kind: 'quiz-mcq',
-  payload: { stem: id, options: [{ text: 'a', correct: true }, { text: 'b' }] },
-});
+const quiz = (id: string) => question(id, id);
 
-const book: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 1,
-      title: 'Cells',
-      pages: [{ id: 'p1', order: 1, components: [quiz('q1'), quiz('q2')] }],
-    },
-    {
-      id: 'c2',
-      order: 2,
-      title: 'Plants',
-      pages: [{ id: 'p2', order: 1, components: [quiz('q3')] }],
-    },
-  ],
-};
-
-const answer = (componentId: string, correct: boolean, at: string): AnswerRecord => ({
-  componentId,
-  correct,
-  at,
-  bookId: 'b1',
-});
+const book = bookOf([
+  chapterOf('c1', 1, 'Cells', [pageOf('p1', 1, [quiz('q1'), quiz('q2')])]),
+  chapterOf('c2', 2, 'Plants', [pageOf('p2', 1, [quiz('q3')])]),
+]);
 
 function setup(options: {
   chapter?: string;
@@ -72,29 +55,20 @@ function setup(options: {
   answers: (call: number) => Promise<AnswerRecord[]>;
   saved?: () => Promise<void>;
 }) {
-  const pick = (value: unknown) => (typeof value === 'string' ? value : '');
   let calls = 0;
   const study = {
+    ...studyReading,
     book: vi.fn(() =>
       options.bookFails ? Promise.reject({ status: 404 }) : Promise.resolve(book),
     ),
     answers: vi.fn(() => options.answers(calls++)),
     saved: vi.fn(options.saved ?? (async () => undefined)),
-    text: (value: unknown) => resolveText(value, pick),
-    quizzesOf: (b: Book) => quizItemsOf(b),
-    topicOf: chapterTopic,
   };
   TestBed.configureTestingModule({
     providers: [
       provideRouter([]),
       { provide: StudyService, useValue: study },
-      {
-        provide: I18nService,
-        useValue: {
-          pick,
-          t: (key: string, params?: object) => (params ? `${key} ${JSON.stringify(params)}` : key),
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n() },
       {
         provide: ActivatedRoute,
         useValue: {

@@ -7,12 +7,9 @@ import {
   groupBookmarks,
   groupNotes,
 } from './notes-rules';
+import { pick, t } from './testing';
 
-const labels: Labels = {
-  text: (value) =>
-    typeof value === 'string' ? value : ((value as Record<string, string>)?.['en'] ?? ''),
-  t: (key, params) => (params ? `${key} ${JSON.stringify(params)}` : key),
-};
+const labels: Labels = { text: pick, t };
 
 const note = (id: string, fields: Partial<Note> = {}): Note => ({
   id,

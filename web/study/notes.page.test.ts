@@ -10,13 +10,7 @@ import { Book, Enrollment, NOTE_COLORS, Note } from './book';
 import NotesPage from './notes.page';
 import { NotesService } from './notes.service';
 import { StudyService } from './study.service';
-
-const enrollment = (bookId: string, title: string): Enrollment => ({
-  bookId,
-  bookTitle: title,
-  coverUrl: '',
-  chapterCount: 1,
-});
+import { enrollment, fakeI18n } from './testing';
 
 const biology: Book = {
   id: 'b1',
@@ -72,14 +66,7 @@ async function render(options: Options = {}) {
       { provide: NotesService, useValue: service },
       { provide: StudyService, useValue: study },
       { provide: WINDOW, useValue: { confirm: () => true } },
-      {
-        provide: I18nService,
-        useValue: {
-          lang: () => 'en',
-          pick: (value: unknown) => (typeof value === 'string' ? value : ''),
-          t: (key: string, params?: object) => (params ? `${key} ${JSON.stringify(params)}` : key),
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n() },
       {
         provide: ActivatedRoute,
         useValue: { snapshot: { queryParamMap: convertToParamMap(options.query ?? {}) } },

@@ -1,4 +1,4 @@
-import { AnswerRecord, Book, Chapter, Enrollment, QuizItem, RetentionItem } from './book';
+import { Book, Chapter, Enrollment, QuizItem, RetentionItem } from './book';
 import {
   Pools,
   buildPools,
@@ -11,6 +11,7 @@ import {
   startBook,
   whenText,
 } from './practice-rules';
+import { answerRecord as answer } from './testing';
 
 const book: Book = { id: 'b1', title: 'Biology', chapters: [] };
 const chapter = (id: string): Chapter => ({ id, order: 1, title: id, pages: [] });
@@ -21,12 +22,6 @@ const item = (id: string, chap: Chapter = cells): QuizItem => ({
   chapter: chap,
   page: { id: 'p1', order: 1, components: [] },
   component: { id, kind: 'quiz-mcq', payload: {} },
-});
-const answer = (componentId: string, correct: boolean, at: string): AnswerRecord => ({
-  componentId,
-  correct,
-  at,
-  bookId: 'b1',
 });
 const ids = (items: readonly QuizItem[]) => items.map((entry) => entry.component.id);
 const many = (prefix: string, n: number) =>

@@ -1,4 +1,4 @@
-import { AnswerRecord, Book, Component, MasteryItem } from './book';
+import { Book, Component, MasteryItem } from './book';
 import { DEFAULT_GAME_STATE, GameState } from './game-rules';
 import {
   badgeRows,
@@ -13,13 +13,11 @@ import {
   weakTopics,
 } from './progress-rules';
 import { lastAnswers } from './study-rules';
+import { answerRecord as answer } from './testing';
 
 const question = (id: string): Component => ({ id, kind: 'quiz-mcq', payload: {} });
 const text = (id: string): Component => ({ id, kind: 'rich-text', payload: {} });
 const isQuiz = (component: Component) => component.kind === 'quiz-mcq';
-
-const answer = (componentId: string, correct: boolean, at = '2026-03-01T10:00:00Z') =>
-  ({ componentId, correct, at, bookId: 'b1' }) as AnswerRecord;
 
 /** Twelve questions: chapter c1 holds q1–q8 over two pages, c2 q9–q12, c3 none. */
 const book: Book = {

@@ -9,6 +9,7 @@ import { AnswerRecord, Book, Component, Enrollment, MasteryItem, RetentionItem }
 import { MediaService } from './media.service';
 import ProgressPage from './progress.page';
 import { StudyService } from './study.service';
+import { answerRecord as answer, bookLoader, enrollment, fakeI18n, tCompact } from './testing';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 
@@ -40,15 +41,7 @@ const biology: Book = {
   ],
 };
 
-const enrollment = (bookId: string): Enrollment => ({
-  bookId,
-  bookTitle: bookId,
-  coverUrl: '',
-  chapterCount: 2,
-});
-
-const answer = (componentId: string, correct: boolean) =>
-  ({ componentId, correct, at: '2026-03-01T10:00:00Z', bookId: 'b1' }) as AnswerRecord;
+const enrolled = (bookId: string) => enrollment(bookId, bookId, 2);
 
 interface Options {
   backend?: boolean;
@@ -60,7 +53,7 @@ interface Options {
 
 async function render(options: Options = {}) {
   const study = {
-    enrollments: vi.fn(options.enrollments ?? (async () => [enrollment('b1'), enrollment('gone')])),
+    enrollments: vi.fn(options.enrollments ?? (async () => [enrolled('b1'), enrolled('gone')])),
     answers:
       options.answers ??
       (async () => [answer('q1', true), answer('q2', false), answer('q9', true)]),
@@ -76,7 +69,7 @@ async function render(options: Options = {}) {
         { topic: 'Cells', bookId: 'b1', score: 0.25, attempts: 4 },
         { topic: 'Tissues', bookId: 'b1', score: 0.55, attempts: 4 },
       ]),
-    book: async (id: string) => (id === 'b1' ? biology : Promise.reject({ status: 404 })),
+    book: bookLoader(biology),
     isQuiz: (component: Component) => component.kind === 'quiz-mcq',
   };
   TestBed.configureTestingModule({
@@ -89,15 +82,7 @@ async function render(options: Options = {}) {
       },
       { provide: StudyService, useValue: study },
       { provide: MediaService, useValue: { resolve: async () => '' } },
-      {
-        provide: I18nService,
-        useValue: {
-          lang: () => 'en',
-          pick: (field: unknown) => (typeof field === 'string' ? field : ''),
-          t: (key: string, params?: object) =>
-            params && Object.keys(params).length ? `${key}${JSON.stringify(params)}` : key,
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n(tCompact) },
     ],
   });
   const fixture = TestBed.createComponent(ProgressPage);

@@ -8,6 +8,7 @@ import { MemoryStorage, fakeFetch, fakeWindow, jsonResponse } from '../core/test
 import { Book, Chapter, Component as BookComponent, QuizItem } from './book';
 import { QuestionRunnerComponent } from './question-runner';
 import { RunResult } from './runner-rules';
+import { fakeI18n } from './testing';
 import { TutorService } from './tutor.service';
 
 const question = (id: string): BookComponent => ({
@@ -58,15 +59,7 @@ function render() {
       { provide: CLOCK, useValue: () => new Date(2026, 2, 1, 12).getTime() },
       { provide: AuthService, useValue: { user: signal({ id: 'u1' }) } },
       { provide: TutorService, useValue: { explain: vi.fn() } },
-      {
-        provide: I18nService,
-        useValue: {
-          lang: () => 'en',
-          pick: (field: unknown) =>
-            typeof field === 'string' ? field : (field as Record<string, string>)['en'],
-          t: (key: string, params?: object) => (params ? `${key} ${JSON.stringify(params)}` : key),
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n() },
     ],
   });
   const fixture = TestBed.createComponent(HostPage);

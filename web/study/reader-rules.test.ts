@@ -2,7 +2,7 @@ import { Component as NgComponent, SecurityContext, signal } from '@angular/core
 import { TestBed } from '@angular/core/testing';
 import { DomSanitizer } from '@angular/platform-browser';
 
-import { AnswerRecord, Book, Bookmark, Component, Page } from './book';
+import { AnswerRecord, Bookmark, Component } from './book';
 import {
   CONTEXT_LENGTH,
   allPages,
@@ -23,37 +23,22 @@ import {
   withBookmark,
 } from './reader-rules';
 import { latestAnswers } from './study-rules';
+import { bookOf, chapterOf, pageOf as page, question as quiz } from './testing';
 
-const quiz = (id: string): Component => ({
-  id,
-  kind: 'quiz-mcq',
-  payload: { stem: 'Q', options: [{ text: 'a', correct: true }, { text: 'b' }] },
-});
 const text = (id: string, html = '<p>Text</p>'): Component => ({
   id,
   kind: 'rich-text',
   payload: { html },
 });
-const page = (id: string, order: number, components: Component[] = []): Page => ({
-  id,
-  order,
-  components,
-});
 const isQuiz = (component: Component) => component.kind.startsWith('quiz-');
 
-const book: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 1,
-      title: 'Cells',
-      pages: [page('p1', 1, [text('t1'), quiz('q1')]), page('p2', 2, [quiz('q2'), quiz('q3')])],
-    },
-    { id: 'c2', order: 2, title: 'Plants', pages: [page('p3', 1, [text('t3')])] },
-  ],
-};
+const book = bookOf([
+  chapterOf('c1', 1, 'Cells', [
+    page('p1', 1, [text('t1'), quiz('q1')]),
+    page('p2', 2, [quiz('q2'), quiz('q3')]),
+  ]),
+  chapterOf('c2', 2, 'Plants', [page('p3', 1, [text('t3')])]),
+]);
 const pages = allPages(book);
 
 describe('reader pager', () => {

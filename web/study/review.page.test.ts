@@ -6,12 +6,12 @@ import { AuthService } from '../core/auth.service';
 import { CLOCK } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
 import { deferred } from '../core/testing';
-import { Book, Component as BookComponent, QuizItem, RetentionItem } from './book';
+import { QuizItem, RetentionItem } from './book';
 import { QuestionRunnerComponent } from './question-runner';
 import ReviewPage from './review.page';
 import { RunResult } from './runner-rules';
-import { quizItemsOf, quizOf, resolveText } from './study-rules';
 import { StudyService } from './study.service';
+import { bookLoader, bookOf, chapterOf, fakeI18n, pageOf, question, studyReading } from './testing';
 import { TutorPanelComponent } from './tutor-panel';
 
 @Component({
@@ -32,23 +32,8 @@ class TutorPanelStub {}
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 const at = (offsetMs: number) => new Date(NOW + offsetMs).toISOString();
 
-const quiz = (id: string): BookComponent => ({
-  id,
-  kind: 'quiz-mcq',
-  payload: { stem: `Stem ${id}`, options: [{ text: 'a', correct: true }, { text: 'b' }] },
-});
-const book: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 1,
-      title: 'Cells',
-      pages: [{ id: 'p1', order: 1, components: [quiz('q1'), quiz('q2')] }],
-    },
-  ],
-};
+const quiz = (id: string) => question(id, `Stem ${id}`);
+const book = bookOf([chapterOf('c1', 1, 'Cells', [pageOf('p1', 1, [quiz('q1'), quiz('q2')])])]);
 const retention = (questionId: string, bookId: string, nextReviewAt: string): RetentionItem => ({
   id: `r-${questionId}`,
   questionId,
@@ -65,16 +50,11 @@ function setup(options: {
   retention: () => Promise<RetentionItem[]>;
   saved?: Promise<void>;
 }) {
-  const pick = (value: unknown) => (typeof value === 'string' ? value : '');
   const study = {
+    ...studyReading,
     retention: vi.fn(options.retention),
-    book: vi.fn((id: string) =>
-      id === 'b1' ? Promise.resolve(book) : Promise.reject({ status: 404 }),
-    ),
-    quizzesOf: (b: Book) => quizItemsOf(b),
+    book: vi.fn(bookLoader(book)),
     saved: vi.fn(() => options.saved ?? Promise.resolve()),
-    quiz: (component: BookComponent) => quizOf(component, pick),
-    text: (value: unknown) => resolveText(value, pick),
   };
   TestBed.configureTestingModule({
     providers: [
@@ -82,13 +62,7 @@ function setup(options: {
       { provide: StudyService, useValue: study },
       { provide: CLOCK, useValue: () => NOW },
       { provide: AuthService, useValue: { backendBacked: signal(options.backend ?? true) } },
-      {
-        provide: I18nService,
-        useValue: {
-          pick,
-          t: (key: string, params?: object) => (params ? `${key} ${JSON.stringify(params)}` : key),
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n() },
     ],
   });
   TestBed.overrideComponent(ReviewPage, {

@@ -5,12 +5,23 @@ import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/route
 import { AuthService } from '../core/auth.service';
 import { I18nService } from '../core/i18n.service';
 import { deferred } from '../core/testing';
-import { AnswerRecord, Book, Component as BookComponent, Enrollment, QuizItem } from './book';
+import { AnswerRecord, Enrollment, QuizItem } from './book';
 import { QuestionRunnerComponent } from './question-runner';
 import { RunResult } from './runner-rules';
 import SmartTestPage from './smart-test.page';
-import { quizItemsOf, resolveText } from './study-rules';
 import { StudyService } from './study.service';
+import {
+  ANSWERED_AT,
+  answerRecord,
+  bookLoader,
+  bookOf,
+  chapterOf,
+  enrollment,
+  fakeI18n,
+  pageOf,
+  question,
+  studyReading,
+} from './testing';
 import { TutorPanelComponent } from './tutor-panel';
 
 @Component({
@@ -33,39 +44,25 @@ class RunnerStub {
 @Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
 class TutorPanelStub {}
 
-const quiz = (id: string): BookComponent => ({
-  id,
-  kind: 'quiz-mcq',
-  payload: { stem: id, options: [{ text: 'a', correct: true }, { text: 'b' }] },
-});
-const bookOf = (id: string, questions: string[]): Book => ({
-  id,
-  title: id,
-  chapters: [
-    {
-      id: `${id}-c1`,
-      order: 1,
-      title: 'Chapter',
-      pages: [{ id: `${id}-p1`, order: 1, components: questions.map(quiz) }],
-    },
-  ],
-});
-const books: Record<string, Book> = {
-  b1: bookOf('b1', []),
-  b2: bookOf('b2', ['q1', 'q2', 'q3', 'q4']),
-};
-const enrolled = (bookId: string): Enrollment => ({
-  bookId,
-  bookTitle: `Title ${bookId}`,
-  coverUrl: '',
-  chapterCount: 1,
-});
-const answer = (componentId: string, correct: boolean): AnswerRecord => ({
-  componentId,
-  correct,
-  at: '2026-03-01T10:00:00Z',
-  bookId: 'b2',
-});
+/** A book of one chapter and one page holding the given questions. */
+const bookWith = (id: string, questions: string[]) =>
+  bookOf(
+    [
+      chapterOf(`${id}-c1`, 1, 'Chapter', [
+        pageOf(
+          `${id}-p1`,
+          1,
+          questions.map((q) => question(q, q)),
+        ),
+      ]),
+    ],
+    id,
+    id,
+  );
+const books = [bookWith('b1', []), bookWith('b2', ['q1', 'q2', 'q3', 'q4'])];
+const enrolled = (bookId: string) => enrollment(bookId, `Title ${bookId}`);
+const answer = (componentId: string, correct: boolean) =>
+  answerRecord(componentId, correct, ANSWERED_AT, 'b2');
 
 interface Options {
   backend?: boolean;
@@ -76,19 +73,15 @@ interface Options {
 }
 
 function setup(options: Options = {}) {
-  const pick = (value: unknown) => (typeof value === 'string' ? value : '');
   let calls = 0;
   const study = {
+    ...studyReading,
     enrollments: vi.fn(
       options.enrollments ?? (async () => ['b1', 'b2', 'b3'].map((id) => enrolled(id))),
     ),
-    book: vi.fn((id: string) =>
-      books[id] ? Promise.resolve(books[id]) : Promise.reject({ status: 404 }),
-    ),
+    book: vi.fn(bookLoader(...books)),
     answers: vi.fn(() => (options.answers ?? (async () => []))(calls++)),
     saved: vi.fn(options.saved ?? (async () => undefined)),
-    quizzesOf: (b: Book) => quizItemsOf(b),
-    text: (value: unknown) => resolveText(value, pick),
   };
   TestBed.configureTestingModule({
     providers: [
@@ -99,13 +92,7 @@ function setup(options: Options = {}) {
         provide: ActivatedRoute,
         useValue: { snapshot: { queryParamMap: convertToParamMap(options.query ?? {}) } },
       },
-      {
-        provide: I18nService,
-        useValue: {
-          pick,
-          t: (key: string, params?: object) => (params ? `${key} ${JSON.stringify(params)}` : key),
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n() },
     ],
   });
   TestBed.overrideComponent(SmartTestPage, {

@@ -1,5 +1,4 @@
 import { AssignmentRecord } from './assignment-store-rules';
-import { Book, Component } from './book';
 import {
   AssignmentRow,
   MySubmission,
@@ -12,33 +11,15 @@ import {
   sortRows,
 } from './student-assignments-rules';
 import { quizItemsOf } from './study-rules';
+import { pageOf, smallBook } from './testing';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 const DAY = 86_400_000;
 const iso = (ms: number) => new Date(ms).toISOString();
 
-const question = (id: string): Component => ({
-  id,
-  kind: 'quiz-mcq',
-  payload: { stem: 'Q', options: [{ text: 'a', correct: true }, { text: 'b' }] },
-});
-
-const book: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 1,
-      title: 'Cells',
-      pages: [
-        { id: 'p1', order: 1, components: [question('q1'), question('q2')] },
-        { id: 'p2', order: 2, components: [question('q3')] },
-        { id: 'p3', order: 3, components: [{ id: 't', kind: 'rich-text', payload: {} }] },
-      ],
-    },
-  ],
-};
+/** The small book with a third page that holds no question. */
+const book = smallBook();
+book.chapters[0].pages.push(pageOf('p3', 3, [{ id: 't', kind: 'rich-text', payload: {} }]));
 const questions = quizItemsOf(book);
 
 const assignment = (patch: Partial<AssignmentRecord> = {}): AssignmentRecord => ({

@@ -7,38 +7,19 @@ import { CLOCK } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
 import { deferred } from '../core/testing';
 import { AssignmentRecord } from './assignment-store-rules';
-import { AnswerRecord, Book, Component } from './book';
+import { AnswerRecord, Book } from './book';
 import { MySubmission } from './student-assignments-rules';
 import StudentAssignmentsPage from './student-assignments.page';
 import { quizItemsOf } from './study-rules';
 import { StudyService } from './study.service';
 import { SubmissionsService } from './submissions.service';
+import { answerRecord, fakeI18n, smallBook, tCompact } from './testing';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 const DAY = 86_400_000;
 const iso = (ms: number) => new Date(ms).toISOString();
 
-const question = (id: string): Component => ({
-  id,
-  kind: 'quiz-mcq',
-  payload: { stem: 'Q', options: [{ text: 'a', correct: true }, { text: 'b' }] },
-});
-
-const book: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 1,
-      title: 'Cells',
-      pages: [
-        { id: 'p1', order: 1, components: [question('q1'), question('q2')] },
-        { id: 'p2', order: 2, components: [question('q3')] },
-      ],
-    },
-  ],
-};
+const book = smallBook();
 
 const assignment = (id: string, patch: Partial<AssignmentRecord> = {}): AssignmentRecord => ({
   id,
@@ -55,7 +36,7 @@ const assignment = (id: string, patch: Partial<AssignmentRecord> = {}): Assignme
 });
 
 const answer = (componentId: string, correct: boolean) =>
-  ({ componentId, correct, at: iso(NOW), bookId: 'b1' }) as AnswerRecord;
+  answerRecord(componentId, correct, iso(NOW));
 
 interface Options {
   backend?: boolean;
@@ -85,19 +66,11 @@ async function render(options: Options = {}) {
         useValue: {
           answers: options.answers ?? (async () => []),
           book: options.book ?? (async () => book),
-          quizzesOf: (b: Book) => quizItemsOf(b),
+          quizzesOf: quizItemsOf,
         },
       },
       { provide: SubmissionsService, useValue: api },
-      {
-        provide: I18nService,
-        useValue: {
-          lang: () => 'en',
-          pick: (field: unknown) => (typeof field === 'string' ? field : ''),
-          t: (key: string, params?: object) =>
-            params && Object.keys(params).length ? `${key}${JSON.stringify(params)}` : key,
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n(tCompact) },
     ],
   });
   const fixture = TestBed.createComponent(StudentAssignmentsPage);

@@ -6,17 +6,15 @@ import { AuthService } from '../core/auth.service';
 import { CLOCK, LOCAL_STORAGE } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
 import { MemoryStorage, deferred } from '../core/testing';
-import { AnswerRecord, Enrollment, MasteryItem, Note } from './book';
+import { AnswerRecord, MasteryItem, Note } from './book';
 import { gameKey } from './game-rules';
 import { MediaService } from './media.service';
 import { NotesService } from './notes.service';
 import StudentProfilePage from './student-profile.page';
 import { StudyService } from './study.service';
+import { answerRecord as answer, enrollment, fakeI18n, tCompact } from './testing';
 
 const NOW = new Date(2026, 2, 10, 12).getTime();
-
-const answer = (componentId: string, correct: boolean) =>
-  ({ componentId, correct, at: '2026-03-01T10:00:00Z', bookId: 'b1' }) as AnswerRecord;
 
 async function render(answers: () => Promise<AnswerRecord[]>, stable = true) {
   const storage = new MemoryStorage({
@@ -43,9 +41,7 @@ async function render(answers: () => Promise<AnswerRecord[]>, stable = true) {
       {
         provide: StudyService,
         useValue: {
-          enrollments: async (): Promise<Enrollment[]> => [
-            { bookId: 'b1', bookTitle: 'Biology', coverUrl: '', chapterCount: 4 },
-          ],
+          enrollments: async () => [enrollment('b1', 'Biology', 4)],
           answers,
           mastery: async (): Promise<MasteryItem[]> => [
             { topic: 'Cells', bookId: 'b1', score: 0.7, attempts: 3 },
@@ -55,15 +51,7 @@ async function render(answers: () => Promise<AnswerRecord[]>, stable = true) {
       },
       { provide: NotesService, useValue: { notes: async () => [{} as Note, {} as Note] } },
       { provide: MediaService, useValue: { resolve: async () => '' } },
-      {
-        provide: I18nService,
-        useValue: {
-          lang: () => 'en',
-          pick: (field: unknown) => (typeof field === 'string' ? field : ''),
-          t: (key: string, params?: object) =>
-            params && Object.keys(params).length ? `${key}${JSON.stringify(params)}` : key,
-        },
-      },
+      { provide: I18nService, useValue: fakeI18n(tCompact) },
     ],
   });
   const fixture = TestBed.createComponent(StudentProfilePage);

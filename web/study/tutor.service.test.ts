@@ -5,6 +5,7 @@ import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../core/browser-g
 import { I18nService } from '../core/i18n.service';
 import { FetchHandler, MemoryStorage, fakeFetch, fakeWindow, textResponse } from '../core/testing';
 import { Quiz } from './book';
+import { t } from './testing';
 import { TutorService } from './tutor.service';
 
 /** A streamed reply whose body arrives in the given pieces. */
@@ -32,9 +33,7 @@ function setup(handler: FetchHandler) {
     ],
   });
   const i18n = TestBed.inject(I18nService);
-  vi.spyOn(i18n, 't').mockImplementation((key, params) =>
-    params ? `${key} ${JSON.stringify(params)}` : key,
-  );
+  vi.spyOn(i18n, 't').mockImplementation(t);
   return { tutor: TestBed.inject(TutorService), api: TestBed.inject(ApiClient), calls };
 }
 
