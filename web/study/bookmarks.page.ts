@@ -11,8 +11,15 @@ import { RouterLink } from '@angular/router';
 import { AuthService } from '../core/auth.service';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
-import { Book, Bookmark } from './book';
-import { BookMap, Labels, bookIdsOf, formatStamp, groupBookmarks } from './notes-rules';
+import { Bookmark } from './book';
+import {
+  BookMap,
+  Labels,
+  bookIdsOf,
+  formatStamp,
+  groupBookmarks,
+  loadBooksInto,
+} from './notes-rules';
 import { NotesService } from './notes.service';
 import { StudyService } from './study.service';
 
@@ -74,20 +81,11 @@ export default class BookmarksPage {
       try {
         const rows = await this.service.bookmarks();
         this.rowsState.set(rows);
-        await this.loadBooks(bookIdsOf(rows));
+        await loadBooksInto(this.booksState, bookIdsOf(rows), (id) => this.study.book(id));
       } catch {
         this.failedState.set(true);
       }
     }
     this.loadingState.set(false);
-  }
-
-  private async loadBooks(ids: readonly string[]): Promise<void> {
-    await Promise.all(
-      ids.map(async (id) => {
-        const book: Book | null = await this.study.book(id).catch(() => null);
-        this.booksState.update((books) => new Map(books).set(id, book));
-      }),
-    );
   }
 }

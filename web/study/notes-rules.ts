@@ -1,8 +1,11 @@
 /**
  * Pure rules of the notes and bookmarks pages: the note colours and their
  * card styles, the search and colour filter, grouping by book and page with
- * their labels, what the note form needs before it may send, and dates.
+ * their labels, what the note form needs before it may send, and dates; and
+ * the loading of their books into a book map.
  */
+import type { WritableSignal } from '@angular/core';
+
 import { DAY_MONTH_YEAR, HOURS_MINUTES, formatTime } from '../core/dates';
 import { Book, Bookmark, Chapter, NOTE_COLORS, Note, NoteColor, Page } from './book';
 import { PageRef, allPages } from './reader-rules';
@@ -139,6 +142,24 @@ export function bookIdsOf(records: readonly { bookId: string }[]): string[] {
 
 /** Full books by id; null for a book that could not be loaded. */
 export type BookMap = ReadonlyMap<string, Book | null>;
+
+/**
+ * Loads the books of `ids` that `books` does not hold yet, in parallel, and
+ * stores each as it arrives; a book that fails is stored as null.
+ */
+export async function loadBooksInto(
+  books: WritableSignal<BookMap>,
+  ids: readonly string[],
+  load: (id: string) => Promise<Book>,
+): Promise<void> {
+  const missing = ids.filter((id) => !books().has(id));
+  await Promise.all(
+    missing.map(async (id) => {
+      const book = await load(id).catch(() => null);
+      books.update((map) => new Map(map).set(id, book));
+    }),
+  );
+}
 
 export interface BookHeading {
   bookId: string;

@@ -13,7 +13,7 @@ import { WINDOW } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
 import { PickPipe } from '../core/pick.pipe';
 import { TranslatePipe } from '../core/t.pipe';
-import { Book, Chapter, Enrollment, Note, NoteColor, Page } from './book';
+import { Chapter, Enrollment, Note, NoteColor, Page } from './book';
 import { ColorDotsComponent } from './color-dots';
 import {
   BookMap,
@@ -29,6 +29,7 @@ import {
   findPage,
   formatStamp,
   groupNotes,
+  loadBooksInto,
   pageTitle,
 } from './notes-rules';
 import { NotesService } from './notes.service';
@@ -302,14 +303,7 @@ export default class NotesPage {
     }
   }
 
-  /** Loads the books not loaded yet, in parallel; a book that fails is kept as unavailable. */
-  private async loadBooks(ids: readonly string[]): Promise<void> {
-    const missing = ids.filter((id) => !this.booksState().has(id));
-    await Promise.all(
-      missing.map(async (id) => {
-        const book: Book | null = await this.study.book(id).catch(() => null);
-        this.booksState.update((books) => new Map(books).set(id, book));
-      }),
-    );
+  private loadBooks(ids: readonly string[]): Promise<void> {
+    return loadBooksInto(this.booksState, ids, (id) => this.study.book(id));
   }
 }
