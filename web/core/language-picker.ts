@@ -33,7 +33,7 @@ import { TranslatePipe } from './t.pipe';
           d="M3 12h18M12 3c2.5 2.6 3.8 5.6 3.8 9s-1.3 6.4-3.8 9c-2.5-2.6-3.8-5.6-3.8-9S9.5 5.6 12 3z"
         />
       </svg>
-      <span>{{ currentName() }}</span>
+      <span class="current-name">{{ currentName() }}</span>
     </button>
     @if (open()) {
       <ul class="menu" role="menu" [class.above]="above()">
@@ -133,6 +133,10 @@ import { TranslatePipe } from './t.pipe';
     @media (max-width: 520px) {
       .menu {
         grid-template-columns: 1fr;
+      }
+      /* The globe alone; its label still names the language. */
+      .current-name {
+        display: none;
       }
     }
   `,
