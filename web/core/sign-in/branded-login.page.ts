@@ -9,6 +9,7 @@ import { I18nService } from '../i18n.service';
 import { LanguagePickerComponent } from '../language-picker';
 import { apiUrl, runtimeKind } from '../runtime';
 import { TranslatePipe } from '../t.pipe';
+import { CredentialFieldsComponent } from './credential-fields';
 import { Tenant, mapTenant } from '../tenant';
 import { ThemeService } from '../theme.service';
 import {
@@ -22,7 +23,7 @@ import {
 /** A publisher's own sign-in door, `/p/<slug>/login`. */
 @Component({
   selector: 'lmt-branded-login',
-  imports: [RouterLink, LanguagePickerComponent, TranslatePipe],
+  imports: [RouterLink, LanguagePickerComponent, TranslatePipe, CredentialFieldsComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './sign-in.css',
   styles: `
@@ -93,30 +94,7 @@ import {
                 {{ error() | t }}
               }
             </div>
-            <div class="field">
-              <label for="branded-email">{{ 'login.email' | t }}</label>
-              <input
-                id="branded-email"
-                type="email"
-                name="email"
-                autocomplete="username"
-                required
-                [value]="email()"
-                (input)="email.set(valueOf($event))"
-              />
-            </div>
-            <div class="field">
-              <label for="branded-password">{{ 'login.password' | t }}</label>
-              <input
-                id="branded-password"
-                type="password"
-                name="password"
-                autocomplete="current-password"
-                required
-                [value]="password()"
-                (input)="password.set(valueOf($event))"
-              />
-            </div>
+            <lmt-credential-fields idPrefix="branded" [(email)]="email" [(password)]="password" />
             <button type="submit" class="btn btn-primary submit" [disabled]="busy()">
               {{ (busy() ? 'misc.loading' : 'login.submit') | t }}
             </button>
@@ -169,10 +147,6 @@ export default class BrandedLoginPage {
 
   constructor() {
     void this.load();
-  }
-
-  protected valueOf(event: Event): string {
-    return (event.target as HTMLInputElement).value;
   }
 
   /**

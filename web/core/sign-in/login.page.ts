@@ -4,12 +4,13 @@ import { Router, RouterLink } from '@angular/router';
 import { AuthService, LoginError } from '../auth.service';
 import { LanguagePickerComponent } from '../language-picker';
 import { TranslatePipe } from '../t.pipe';
+import { CredentialFieldsComponent } from './credential-fields';
 import { LoginAlert, loginAlert } from './sign-in-rules';
 
 /** The general sign-in page. */
 @Component({
   selector: 'lmt-login',
-  imports: [RouterLink, LanguagePickerComponent, TranslatePipe],
+  imports: [RouterLink, LanguagePickerComponent, TranslatePipe, CredentialFieldsComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './sign-in.css',
   template: `
@@ -51,30 +52,7 @@ import { LoginAlert, loginAlert } from './sign-in-rules';
               }
             }
           </div>
-          <div class="field">
-            <label for="login-email">{{ 'login.email' | t }}</label>
-            <input
-              id="login-email"
-              type="email"
-              name="email"
-              autocomplete="username"
-              required
-              [value]="email()"
-              (input)="email.set(valueOf($event))"
-            />
-          </div>
-          <div class="field">
-            <label for="login-password">{{ 'login.password' | t }}</label>
-            <input
-              id="login-password"
-              type="password"
-              name="password"
-              autocomplete="current-password"
-              required
-              [value]="password()"
-              (input)="password.set(valueOf($event))"
-            />
-          </div>
+          <lmt-credential-fields idPrefix="login" [(email)]="email" [(password)]="password" />
           <button type="submit" class="btn btn-primary submit" [disabled]="busy()">
             {{ (busy() ? 'misc.loading' : 'login.submit') | t }}
           </button>
@@ -94,10 +72,6 @@ export default class LoginPage {
   protected readonly password = signal('');
   protected readonly busy = signal(false);
   protected readonly errorKind = signal<LoginAlert | null>(null);
-
-  protected valueOf(event: Event): string {
-    return (event.target as HTMLInputElement).value;
-  }
 
   protected async submit(event: Event): Promise<void> {
     event.preventDefault();
