@@ -18,27 +18,8 @@ if [[ ! -f $client/index.html ]]; then
   exit 1
 fi
 
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-  if [[ -n $server_pid ]]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$server" --port 0 --data "$work/data" --fast-hash --web "$client" \
-  >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-base=""
-for _ in $(seq 1 300); do
-  base="$(sed -n '1s/^listening on \(http:\/\/[^ ]*\)$/\1/p' "$work/server.out")"
-  [[ -n $base ]] && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.err" >&2; exit 1; }
-  sleep 0.1
-done
-[[ -n $base ]] || { echo "reader: the server did not start" >&2; exit 1; }
+# shellcheck source=../lib/reference-server.sh
+source "$root/scripts/lib/reference-server.sh"
+start_reference_server reader "$server" --web "$client"
 
 node "$root/web/bench/reader.bench.mjs" "$base" | grep '^bench:'

@@ -17,28 +17,9 @@ if ! command -v wrk >/dev/null; then
   exit 1
 fi
 
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-  if [[ -n $server_pid ]]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$server" --port 0 --data "$work/data" --fast-hash >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-port=""
-for _ in $(seq 1 300); do
-  port="$(sed -n '1s/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
-  [[ -n $port ]] && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.err" >&2; exit 1; }
-  sleep 0.1
-done
-[[ -n $port ]] || { echo "server_rps: the server did not start" >&2; exit 1; }
-base="http://127.0.0.1:$port"
+# shellcheck source=../lib/reference-server.sh
+source "$root/scripts/lib/reference-server.sh"
+start_reference_server server_rps "$server"
 
 token="$(curl -fsS -X POST "$base/api/auth/login" -H 'Content-Type: application/json' \
   -d '{"email":"learner2@demo.quillara.test","password":"quillara-demo"}' |
