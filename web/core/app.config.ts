@@ -24,7 +24,7 @@ import { runtimeKind } from './runtime';
 import { SECURE_STORE, hostSecureStore } from './secure-store';
 import { ThemeService } from './theme.service';
 import { USER_AVATAR } from './shell/user-avatar';
-import { LearnerPrefsService } from '../study/learner-prefs.service';
+import { LearnerPrefsService } from '../study/shared/learner-prefs.service';
 
 const kind = runtimeKind();
 

@@ -1,4 +1,4 @@
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { LANGUAGES } from './languages';
@@ -10,17 +10,8 @@ import { LANGUAGES } from './languages';
  */
 
 const I18N_DIR = 'public/i18n';
-const SOURCE_DIRS = [
-  'core',
-  'study',
-  'live-quiz',
-  'teacher',
-  'publisher',
-  'family',
-  'store',
-  'comms',
-  'account',
-];
+/** The folders whose templates and services use keys; a subsystem joins when it arrives. */
+const SOURCE_DIRS = ['core', 'study', 'account'];
 /** Families every language translates; the others fall back to English there. */
 const CORE_FAMILIES = [
   'action',
@@ -58,14 +49,9 @@ const USAGES = [
   new RegExp(String.raw`\b\w*Key\s*:\s*(['"])(${KEY})\1`, 'g'),
 ];
 
+/** The templates and services below `dir`; throws when the folder is missing. */
 function sourceFiles(dir: string): string[] {
-  let entries: string[];
-  try {
-    entries = readdirSync(dir);
-  } catch {
-    return [];
-  }
-  return entries.flatMap((name) => {
+  return readdirSync(dir).flatMap((name) => {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) return sourceFiles(path);
     return /\.(ts|html)$/.test(name) && !/\.test\.ts$/.test(name) ? [path] : [];
@@ -112,6 +98,11 @@ const files = new Map(
 const english = files.get('en') ?? {};
 
 describe('language files', () => {
+  it('are checked against source folders that all exist', () => {
+    const missing = SOURCE_DIRS.filter((dir) => !existsSync(dir) || !statSync(dir).isDirectory());
+    expect(missing).toEqual([]);
+  });
+
   it('exist for every language and hold flat JSON objects of texts', () => {
     const faults: string[] = [];
     for (const [code, text] of raw) {

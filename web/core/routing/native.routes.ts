@@ -1,5 +1,6 @@
 import { Route, Routes } from '@angular/router';
 
+import { studyRoutes } from '../../study/study.routes';
 import { roleGuard, signedInGuard } from './guards';
 import { editorPageRedirect, homeRedirect, searchRedirect } from './redirects';
 import { legalRoutes, passwordResetRoutes } from './shared.routes';
@@ -26,26 +27,6 @@ const teacherChildren: Routes = [
   { path: '', pathMatch: 'full', redirectTo: 'classes' },
   landing('classes'),
   // people: extra guard roleGuard('school_admin')
-];
-
-/** Children of the learner shell. */
-const studyChildren: Routes = [
-  { path: '', pathMatch: 'full', loadComponent: () => import('../../study/lobby.page') },
-  { path: 'book/:bookId/mistakes', loadComponent: () => import('../../study/mistakes.page') },
-  { path: 'book/:bookId/summary', redirectTo: '/study/progress' },
-  {
-    path: 'book/:bookId',
-    loadComponent: () => import('../../study/cloud-reader.page'),
-    data: { titleKey: 'title.reader' },
-  },
-  { path: 'review', loadComponent: () => import('../../study/review.page') },
-  { path: 'smart-test', loadComponent: () => import('../../study/smart-test.page') },
-  { path: 'progress', loadComponent: () => import('../../study/progress.page') },
-  { path: 'assignments', loadComponent: () => import('../../study/student-assignments.page') },
-  { path: 'notes', loadComponent: () => import('../../study/notes.page') },
-  { path: 'badges', loadComponent: () => import('../../study/badges.page') },
-  { path: 'profile', loadComponent: () => import('../../study/student-profile.page') },
-  { path: 'bookmarks', loadComponent: () => import('../../study/bookmarks.page') },
 ];
 
 const parentChildren: Routes = [landing('')];
@@ -97,7 +78,7 @@ export const nativeRoutes: Routes = [
     path: 'study',
     loadComponent: () => import('../shell/student-shell.component'),
     canActivate: [signedInGuard, roleGuard('learner')],
-    children: studyChildren,
+    children: studyRoutes,
   },
   {
     path: 'parent',

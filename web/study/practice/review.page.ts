@@ -1,0 +1,92 @@
+import {
+  ChangeDetectionStrategy,
+  Component,
+  PendingTasks,
+  computed,
+  inject,
+  signal,
+} from '@angular/core';
+import { RouterLink } from '@angular/router';
+
+import { AuthService } from '../../core/auth.service';
+import { CLOCK } from '../../core/browser-globals';
+import { TranslatePipe } from '../../core/t.pipe';
+import { ReviewEntry, reviewEntries, splitReview, whenText } from './practice-rules';
+import { QuestionRunnerComponent } from './question-runner';
+import { StudyService } from '../shared/study.service';
+import { TutorPanelComponent } from '../shared/tutor-panel';
+
+/**
+ * The questions the backend brings back for review: those due now run in the
+ * question runner, those scheduled later are listed with when they return.
+ * After a run the list is loaded again, so the new review times decide what
+ * remains due.
+ */
+@Component({
+  selector: 'lmt-review',
+  imports: [RouterLink, TranslatePipe, QuestionRunnerComponent, TutorPanelComponent],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './review.page.css',
+  templateUrl: './review.page.html',
+})
+export default class ReviewPage {
+  private readonly auth = inject(AuthService);
+  private readonly study = inject(StudyService);
+  private readonly now = inject(CLOCK);
+  private readonly pending = inject(PendingTasks);
+
+  private readonly loadingState = signal(true);
+  private readonly runningState = signal(false);
+  private readonly entries = signal<readonly ReviewEntry[]>([]);
+  /** The moment the list was built, which splits it into due and later. */
+  private readonly builtAt = signal(0);
+  /** Counts the loads, so that a slower earlier load never replaces a newer one. */
+  private loadCount = 0;
+
+  protected readonly loading = this.loadingState.asReadonly();
+  protected readonly running = this.runningState.asReadonly();
+  private readonly split = computed(() => splitReview(this.entries(), this.builtAt()));
+  protected readonly due = computed(() => this.split().due);
+  protected readonly later = computed(() =>
+    this.split().later.map((entry) => ({
+      id: entry.item.component.id,
+      stem: this.study.quiz(entry.item.component)?.stem ?? '',
+      when: whenText(entry.at, this.builtAt()),
+    })),
+  );
+
+  constructor() {
+    void this.pending.run(() => this.load());
+  }
+
+  protected start(): void {
+    if (this.due().length > 0) this.runningState.set(true);
+  }
+
+  /** Back to the overview at once; the old list stays until the new one arrives. */
+  protected finished(): void {
+    this.runningState.set(false);
+    // The review times come from the backend: wait until the run's answers are stored.
+    void this.pending.run(async () => {
+      await this.study.saved();
+      await this.load();
+    });
+  }
+
+  private async load(): Promise<void> {
+    const load = ++this.loadCount;
+    let entries: ReviewEntry[] = [];
+    if (this.auth.backendBacked()) {
+      const retention = await this.study.retention().catch(() => []);
+      const bookIds = [...new Set(retention.map((item) => item.bookId))];
+      // A book that cannot be loaded drops its questions.
+      const books = await Promise.all(bookIds.map((id) => this.study.book(id).catch(() => null)));
+      const items = books.flatMap((book) => (book ? this.study.quizzesOf(book) : []));
+      entries = reviewEntries(retention, items);
+    }
+    if (load !== this.loadCount) return;
+    this.entries.set(entries);
+    this.builtAt.set(this.now());
+    this.loadingState.set(false);
+  }
+}

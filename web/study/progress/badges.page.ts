@@ -1,0 +1,24 @@
+import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
+import { RouterLink } from '@angular/router';
+
+import { TranslatePipe } from '../../core/t.pipe';
+import { BADGES } from '../shared/badges';
+import { GamificationService } from '../shared/gamification.service';
+import { badgeRows } from './progress-rules';
+
+/** The badge table: earned badges first, the rest with how far along the learner is. */
+@Component({
+  selector: 'lmt-badges',
+  imports: [RouterLink, TranslatePipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './badges.page.css',
+  templateUrl: './badges.page.html',
+})
+export default class BadgesPage {
+  protected readonly game = inject(GamificationService);
+
+  private readonly rows = computed(() => badgeRows(this.game.state()));
+  protected readonly earned = computed(() => this.rows().filter((row) => row.earned));
+  protected readonly locked = computed(() => this.rows().filter((row) => !row.earned));
+  protected readonly total = BADGES.length;
+}

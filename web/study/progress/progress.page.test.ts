@@ -1,0 +1,153 @@
+import { signal } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+import { provideRouter } from '@angular/router';
+
+import { AuthService } from '../../core/auth.service';
+import { CLOCK } from '../../core/browser-globals';
+import { I18nService } from '../../core/i18n.service';
+import {
+  AnswerRecord,
+  Book,
+  Component,
+  Enrollment,
+  MasteryItem,
+  RetentionItem,
+} from '../shared/book';
+import { MediaService } from '../shared/media.service';
+import ProgressPage from './progress.page';
+import { StudyService } from '../shared/study.service';
+import {
+  answerRecord as answer,
+  bookLoader,
+  enrollment,
+  fakeI18n,
+  tCompact,
+} from '../shared/testing';
+
+const NOW = Date.parse('2026-03-10T12:00:00Z');
+
+const question = (id: string): Component => ({ id, kind: 'quiz-mcq', payload: {} });
+
+/** Chapters c1 (q1–q8) and c2 (q9–q12): twelve questions. */
+const biology: Book = {
+  id: 'b1',
+  title: 'Biology',
+  chapters: [
+    {
+      id: 'c1',
+      order: 1,
+      title: 'Cells',
+      pages: [
+        {
+          id: 'p1',
+          order: 1,
+          components: ['q1', 'q2', 'q3', 'q4', 'q5', 'q6', 'q7', 'q8'].map(question),
+        },
+      ],
+    },
+    {
+      id: 'c2',
+      order: 2,
+      title: 'Tissues',
+      pages: [{ id: 'p2', order: 2, components: ['q9', 'q10', 'q11', 'q12'].map(question) }],
+    },
+  ],
+};
+
+const enrolled = (bookId: string) => enrollment(bookId, bookId, 2);
+
+interface Options {
+  backend?: boolean;
+  enrollments?: () => Promise<Enrollment[]>;
+  answers?: () => Promise<AnswerRecord[]>;
+  retention?: () => Promise<RetentionItem[]>;
+  mastery?: () => Promise<MasteryItem[]>;
+}
+
+async function render(options: Options = {}) {
+  const study = {
+    enrollments: vi.fn(options.enrollments ?? (async () => [enrolled('b1'), enrolled('gone')])),
+    answers:
+      options.answers ??
+      (async () => [answer('q1', true), answer('q2', false), answer('q9', true)]),
+    retention:
+      options.retention ??
+      (async () =>
+        [NOW - 1000, NOW, NOW + 3_600_000].map(
+          (at) => ({ nextReviewAt: new Date(at).toISOString() }) as RetentionItem,
+        )),
+    mastery:
+      options.mastery ??
+      (async () => [
+        { topic: 'Cells', bookId: 'b1', score: 0.25, attempts: 4 },
+        { topic: 'Tissues', bookId: 'b1', score: 0.55, attempts: 4 },
+      ]),
+    book: bookLoader(biology),
+    isQuiz: (component: Component) => component.kind === 'quiz-mcq',
+  };
+  TestBed.configureTestingModule({
+    providers: [
+      provideRouter([]),
+      { provide: CLOCK, useValue: () => NOW },
+      {
+        provide: AuthService,
+        useValue: { user: signal({ id: 'u1' }), backendBacked: signal(options.backend ?? true) },
+      },
+      { provide: StudyService, useValue: study },
+      { provide: MediaService, useValue: { resolve: async () => '' } },
+      { provide: I18nService, useValue: fakeI18n(tCompact) },
+    ],
+  });
+  const fixture = TestBed.createComponent(ProgressPage);
+  fixture.detectChanges();
+  await fixture.whenStable();
+  fixture.detectChanges();
+  const el = fixture.nativeElement as HTMLElement;
+  const text = (id: string) => el.querySelector(`[data-testid=${id}]`)?.textContent?.trim();
+  const all = (id: string) => [...el.querySelectorAll(`[data-testid=${id}]`)];
+  return { el, text, all, study };
+}
+
+describe('ProgressPage', () => {
+  it('shows totals, the books that loaded with their chapters, and weak topics', async () => {
+    const { text, all } = await render();
+    expect(text('total-answered')).toBe('3');
+    expect(text('total-accuracy')).toBe('67%');
+    expect(text('total-completion')).toBe('25%');
+    expect(text('total-due')).toBe('2');
+    expect(all('book-stats')).toHaveLength(1);
+    expect(text('book-meta')).toBe('progress.bookMeta{"answered":3,"total":12,"acc":67}');
+    expect(all('book-link')[0].getAttribute('href')).toBe('/study/book/b1');
+    expect(
+      all('chapter-row').map((row) =>
+        [...row.children].map((cell) => cell.textContent?.trim()).filter(Boolean),
+      ),
+    ).toEqual([
+      ['Cells', '2/8'],
+      ['Tissues', '1/4'],
+    ]);
+    const chips = all('weak-topic');
+    expect(chips.map((chip) => chip.textContent?.trim())).toEqual(['Cells · 25%']);
+    expect(chips[0].getAttribute('href')).toBe('/study/smart-test?book=b1');
+  });
+
+  it('counts failed answers, retention and mastery as empty lists', async () => {
+    const failing = async () => Promise.reject({ status: 500 });
+    const { text, all } = await render({ answers: failing, retention: failing, mastery: failing });
+    expect(text('total-answered')).toBe('0');
+    expect(text('total-accuracy')).toBe('—');
+    expect(text('total-completion')).toBe('0%');
+    expect(text('total-due')).toBe('0');
+    expect(all('book-stats')).toHaveLength(1);
+    expect(all('weak-topic')).toHaveLength(0);
+  });
+
+  it.each([
+    ['without a backend session', { backend: false }],
+    ['when the enrolments fail', { enrollments: async () => Promise.reject({ status: 0 }) }],
+  ])('shows no books %s', async (_, options: Options) => {
+    const { text, study } = await render(options);
+    expect(text('no-books')).toBe('progress.noBooks');
+    if (options.backend === false) expect(study.enrollments).not.toHaveBeenCalled();
+  });
+});

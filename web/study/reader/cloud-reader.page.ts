@@ -1,0 +1,313 @@
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DestroyRef,
+  ElementRef,
+  computed,
+  inject,
+  signal,
+} from '@angular/core';
+import { NgTemplateOutlet } from '@angular/common';
+import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
+import { ActivatedRoute, RouterLink } from '@angular/router';
+
+import { LOCAL_STORAGE, readStorage, writeStorage } from '../../core/browser-globals';
+import { I18nService } from '../../core/i18n.service';
+import { TranslatePipe } from '../../core/t.pipe';
+import { Book, Bookmark, Component as BookComponent, Chapter, Page } from '../shared/book';
+import { NotesService } from '../shared/notes.service';
+import { QuizAnswer, QuizCardComponent } from '../shared/quiz-card';
+import {
+  BlockKind,
+  PageRef,
+  allPages,
+  bookmarkOf,
+  allAnswered,
+  calloutTone,
+  chapterEnd,
+  endsChapter,
+  lastPageKey,
+  neighbourPage,
+  pageContext,
+  pageIndex,
+  pageQuestionIds,
+  progressPercent,
+  blockKind,
+  startPageId,
+  storedAnswers,
+  tally,
+  withBookmark,
+} from './reader-rules';
+import { SrcDirective } from '../shared/src.directive';
+import { latestAnswers } from '../shared/study-rules';
+import { StudyService } from '../shared/study.service';
+import { TutorPanelComponent } from '../shared/tutor-panel';
+import { TutorService } from '../shared/tutor.service';
+
+/** One content block as the template shows it. */
+interface Block {
+  component: BookComponent;
+  kind: BlockKind;
+  /** HTML of a rich-text block or an audio transcript, sanitised by the `[innerHTML]` binding. */
+  html: string;
+  src: string;
+  title: string;
+  caption: string;
+  alt: string;
+  body: string;
+  tone: 'tip' | 'warning' | 'neutral';
+}
+
+type LoadState = 'loading' | 'failed' | 'reading';
+
+/**
+ * A book page by page: table of contents with progress, the page's
+ * blocks with questions answered in place, chapter-end boxes, pager and end
+ * card, bookmarks and the note link; the tutor is told which page is open.
+ */
+@Component({
+  selector: 'lmt-cloud-reader',
+  imports: [
+    NgTemplateOutlet,
+    RouterLink,
+    TranslatePipe,
+    QuizCardComponent,
+    TutorPanelComponent,
+    SrcDirective,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './cloud-reader.page.css',
+  templateUrl: './cloud-reader.page.html',
+})
+export default class CloudReaderPage {
+  private readonly route = inject(ActivatedRoute);
+  private readonly study = inject(StudyService);
+  private readonly notes = inject(NotesService);
+  private readonly tutor = inject(TutorService);
+  private readonly i18n = inject(I18nService);
+  private readonly storage = inject(LOCAL_STORAGE);
+  private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
+
+  private readonly state = signal<LoadState>('loading');
+  private readonly bookState = signal<Book | null>(null);
+  private readonly bookIdState = signal('');
+  private readonly currentPageIdState = signal('');
+  private readonly choicesState = signal<ReadonlyMap<string, number>>(new Map());
+  private readonly resultsState = signal<ReadonlyMap<string, boolean>>(new Map());
+  private readonly bookmarksState = signal<readonly Bookmark[]>([]);
+  private readonly bookmarkBusyState = signal(false);
+  private readonly bookmarkFailedState = signal(false);
+  /** Counts the loads, so that a slower earlier load never replaces a newer one. */
+  private loadCount = 0;
+
+  protected readonly loadState = this.state.asReadonly();
+  protected readonly book = this.bookState.asReadonly();
+  protected readonly bookId = this.bookIdState.asReadonly();
+  protected readonly currentPageId = this.currentPageIdState.asReadonly();
+  protected readonly bookmarkBusy = this.bookmarkBusyState.asReadonly();
+  protected readonly bookmarkFailed = this.bookmarkFailedState.asReadonly();
+  /** The collapsed table of contents is built once opened: a long book's list costs to build. */
+  protected readonly narrowTocOpen = signal(false);
+
+  private readonly isQuiz = (component: BookComponent) => this.study.isQuiz(component);
+
+  protected readonly pages = computed(() => allPages(this.bookState()));
+  protected readonly index = computed(() => pageIndex(this.pages(), this.currentPageIdState()));
+  protected readonly current = computed<PageRef | null>(() => this.pages()[this.index()] ?? null);
+  protected readonly prev = computed(() =>
+    neighbourPage(this.pages(), this.currentPageIdState(), -1),
+  );
+  protected readonly next = computed(() =>
+    neighbourPage(this.pages(), this.currentPageIdState(), 1),
+  );
+  protected readonly isLast = computed(
+    () => this.index() >= 0 && this.index() === this.pages().length - 1,
+  );
+  protected readonly bookTitle = computed(() => this.study.text(this.bookState()?.title));
+
+  protected readonly pageBookmark = computed(() =>
+    bookmarkOf(this.bookmarksState(), this.currentPageIdState()),
+  );
+
+  /** Question ids per page id, worked out once per book: reading a question's choices is not free. */
+  private readonly pageQuestions = computed(
+    () =>
+      new Map(
+        this.pages().map((ref) => [ref.page.id, pageQuestionIds(ref.page, this.isQuiz)] as const),
+      ),
+  );
+  private readonly questionIds = computed(() => [...this.pageQuestions().values()].flat());
+  protected readonly progress = computed(() => tally(this.questionIds(), this.resultsState()));
+  protected readonly percent = computed(() => progressPercent(this.progress()));
+
+  /** Figures per chapter id. */
+  protected readonly chapterStats = computed(() => {
+    const results = this.resultsState();
+    const perPage = this.pageQuestions();
+    return new Map(
+      (this.bookState()?.chapters ?? []).map((chapter) => [
+        chapter.id,
+        tally(
+          chapter.pages.flatMap((page) => perPage.get(page.id) ?? []),
+          results,
+        ),
+      ]),
+    );
+  });
+
+  /** Ids of the pages whose questions are all answered. */
+  protected readonly donePages = computed(() => {
+    const results = this.resultsState();
+    const done = new Set<string>();
+    for (const [pageId, ids] of this.pageQuestions()) {
+      if (allAnswered(ids, results)) done.add(pageId);
+    }
+    return done;
+  });
+
+  /** The chapter-end box of the current page, or null. */
+  protected readonly chapterEndBox = computed(() => {
+    const ref = this.current();
+    if (!ref || !endsChapter(ref)) return null;
+    const stats = this.chapterStats().get(ref.chapter.id);
+    const kind = stats ? chapterEnd(stats) : null;
+    return kind && stats ? { kind, stats, chapter: ref.chapter } : null;
+  });
+
+  protected readonly blocks = computed<Block[]>(() => {
+    const page = this.current()?.page;
+    return page ? page.components.map((component) => this.block(component)) : [];
+  });
+
+  constructor() {
+    this.route.paramMap.pipe(takeUntilDestroyed()).subscribe((params) => {
+      void this.open(params.get('bookId') ?? '');
+    });
+    // Leaving the reader closes the tutor panel.
+    inject(DestroyRef).onDestroy(() => {
+      if (this.tutor.open()) this.tutor.toggle();
+    });
+  }
+
+  /** The page's title, or "Page n" by its order when it has none. */
+  protected pageLabel(page: Page): string {
+    const title = page.title === undefined ? '' : this.study.text(page.title);
+    return title || this.i18n.t('reader.page', { n: page.order });
+  }
+
+  protected chapterTitle(chapter: Chapter): string {
+    return this.study.text(chapter.title);
+  }
+
+  protected topic(chapter: Chapter): string {
+    return this.study.topicOf(chapter);
+  }
+
+  protected choiceOf(componentId: string): number | null {
+    return this.choicesState().get(componentId) ?? null;
+  }
+
+  /** Loads the book, the learner's answers and bookmarks together, then picks the start page. */
+  protected async open(bookId: string): Promise<void> {
+    const load = ++this.loadCount;
+    this.bookIdState.set(bookId);
+    this.state.set('loading');
+    const [book, answers, bookmarks] = await Promise.all([
+      this.study.book(bookId).catch(() => null),
+      this.study.answers(bookId).catch(() => []),
+      this.notes.bookmarks(bookId).catch(() => []),
+    ]);
+    if (load !== this.loadCount) return;
+    const stored = storedAnswers(latestAnswers(answers));
+    this.choicesState.set(stored.choices);
+    this.resultsState.set(stored.results);
+    this.bookmarksState.set(bookmarks);
+    this.bookmarkFailedState.set(false);
+    this.bookState.set(book);
+    const pages = allPages(book);
+    const requested = this.route.snapshot.queryParamMap.get('page');
+    this.currentPageIdState.set(
+      startPageId(pages, requested, readStorage(this.storage, lastPageKey(bookId))),
+    );
+    this.tutor.setContext(this.context(), true);
+    this.state.set(book ? 'reading' : 'failed');
+  }
+
+  protected retry(): void {
+    void this.open(this.bookIdState());
+  }
+
+  protected goTo(pageId: string): void {
+    if (pageIndex(this.pages(), pageId) < 0) return;
+    this.currentPageIdState.set(pageId);
+    this.bookmarkFailedState.set(false);
+    writeStorage(this.storage, lastPageKey(this.bookIdState()), pageId);
+    this.tutor.setContext(this.context());
+    this.scrollToTop();
+  }
+
+  protected step(step: -1 | 1): void {
+    const target = step < 0 ? this.prev() : this.next();
+    if (target) this.goTo(target.page.id);
+  }
+
+  protected answered(answer: QuizAnswer): void {
+    this.resultsState.update((results) => new Map(results).set(answer.componentId, answer.correct));
+  }
+
+  protected async toggleBookmark(): Promise<void> {
+    const book = this.bookState();
+    const page = this.current()?.page;
+    if (!book || !page || this.bookmarkBusyState()) return;
+    this.bookmarkBusyState.set(true);
+    this.bookmarkFailedState.set(false);
+    const existing = this.pageBookmark();
+    try {
+      if (existing) {
+        await this.notes.removeBookmark(existing.id);
+        this.bookmarksState.update((list) => list.filter((entry) => entry.id !== existing.id));
+      } else {
+        const added = await this.notes.addBookmark(book.id, page.id);
+        this.bookmarksState.update((list) => withBookmark(list, added));
+      }
+    } catch {
+      this.bookmarkFailedState.set(true);
+    } finally {
+      this.bookmarkBusyState.set(false);
+    }
+  }
+
+  /** The tutor's description of the current page. */
+  private context(): string {
+    const ref = this.current();
+    if (!ref) return this.bookTitle();
+    const htmls = ref.page.components
+      .filter((component) => component.kind === 'rich-text')
+      .map((component) => this.study.text(component.payload['html']));
+    return pageContext(this.bookTitle(), this.pageLabel(ref.page), htmls);
+  }
+
+  private block(component: BookComponent): Block {
+    const payload = component.payload;
+    const text = (key: string) => this.study.text(payload[key]);
+    const kind = blockKind(component, this.isQuiz);
+    return {
+      component,
+      kind,
+      html: kind === 'rich-text' ? text('html') : kind === 'audio' ? text('transcript') : '',
+      src: typeof payload['src'] === 'string' ? payload['src'] : '',
+      title: text('title'),
+      caption: text('caption'),
+      alt: text('alt'),
+      body: text('body'),
+      tone: calloutTone(payload['tone']),
+    };
+  }
+
+  private scrollToTop(): void {
+    const scroller = this.host.nativeElement.closest('main') ?? null;
+    if (scroller && typeof scroller.scrollTo === 'function') {
+      scroller.scrollTo({ top: 0, behavior: 'smooth' });
+    }
+  }
+}

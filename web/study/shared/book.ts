@@ -1,0 +1,251 @@
+/**
+ * The book structure and the learner's study records as the client reads
+ * them, with one mapping function per record that turns the backend's
+ * snake_case reply into a camelCase record with defaults.
+ */
+import {
+  JsonRecord,
+  asList,
+  asRecord,
+  flag,
+  isRecord,
+  num,
+  optionalText,
+  text,
+} from '../../core/backend';
+import { MultilingualText } from '../../core/languages';
+
+/** The component kinds that hold a question. */
+export const QUIZ_KINDS: readonly string[] = ['quiz-mcq', 'quiz-listening'];
+
+export interface Book {
+  id: string;
+  title: MultilingualText;
+  chapters: Chapter[];
+}
+
+export interface Chapter {
+  id: string;
+  order: number;
+  title: MultilingualText;
+  pages: Page[];
+}
+
+export interface Page {
+  id: string;
+  order: number;
+  /** Absent when the page has none; the reader then calls it by its number. */
+  title?: MultilingualText;
+  components: Component[];
+}
+
+export interface Component {
+  id: string;
+  kind: string;
+  /** Its shape depends on `kind`; empty when the backend sent none. */
+  payload: JsonRecord;
+}
+
+/** One answer choice of a question. */
+export interface Choice {
+  text: string;
+  correct: boolean;
+  rationale?: string;
+}
+
+/** A question component in normalised form. */
+export interface Quiz {
+  id: string;
+  stem: string;
+  intro?: string;
+  /** The audio to listen to (listening questions only). */
+  audio?: string;
+  choices: Choice[];
+  explanation?: string;
+}
+
+/** One question located in its book. */
+export interface QuizItem {
+  book: Book;
+  chapter: Chapter;
+  page: Page;
+  component: Component;
+}
+
+export interface AnswerRecord {
+  componentId: string;
+  correct: boolean;
+  /** The 0-based choice number, when the backend kept it. */
+  chosen?: { index: number };
+  at: string;
+  bookId: string;
+}
+
+export interface Enrollment {
+  bookId: string;
+  bookTitle: MultilingualText;
+  coverUrl: string;
+  chapterCount: number;
+}
+
+export interface RetentionItem {
+  id: string;
+  questionId: string;
+  bookId: string;
+  pageId?: string;
+  wrongCount: number;
+  firstFailedAt: string;
+  lastFailedAt: string;
+  nextReviewAt: string;
+  resolved: boolean;
+}
+
+export interface MasteryItem {
+  topic: string;
+  bookId: string;
+  /** From 0 to 1. */
+  score: number;
+  attempts: number;
+}
+
+export const NOTE_COLORS = ['yellow', 'green', 'pink', 'blue'] as const;
+export type NoteColor = (typeof NOTE_COLORS)[number];
+
+export interface Note {
+  id: string;
+  bookId: string;
+  pageId: string;
+  text: string;
+  note?: string;
+  color: NoteColor;
+  createdAt: string;
+}
+
+export interface Bookmark {
+  id: string;
+  bookId: string;
+  pageId: string;
+  createdAt: string;
+}
+
+/** A multilingual value: a string, or an object of its string entries; anything else is empty. */
+export function mapMultilingual(value: unknown): MultilingualText {
+  if (typeof value === 'string') return value;
+  if (!isRecord(value)) return '';
+  return Object.fromEntries(
+    Object.entries(value).filter(
+      (entry): entry is [string, string] => typeof entry[1] === 'string',
+    ),
+  );
+}
+
+export function mapComponent(value: unknown): Component {
+  const record = asRecord(value);
+  return {
+    id: text(record['id']),
+    kind: text(record['kind']),
+    payload: asRecord(record['payload']),
+  };
+}
+
+export function mapPage(value: unknown): Page {
+  const record = asRecord(value);
+  const title = record['title'];
+  return {
+    id: text(record['id']),
+    order: num(record['order']),
+    title: title === undefined || title === null ? undefined : mapMultilingual(title),
+    components: asList(record['components']).map(mapComponent),
+  };
+}
+
+export function mapChapter(value: unknown): Chapter {
+  const record = asRecord(value);
+  return {
+    id: text(record['id']),
+    order: num(record['order']),
+    title: mapMultilingual(record['title']),
+    pages: asList(record['pages']).map(mapPage),
+  };
+}
+
+export function mapBook(value: unknown): Book {
+  const record = asRecord(value);
+  return {
+    id: text(record['id']),
+    title: mapMultilingual(record['title']),
+    chapters: asList(record['chapters']).map(mapChapter),
+  };
+}
+
+export function mapAnswerRecord(value: unknown): AnswerRecord {
+  const record = asRecord(value);
+  const chosen = record['chosen'];
+  const index = isRecord(chosen) ? num(chosen['index'], NaN) : NaN;
+  return {
+    componentId: text(record['component_id']),
+    correct: flag(record['correct']),
+    chosen: Number.isInteger(index) ? { index } : undefined,
+    at: text(record['at']),
+    bookId: text(record['book_id']),
+  };
+}
+
+export function mapEnrollment(value: unknown): Enrollment {
+  const record = asRecord(value);
+  return {
+    bookId: text(record['book_id']),
+    bookTitle: mapMultilingual(record['book_title']),
+    coverUrl: text(record['cover_url']),
+    chapterCount: num(record['chapter_count']),
+  };
+}
+
+export function mapRetentionItem(value: unknown): RetentionItem {
+  const record = asRecord(value);
+  return {
+    id: text(record['id']),
+    questionId: text(record['question_id']),
+    bookId: text(record['book_id']),
+    pageId: optionalText(record['page_id'], false),
+    wrongCount: num(record['wrong_count']),
+    firstFailedAt: text(record['first_failed_at']),
+    lastFailedAt: text(record['last_failed_at']),
+    nextReviewAt: text(record['next_review_at']),
+    resolved: flag(record['resolved']),
+  };
+}
+
+export function mapMasteryItem(value: unknown): MasteryItem {
+  const record = asRecord(value);
+  return {
+    topic: text(record['topic']),
+    bookId: text(record['book_id']),
+    score: num(record['score']),
+    attempts: num(record['attempts']),
+  };
+}
+
+export function mapNote(value: unknown): Note {
+  const record = asRecord(value);
+  const color = text(record['color']);
+  return {
+    id: text(record['id']),
+    bookId: text(record['book_id']),
+    pageId: text(record['page_id']),
+    text: text(record['text']),
+    note: optionalText(record['note']),
+    color: (NOTE_COLORS as readonly string[]).includes(color) ? (color as NoteColor) : 'yellow',
+    createdAt: text(record['created_at']),
+  };
+}
+
+export function mapBookmark(value: unknown): Bookmark {
+  const record = asRecord(value);
+  return {
+    id: text(record['id']),
+    bookId: text(record['book_id']),
+    pageId: text(record['page_id']),
+    createdAt: text(record['created_at']),
+  };
+}

@@ -1,0 +1,101 @@
+import { Injectable, computed, inject, linkedSignal } from '@angular/core';
+
+import { AuthService } from '../../core/auth.service';
+import { CLOCK, LOCAL_STORAGE, readStorage, writeStorage } from '../../core/browser-globals';
+import { BADGES } from './badges';
+import {
+  GameState,
+  XP_PER_LEVEL,
+  award,
+  clampDailyGoal,
+  gameKey,
+  localDay,
+  parseGameState,
+  rollOver,
+} from './game-rules';
+
+/**
+ * XP, level, streak, daily goal and badges of the signed-in user. Kept on
+ * this device only, per user; nothing of it goes to the backend.
+ */
+@Injectable({ providedIn: 'root' })
+export class GamificationService {
+  private readonly auth = inject(AuthService);
+  private readonly storage = inject(LOCAL_STORAGE);
+  private readonly now = inject(CLOCK);
+
+  private readonly userId = computed(() => this.auth.user()?.id ?? null);
+  /** Reloaded whenever the signed-in user changes; the defaults while nobody is. */
+  private readonly game = linkedSignal<string | null, GameState>({
+    source: this.userId,
+    computation: (userId) => this.load(userId),
+  });
+
+  readonly state = this.game.asReadonly();
+  readonly level = computed(() => this.game().level);
+  readonly xp = computed(() => this.game().xp);
+  readonly streak = computed(() => this.game().streakDays);
+  /** Progress inside the current level. */
+  readonly dailyProgress = computed(() => {
+    const { xp, level } = this.game();
+    const current = xp - (level - 1) * XP_PER_LEVEL;
+    return { current, need: XP_PER_LEVEL, pct: current / XP_PER_LEVEL };
+  });
+  readonly todayGoalPct = computed(() => {
+    const { todayXP, dailyGoal } = this.game();
+    return dailyGoal === 0 ? 0 : Math.min(1, todayXP / dailyGoal);
+  });
+  readonly earnedBadges = computed(() => {
+    const earned = this.game().badges;
+    return BADGES.filter((badge) => earned.includes(badge.id));
+  });
+  readonly nextBadges = computed(() => {
+    const earned = this.game().badges;
+    return BADGES.filter((badge) => !earned.includes(badge.id)).slice(0, 3);
+  });
+
+  recordCorrect(): void {
+    this.add(10, true);
+  }
+
+  recordWrong(): void {
+    this.add(2, false);
+  }
+
+  recordPerfectUnit(): void {
+    const state = this.game();
+    this.change(award({ ...state, perfectUnits: state.perfectUnits + 1 }, 50, true, this.today()));
+  }
+
+  setDailyGoal(n: number): void {
+    this.change({ ...this.game(), dailyGoal: clampDailyGoal(n) });
+  }
+
+  private add(points: number, correct: boolean): void {
+    this.change(award(this.game(), points, correct, this.today()));
+  }
+
+  /** Takes a new state, rolled over to today, and persists it. */
+  private change(next: GameState): void {
+    const state = rollOver(next, this.today());
+    this.game.set(state);
+    this.persist(this.userId(), state);
+  }
+
+  private load(userId: string | null): GameState {
+    const stored = parseGameState(
+      userId === null ? null : readStorage(this.storage, gameKey(userId)),
+    );
+    const state = rollOver(stored, this.today());
+    if (state !== stored) this.persist(userId, state);
+    return state;
+  }
+
+  private persist(userId: string | null, state: GameState): void {
+    if (userId !== null) writeStorage(this.storage, gameKey(userId), JSON.stringify(state));
+  }
+
+  private today(): string {
+    return localDay(this.now());
+  }
+}

@@ -1,0 +1,171 @@
+import { signal } from '@angular/core';
+import { TestBed } from '@angular/core/testing';
+
+import { AuthService } from '../../core/auth.service';
+import { CLOCK, FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
+import { I18nService } from '../../core/i18n.service';
+import { MemoryStorage, deferred, fakeFetch, fakeWindow, textResponse } from '../../core/testing';
+import { Component } from './book';
+import { GamificationService } from './gamification.service';
+import { QuizAnswer, QuizCardComponent } from './quiz-card';
+import { TutorService } from './tutor.service';
+
+const question: Component = {
+  id: 'q1',
+  kind: 'quiz-mcq',
+  payload: {
+    stem: 'Which gas do plants take in?',
+    options: [
+      { text: 'Oxygen', rationale: 'Plants give oxygen off.' },
+      { text: 'Carbon dioxide', correct: true },
+    ],
+    explanation: 'Leaves take in carbon dioxide.',
+  },
+};
+
+function render(initialChoice: number | null = null) {
+  const saves: ReturnType<typeof deferred<Response>>[] = [];
+  const { fetch, calls } = fakeFetch(() => {
+    const save = deferred<Response>();
+    saves.push(save);
+    return save.promise;
+  });
+  const explain = vi.fn();
+  TestBed.configureTestingModule({
+    providers: [
+      { provide: FETCH, useValue: fetch },
+      { provide: WINDOW, useValue: fakeWindow() },
+      { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
+      { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
+      { provide: CLOCK, useValue: () => new Date(2026, 2, 1, 12).getTime() },
+      { provide: AuthService, useValue: { user: signal({ id: 'u1' }) } },
+      { provide: TutorService, useValue: { explain } },
+      {
+        provide: I18nService,
+        useValue: {
+          lang: () => 'en',
+          pick: (field: unknown) =>
+            typeof field === 'string' ? field : (field as Record<string, string>)['en'],
+          t: (key: string) => key,
+        },
+      },
+    ],
+  });
+  const fixture = TestBed.createComponent(QuizCardComponent);
+  fixture.componentRef.setInput('component', question);
+  fixture.componentRef.setInput('bookId', 'b1');
+  fixture.componentRef.setInput('topic', 'Plants');
+  fixture.componentRef.setInput('initialChoice', initialChoice);
+  const events: QuizAnswer[] = [];
+  fixture.componentInstance.answeredChange.subscribe((event) => events.push(event));
+  fixture.detectChanges();
+  const host = fixture.nativeElement as HTMLElement;
+  const view = () => {
+    fixture.detectChanges();
+    return host;
+  };
+  const options = () => Array.from(host.querySelectorAll<HTMLButtonElement>('[role=radio]'));
+  const button = (label: string) =>
+    Array.from(host.querySelectorAll<HTMLButtonElement>('.actions button')).find((b) =>
+      b.textContent?.includes(label),
+    );
+  /** Lets the pending save's rejection reach the card. */
+  const settle = async () => {
+    await fixture.whenStable();
+    await new Promise((resolve) => setTimeout(resolve));
+  };
+  return {
+    view,
+    options,
+    button,
+    settle,
+    events,
+    saves,
+    calls,
+    explain,
+    game: TestBed.inject(GamificationService),
+  };
+}
+
+describe('QuizCardComponent', () => {
+  it('grades, awards XP and announces the answer before the save is answered', () => {
+    const { view, options, events, calls, saves, game } = render();
+    options()[1].click();
+    expect(events).toEqual([{ componentId: 'q1', correct: true }]);
+    expect(game.xp()).toBe(10);
+    expect(view().textContent).toContain('quiz.correct');
+    expect(options().every((option) => option.disabled)).toBe(true);
+    expect(options()[1].getAttribute('aria-checked')).toBe('true');
+    expect(saves).toHaveLength(1);
+    expect(JSON.parse(calls[0].body ?? '')).toEqual({
+      book_id: 'b1',
+      component_id: 'q1',
+      correct: true,
+      chosen: { index: 1 },
+      topic: 'Plants',
+    });
+    // A second click on an answered card counts nothing.
+    options()[0].click();
+    expect(events).toHaveLength(1);
+    expect(game.xp()).toBe(10);
+  });
+
+  it('keeps a wrong answer when its save fails, and "Try again" records a new one', async () => {
+    const { view, options, button, settle, events, saves, game } = render();
+    options()[0].click();
+    saves[0].resolve(textResponse(503, 'down'));
+    await settle();
+    const card = view();
+    expect(card.textContent).toContain('quiz.wrong');
+    expect(card.textContent).toContain('quiz.saveFailed');
+    expect(card.querySelector('.feedback')?.textContent).toBe(
+      'Plants give oxygen off.\n\nLeaves take in carbon dioxide.',
+    );
+    expect(options().map((option) => option.className)).toEqual(['option wrong', 'option right']);
+    button('quiz.retry')?.click();
+    expect(view().textContent).not.toContain('quiz.saveFailed');
+    expect(options().some((option) => option.disabled)).toBe(false);
+    options()[1].click();
+    expect(events.map((event) => event.correct)).toEqual([false, true]);
+    expect(game.xp()).toBe(12);
+    expect(saves).toHaveLength(2);
+  });
+
+  it('does not report a stale failed save under a card answered again', async () => {
+    const { view, options, button, settle, saves } = render();
+    options()[0].click();
+    view();
+    button('quiz.retry')?.click();
+    view();
+    options()[1].click();
+    expect(saves).toHaveLength(2);
+    saves[0].resolve(textResponse(503, 'down'));
+    await settle();
+    expect(view().textContent).not.toContain('quiz.saveFailed');
+  });
+
+  it.each([
+    [1, 'quiz.whyRight', false],
+    [0, 'quiz.askTutor', true],
+  ])(
+    'opened with stored choice %i shows the answer at once (%s, retry %s)',
+    (stored, action, retry) => {
+      const { view, button, explain, saves } = render(stored);
+      expect(view().querySelector('.status')).not.toBeNull();
+      expect(Boolean(button('quiz.retry'))).toBe(retry);
+      button(action)?.click();
+      expect(explain).toHaveBeenCalledWith(expect.objectContaining({ id: 'q1' }), stored);
+      expect(saves).toHaveLength(0);
+    },
+  );
+
+  it('renders nothing for a component without choices', () => {
+    const { view } = render();
+    const fixture = TestBed.createComponent(QuizCardComponent);
+    fixture.componentRef.setInput('component', { id: 'x', kind: 'quiz-mcq', payload: {} });
+    fixture.componentRef.setInput('bookId', 'b1');
+    fixture.detectChanges();
+    expect((fixture.nativeElement as HTMLElement).textContent?.trim()).toBe('');
+    expect(view().querySelector('[data-testid=quiz-card]')).not.toBeNull();
+  });
+});

@@ -1,0 +1,124 @@
+import { Injectable, inject } from '@angular/core';
+
+import { ApiClient } from '../../core/api-client';
+import { asList, encodeId } from '../../core/backend';
+import { I18nService } from '../../core/i18n.service';
+import {
+  AnswerRecord,
+  Book,
+  Chapter,
+  Component,
+  Enrollment,
+  MasteryItem,
+  Quiz,
+  QuizItem,
+  RetentionItem,
+  mapAnswerRecord,
+  mapBook,
+  mapEnrollment,
+  mapMasteryItem,
+  mapRetentionItem,
+} from './book';
+import {
+  Picker,
+  chapterTopic,
+  isQuizComponent,
+  quizItemsOf,
+  quizOf,
+  resolveText,
+} from './study-rules';
+
+/**
+ * Books and the learner's study records. Full books are cached for the
+ * client's lifetime, one request per book id shared by every caller.
+ */
+@Injectable({ providedIn: 'root' })
+export class StudyService {
+  private readonly api = inject(ApiClient);
+  private readonly i18n = inject(I18nService);
+  private readonly books = new Map<string, Promise<Book>>();
+  private readonly pick: Picker = (value) => this.i18n.pick(value);
+  /** Answers on their way to the backend. */
+  private readonly saving = new Set<Promise<unknown>>();
+
+  book(bookId: string): Promise<Book> {
+    let pending = this.books.get(bookId);
+    if (!pending) {
+      pending = this.api.get(`/books/${encodeId(bookId)}/full`).then(mapBook);
+      this.books.set(bookId, pending);
+      // A failed load is forgotten so that the next call tries again.
+      pending.catch(() => {
+        if (this.books.get(bookId) === pending) this.books.delete(bookId);
+      });
+    }
+    return pending;
+  }
+
+  async enrollments(): Promise<Enrollment[]> {
+    return asList(await this.api.get('/me/enrollments')).map(mapEnrollment);
+  }
+
+  async answers(bookId?: string): Promise<AnswerRecord[]> {
+    const query = bookId === undefined ? '' : `?book_id=${encodeId(bookId)}`;
+    return asList(await this.api.get(`/me/answers${query}`)).map(mapAnswerRecord);
+  }
+
+  async retention(): Promise<RetentionItem[]> {
+    return asList(await this.api.get('/me/retention')).map(mapRetentionItem);
+  }
+
+  async mastery(): Promise<MasteryItem[]> {
+    return asList(await this.api.get('/me/mastery')).map(mapMasteryItem);
+  }
+
+  async record(
+    bookId: string,
+    componentId: string,
+    correct: boolean,
+    chosenIndex: number,
+    topic?: string,
+  ): Promise<void> {
+    const sent = this.api.post('/me/answers', {
+      book_id: bookId,
+      component_id: componentId,
+      correct,
+      chosen: { index: chosenIndex },
+      ...(topic === undefined ? {} : { topic }),
+    });
+    this.saving.add(sent);
+    try {
+      await sent;
+    } finally {
+      this.saving.delete(sent);
+    }
+  }
+
+  /**
+   * Settles once every answer sent so far is stored or has failed, so that a
+   * screen reloading what the backend derives from answers sees them.
+   */
+  async saved(): Promise<void> {
+    await Promise.allSettled([...this.saving]);
+  }
+
+  /** One display string for a (multilingual) text value, in the current language. */
+  text(value: unknown): string {
+    return resolveText(value, this.pick);
+  }
+
+  isQuiz(component: Component): boolean {
+    return isQuizComponent(component);
+  }
+
+  quiz(component: Component): Quiz | null {
+    return quizOf(component, this.pick);
+  }
+
+  quizzesOf(book: Book): QuizItem[] {
+    return quizItemsOf(book);
+  }
+
+  topicOf(chapter: Chapter): string {
+    return chapterTopic(chapter);
+  }
+}
