@@ -1,38 +1,31 @@
 import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
 
-import { TranslatePipe } from '../t.pipe';
+import { PasswordFieldComponent } from '../forms/password-field';
+import { TextFieldComponent } from '../forms/text-field';
 
 /** The e-mail and password fields of a sign-in form, bound both ways. */
 @Component({
   selector: 'lmt-credential-fields',
-  imports: [TranslatePipe],
+  imports: [TextFieldComponent, PasswordFieldComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: ':host { display: contents; }',
   template: `
-    <div class="field">
-      <label [for]="idPrefix() + '-email'">{{ 'login.email' | t }}</label>
-      <input
-        [id]="idPrefix() + '-email'"
-        type="email"
-        name="email"
-        autocomplete="username"
-        required
-        [value]="email()"
-        (input)="email.set(valueOf($event))"
-      />
-    </div>
-    <div class="field">
-      <label [for]="idPrefix() + '-password'">{{ 'login.password' | t }}</label>
-      <input
-        [id]="idPrefix() + '-password'"
-        type="password"
-        name="password"
-        autocomplete="current-password"
-        required
-        [value]="password()"
-        (input)="password.set(valueOf($event))"
-      />
-    </div>
+    <lmt-text-field
+      [fieldId]="idPrefix() + '-email'"
+      label="login.email"
+      type="email"
+      name="email"
+      autocomplete="username"
+      [required]="true"
+      [(value)]="email"
+    />
+    <lmt-password-field
+      [fieldId]="idPrefix() + '-password'"
+      label="login.password"
+      name="password"
+      [required]="true"
+      [(value)]="password"
+    />
   `,
 })
 export class CredentialFieldsComponent {
@@ -40,8 +33,4 @@ export class CredentialFieldsComponent {
   readonly idPrefix = input.required<string>();
   readonly email = model('');
   readonly password = model('');
-
-  protected valueOf(event: Event): string {
-    return (event.target as HTMLInputElement).value;
-  }
 }

@@ -4,6 +4,8 @@ import { Router } from '@angular/router';
 import { ApiClient } from '../api-client';
 import { AuthService } from '../auth.service';
 import { errorStatus } from '../backend';
+import { ErrorLineComponent } from '../forms/error-line';
+import { PasswordFieldComponent } from '../forms/password-field';
 import { TranslatePipe } from '../t.pipe';
 import { firstPasswordErrorKey, firstPasswordProblem } from './sign-in-rules';
 
@@ -14,7 +16,7 @@ import { firstPasswordErrorKey, firstPasswordProblem } from './sign-in-rules';
  */
 @Component({
   selector: 'lmt-first-password',
-  imports: [TranslatePipe],
+  imports: [TranslatePipe, PasswordFieldComponent, ErrorLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     :host {
@@ -37,40 +39,21 @@ import { firstPasswordErrorKey, firstPasswordProblem } from './sign-in-rules';
       <h1>{{ 'firstpw.title' | t }}</h1>
       <p class="muted">{{ 'firstpw.lead' | t }}</p>
       @if (temporary === null) {
-        <div class="field">
-          <label for="fp-current">{{ 'firstpw.current' | t }}</label>
-          <input
-            id="fp-current"
-            type="password"
-            autocomplete="current-password"
-            [value]="current()"
-            (input)="current.set(valueOf($event))"
-          />
-        </div>
+        <lmt-password-field fieldId="fp-current" label="firstpw.current" [(value)]="current" />
       }
-      <div class="field">
-        <label for="fp-new">{{ 'firstpw.new' | t }}</label>
-        <input
-          id="fp-new"
-          type="password"
-          autocomplete="new-password"
-          [value]="pw()"
-          (input)="pw.set(valueOf($event))"
-        />
-      </div>
-      <div class="field">
-        <label for="fp-confirm">{{ 'firstpw.confirm' | t }}</label>
-        <input
-          id="fp-confirm"
-          type="password"
-          autocomplete="new-password"
-          [value]="pw2()"
-          (input)="pw2.set(valueOf($event))"
-        />
-      </div>
-      @if (error()) {
-        <p class="alert alert-bad" data-testid="firstpw-error">{{ error() | t }}</p>
-      }
+      <lmt-password-field
+        fieldId="fp-new"
+        label="firstpw.new"
+        autocomplete="new-password"
+        [(value)]="pw"
+      />
+      <lmt-password-field
+        fieldId="fp-confirm"
+        label="firstpw.confirm"
+        autocomplete="new-password"
+        [(value)]="pw2"
+      />
+      <lmt-error-line [error]="error()" testId="firstpw-error" />
       <div class="actions">
         <button type="button" class="btn btn-ghost" (click)="signOut()">
           {{ 'firstpw.signOut' | t }}
@@ -94,10 +77,6 @@ export default class FirstPasswordPage {
   protected readonly pw2 = signal('');
   protected readonly busy = signal(false);
   protected readonly error = signal('');
-
-  protected valueOf(event: Event): string {
-    return (event.target as HTMLInputElement).value;
-  }
 
   protected async save(event: Event): Promise<void> {
     event.preventDefault();

@@ -4,6 +4,9 @@ import { RouterLink } from '@angular/router';
 import { ApiClient } from '../api-client';
 import { errorStatus } from '../backend';
 import { WINDOW } from '../browser-globals';
+import { ErrorLineComponent } from '../forms/error-line';
+import { PasswordFieldComponent } from '../forms/password-field';
+import { TextFieldComponent } from '../forms/text-field';
 import { LanguagePickerComponent } from '../language-picker';
 import { isNativeRuntime, runtimeKind } from '../runtime';
 import { TranslatePipe } from '../t.pipe';
@@ -21,7 +24,14 @@ import {
  */
 @Component({
   selector: 'lmt-password-reset',
-  imports: [RouterLink, LanguagePickerComponent, TranslatePipe],
+  imports: [
+    RouterLink,
+    LanguagePickerComponent,
+    TranslatePipe,
+    TextFieldComponent,
+    PasswordFieldComponent,
+    ErrorLineComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     :host {
@@ -85,19 +95,14 @@ import {
             <form (submit)="requestLink($event)">
               <h1>{{ 'reset.title' | t }}</h1>
               <p class="muted">{{ 'reset.lead' | t }}</p>
-              <div class="field">
-                <label for="reset-email">{{ 'login.email' | t }}</label>
-                <input
-                  id="reset-email"
-                  type="email"
-                  autocomplete="email"
-                  [value]="email()"
-                  (input)="email.set(valueOf($event))"
-                />
-              </div>
-              @if (error()) {
-                <p class="alert alert-bad" role="alert">{{ error() | t }}</p>
-              }
+              <lmt-text-field
+                fieldId="reset-email"
+                label="login.email"
+                type="email"
+                autocomplete="email"
+                [(value)]="email"
+              />
+              <lmt-error-line [error]="error()" />
               <button type="submit" class="btn btn-primary wide" [disabled]="!canSend()">
                 {{ (busy() ? 'reset.sending' : 'reset.send') | t }}
               </button>
@@ -116,30 +121,24 @@ import {
           <form (submit)="saveNew($event)">
             <h1>{{ 'reset.newTitle' | t }}</h1>
             <p class="muted">{{ 'reset.newLead' | t }}</p>
-            <div class="field">
-              <label for="reset-pw">{{ 'account.password.new' | t }}</label>
-              <input
-                id="reset-pw"
-                type="password"
-                autocomplete="new-password"
-                [value]="pw()"
-                (input)="pw.set(valueOf($event))"
-              />
+            <lmt-password-field
+              fieldId="reset-pw"
+              label="account.password.new"
+              autocomplete="new-password"
+              [(value)]="pw"
+            >
               <p class="hint">{{ 'reset.minLength' | t }}</p>
-            </div>
-            <div class="field">
-              <label for="reset-pw2">{{ 'reset.repeat' | t }}</label>
-              <input
-                id="reset-pw2"
-                type="password"
-                autocomplete="new-password"
-                [value]="pw2()"
-                (input)="pw2.set(valueOf($event))"
-              />
+            </lmt-password-field>
+            <lmt-password-field
+              fieldId="reset-pw2"
+              label="reset.repeat"
+              autocomplete="new-password"
+              [(value)]="pw2"
+            >
               @if (pw2() && pw2() !== pw()) {
                 <p class="hint warn">{{ 'reset.mismatch' | t }}</p>
               }
-            </div>
+            </lmt-password-field>
             @if (error()) {
               <p class="alert alert-bad" role="alert">
                 {{ error() | t }}
@@ -182,10 +181,6 @@ export default class PasswordResetPage {
   protected readonly canSave = computed(() =>
     canSaveNewPassword(this.pw(), this.pw2(), this.busy()),
   );
-
-  protected valueOf(event: Event): string {
-    return (event.target as HTMLInputElement).value;
-  }
 
   protected async requestLink(event: Event): Promise<void> {
     event.preventDefault();

@@ -1,19 +1,19 @@
-import {
-  ChangeDetectionStrategy,
-  Component,
-  PendingTasks,
-  computed,
-  inject,
-  signal,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { PickPipe } from '../../core/pick.pipe';
+import { ErrorLineComponent } from '../../core/forms/error-line';
+import { SelectFieldComponent, SelectOption } from '../../core/forms/select-field';
+import { TextFieldComponent } from '../../core/forms/text-field';
+import { TextareaFieldComponent } from '../../core/forms/textarea-field';
 import { TranslatePipe } from '../../core/t.pipe';
-import { Chapter, Enrollment, Note, NoteColor, Page } from '../shared/book';
+import { EmptyCardComponent } from '../../core/ui/empty-card';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
+import { RetryCardComponent } from '../../core/ui/retry-card';
+import { Enrollment, Note, NoteColor } from '../shared/book';
 import { ColorDotsComponent } from './color-dots';
 import {
   BookMap,
@@ -42,7 +42,18 @@ import { StudyService } from '../shared/study.service';
  */
 @Component({
   selector: 'lmt-notes',
-  imports: [RouterLink, TranslatePipe, PickPipe, ColorDotsComponent],
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    ColorDotsComponent,
+    LoadingLineComponent,
+    RetryCardComponent,
+    EmptyCardComponent,
+    TextFieldComponent,
+    SelectFieldComponent,
+    TextareaFieldComponent,
+    ErrorLineComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './notes.page.css',
   templateUrl: './notes.page.html',
@@ -54,39 +65,23 @@ export default class NotesPage {
   private readonly study = inject(StudyService);
   private readonly i18n = inject(I18nService);
   private readonly win = inject(WINDOW);
-  private readonly pending = inject(PendingTasks);
 
   private readonly labels: Labels = {
     text: (value) => this.study.text(value),
     t: (key, params) => this.i18n.t(key, params),
   };
 
-  private readonly loadingState = signal(true);
-  private readonly failedState = signal(false);
-  private readonly busyState = signal(false);
-  private readonly actionErrorState = signal('');
-  private readonly notesState = signal<readonly Note[]>([]);
-  private readonly enrolledState = signal<readonly Enrollment[]>([]);
-  private readonly booksState = signal<BookMap>(new Map());
-  private readonly composingState = signal(false);
-  private readonly draftBookState = signal('');
-  private readonly draftPageState = signal('');
-  private readonly formErrorState = signal('');
-  private readonly editingState = signal('');
-
-  protected readonly loading = this.loadingState.asReadonly();
-  protected readonly failed = this.failedState.asReadonly();
-  protected readonly busy = this.busyState.asReadonly();
-  protected readonly actionError = this.actionErrorState.asReadonly();
-  protected readonly notes = this.notesState.asReadonly();
-  protected readonly enrolled = this.enrolledState.asReadonly();
-  protected readonly composing = this.composingState.asReadonly();
-  protected readonly draftBook = this.draftBookState.asReadonly();
-  protected readonly draftPage = this.draftPageState.asReadonly();
-  protected readonly formError = this.formErrorState.asReadonly();
-  protected readonly editing = this.editingState.asReadonly();
-
-  /** Plain inputs: the template writes them directly. */
+  private readonly books = signal<BookMap>(new Map());
+  protected readonly enrolled = signal<readonly Enrollment[]>([]);
+  protected readonly list = pageLoad<readonly Note[]>([], () => this.load());
+  protected readonly notes = this.list.value;
+  protected readonly busy = signal(false);
+  protected readonly actionError = signal('');
+  protected readonly composing = signal(false);
+  protected readonly draftBook = signal('');
+  protected readonly draftPage = signal('');
+  protected readonly formError = signal('');
+  protected readonly editing = signal('');
   protected readonly query = signal('');
   protected readonly colorFilter = signal<NoteColor | ''>('');
   protected readonly draftText = signal('');
@@ -100,48 +95,43 @@ export default class NotesPage {
 
   protected readonly canCreate = computed(() =>
     canCreate({
-      book: this.draftBookState(),
-      page: this.draftPageState(),
+      book: this.draftBook(),
+      page: this.draftPage(),
       text: this.draftText(),
     }),
   );
   protected readonly canOpenForm = computed(
-    () =>
-      !this.loadingState() &&
-      !this.failedState() &&
-      this.enrolledState().length > 0 &&
-      !this.composingState(),
+    () => this.list.status() === 'ready' && this.enrolled().length > 0 && !this.composing(),
   );
   /** The chosen book: undefined while it loads (or none is chosen), null when it failed. */
   protected readonly draftBookData = computed(() => {
-    const id = this.draftBookState();
-    return id ? this.booksState().get(id) : undefined;
+    const id = this.draftBook();
+    return id ? this.books().get(id) : undefined;
   });
   protected readonly draftBookLoading = computed(
-    () => this.draftBookState() !== '' && !this.booksState().has(this.draftBookState()),
+    () => this.draftBook() !== '' && !this.books().has(this.draftBook()),
+  );
+  protected readonly bookOptions = computed<SelectOption[]>(() =>
+    this.enrolled().map((entry) => ({
+      value: entry.bookId,
+      label: this.i18n.pick(entry.bookTitle),
+    })),
+  );
+  protected readonly pageOptions = computed<SelectOption[]>(() =>
+    (this.draftBookData()?.chapters ?? []).flatMap((chapter) =>
+      chapter.pages.map((page) => ({
+        value: page.id,
+        label: pageTitle(page, this.labels),
+        group: chapterLabel(chapter, this.labels),
+      })),
+    ),
   );
   protected readonly filtered = computed(() =>
-    filterNotes(this.notesState(), this.query(), this.colorFilter()),
+    filterNotes(this.notes(), this.query(), this.colorFilter()),
   );
   protected readonly groups = computed(() =>
-    groupNotes(this.filtered(), this.booksState(), this.labels),
+    groupNotes(this.filtered(), this.books(), this.labels),
   );
-
-  constructor() {
-    void this.pending.run(() => this.load());
-  }
-
-  protected valueOf(event: Event): string {
-    return (event.target as HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement).value;
-  }
-
-  protected chapterLabel(chapter: Chapter): string {
-    return chapterLabel(chapter, this.labels);
-  }
-
-  protected pageTitle(page: Page): string {
-    return pageTitle(page, this.labels);
-  }
 
   protected styleOf(color: NoteColor) {
     return colorStyle(color);
@@ -153,157 +143,144 @@ export default class NotesPage {
 
   protected openForm(): void {
     this.showForm();
-    const enrolled = this.enrolledState();
-    if (this.draftBookState() === '' && enrolled.length === 1) {
+    const enrolled = this.enrolled();
+    if (this.draftBook() === '' && enrolled.length === 1) {
       void this.chooseBook(enrolled[0].bookId);
     }
   }
 
   protected closeForm(): void {
-    this.composingState.set(false);
+    this.composing.set(false);
   }
 
   protected choosePage(pageId: string): void {
-    this.draftPageState.set(pageId);
+    this.draftPage.set(pageId);
   }
 
   /** Chooses the form's book, loads it and preselects the first page of its first chapter. */
   protected async chooseBook(bookId: string): Promise<void> {
-    this.draftBookState.set(bookId);
-    this.draftPageState.set('');
+    this.draftBook.set(bookId);
+    this.draftPage.set('');
     if (!bookId) return;
     await this.loadBooks([bookId]);
-    if (this.draftBookState() !== bookId) return;
-    const first = this.booksState().get(bookId)?.chapters[0]?.pages[0];
-    if (first) this.draftPageState.set(first.id);
+    if (this.draftBook() !== bookId) return;
+    const first = this.books().get(bookId)?.chapters[0]?.pages[0];
+    if (first) this.draftPage.set(first.id);
   }
 
   protected async create(): Promise<void> {
-    if (!this.canCreate() || this.busyState()) return;
-    this.busyState.set(true);
-    this.formErrorState.set('');
+    if (!this.canCreate() || this.busy()) return;
+    this.busy.set(true);
+    this.formError.set('');
     try {
       const created = await this.service.createNote({
-        book_id: this.draftBookState(),
-        page_id: this.draftPageState(),
+        book_id: this.draftBook(),
+        page_id: this.draftPage(),
         text: this.draftText().trim(),
         color: this.draftColor(),
       });
-      this.notesState.update((list) => [created, ...list]);
+      this.notes.update((list) => [created, ...list]);
       this.draftText.set('');
-      this.composingState.set(false);
+      this.composing.set(false);
     } catch {
-      this.formErrorState.set('notes.saveFailed');
+      this.formError.set('notes.saveFailed');
     } finally {
-      this.busyState.set(false);
+      this.busy.set(false);
     }
   }
 
   protected startEdit(note: Note): void {
-    this.editingState.set(note.id);
+    this.editing.set(note.id);
     this.editText.set(note.text);
     this.editComment.set(note.note ?? '');
   }
 
   protected cancelEdit(): void {
-    this.editingState.set('');
+    this.editing.set('');
   }
 
   protected async saveEdit(): Promise<void> {
-    const id = this.editingState();
+    const id = this.editing();
     const text = this.editText().trim();
-    if (!id || text === '' || this.busyState()) return;
-    this.busyState.set(true);
-    this.actionErrorState.set('');
+    if (!id || text === '' || this.busy()) return;
+    this.busy.set(true);
+    this.actionError.set('');
     try {
       const updated = await this.service.updateNote(id, {
         text,
         note: this.editComment().trim(),
       });
       this.replace(id, updated);
-      if (this.editingState() === id) this.editingState.set('');
+      if (this.editing() === id) this.editing.set('');
     } catch {
-      this.actionErrorState.set('notes.saveFailed');
+      this.actionError.set('notes.saveFailed');
     } finally {
-      this.busyState.set(false);
+      this.busy.set(false);
     }
   }
 
   /** Shows the new colour at once; a failure puts the note back as it was. */
   protected async recolor(note: Note, color: NoteColor): Promise<void> {
     if (note.color === color) return;
-    this.actionErrorState.set('');
+    this.actionError.set('');
     this.replace(note.id, { ...note, color });
     try {
       this.replace(note.id, await this.service.updateNote(note.id, { color }));
     } catch {
       this.replace(note.id, note);
-      this.actionErrorState.set('notes.saveFailed');
+      this.actionError.set('notes.saveFailed');
     }
   }
 
   protected async remove(note: Note): Promise<void> {
-    if (this.busyState() || !this.win.confirm(this.i18n.t('notes.confirmDelete'))) return;
-    this.busyState.set(true);
-    this.actionErrorState.set('');
+    if (this.busy() || !this.win.confirm(this.i18n.t('notes.confirmDelete'))) return;
+    this.busy.set(true);
+    this.actionError.set('');
     try {
       await this.service.deleteNote(note.id);
-      this.notesState.update((list) => list.filter((entry) => entry.id !== note.id));
-      if (this.editingState() === note.id) this.editingState.set('');
+      this.notes.update((list) => list.filter((entry) => entry.id !== note.id));
+      if (this.editing() === note.id) this.editing.set('');
     } catch {
-      this.actionErrorState.set('notes.deleteFailed');
+      this.actionError.set('notes.deleteFailed');
     } finally {
-      this.busyState.set(false);
+      this.busy.set(false);
     }
   }
 
   private replace(id: string, note: Note): void {
-    this.notesState.update((list) => list.map((entry) => (entry.id === id ? note : entry)));
+    this.notes.update((list) => list.map((entry) => (entry.id === id ? note : entry)));
   }
 
   private showForm(): void {
-    this.formErrorState.set('');
-    this.composingState.set(true);
+    this.formError.set('');
+    this.composing.set(true);
   }
 
-  private async load(): Promise<void> {
-    if (!this.auth.backendBacked()) {
-      this.loadingState.set(false);
-      return;
-    }
-    const [notes, enrolled] = await Promise.all([
-      this.service.notes().catch(() => null),
-      this.study.enrollments().catch(() => [] as Enrollment[]),
-    ]);
-    this.enrolledState.set(enrolled);
-    if (notes) {
-      this.notesState.set(notes);
-      await this.loadBooks(bookIdsOf(notes));
-    } else {
-      this.failedState.set(true);
-    }
-    this.loadingState.set(false);
+  /** The notes with the books they are on; then the reader's link opens the form. */
+  private async load(): Promise<readonly Note[]> {
+    if (!this.auth.backendBacked()) return [];
+    const enrolled = this.study.enrollments().catch(() => [] as Enrollment[]);
+    // The learner's books count even when the notes fail to load.
+    const notes = await this.service.notes().finally(async () => this.enrolled.set(await enrolled));
+    await this.loadBooks(bookIdsOf(notes));
     await this.preselect();
+    return notes;
   }
 
   /** The reader's link: opens the form on its book (when enrolled) and page (when in it). */
   private async preselect(): Promise<void> {
     const params = this.route.snapshot.queryParamMap;
     const bookId = params.get('book');
-    if (!bookId || !this.enrolledState().some((entry) => entry.bookId === bookId)) return;
+    if (!bookId || !this.enrolled().some((entry) => entry.bookId === bookId)) return;
     this.showForm();
     await this.chooseBook(bookId);
     const pageId = params.get('page');
-    if (
-      pageId &&
-      this.draftBookState() === bookId &&
-      findPage(this.booksState().get(bookId), pageId)
-    ) {
-      this.draftPageState.set(pageId);
+    if (pageId && this.draftBook() === bookId && findPage(this.books().get(bookId), pageId)) {
+      this.draftPage.set(pageId);
     }
   }
 
   private loadBooks(ids: readonly string[]): Promise<void> {
-    return loadBooksInto(this.booksState, ids, (id) => this.study.book(id));
+    return loadBooksInto(this.books, ids, (id) => this.study.book(id));
   }
 }

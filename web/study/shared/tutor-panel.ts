@@ -9,6 +9,7 @@ import {
   viewChild,
 } from '@angular/core';
 
+import { TextFieldComponent } from '../../core/forms/text-field';
 import { TranslatePipe } from '../../core/t.pipe';
 import { TutorService } from './tutor.service';
 
@@ -18,7 +19,7 @@ import { TutorService } from './tutor.service';
  */
 @Component({
   selector: 'lmt-tutor-panel',
-  imports: [TranslatePipe],
+  imports: [TranslatePipe, TextFieldComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     .fab {
@@ -189,16 +190,14 @@ import { TutorService } from './tutor.service';
         }
       </div>
       <form (submit)="submit($event)">
-        <input
-          type="text"
+        <lmt-text-field
+          fieldId="tutor-question"
           name="question"
           autocomplete="off"
-          [attr.aria-label]="'tutor.placeholder' | t"
-          [placeholder]="'tutor.placeholder' | t"
-          [value]="draft()"
+          ariaLabel="tutor.placeholder"
+          placeholder="tutor.placeholder"
           [disabled]="tutor.busy()"
-          (input)="draft.set(input.value)"
-          #input
+          [(value)]="draft"
         />
         <button type="submit" class="btn btn-primary" [disabled]="!canSend()">
           {{ 'tutor.send' | t }}

@@ -1,0 +1,68 @@
+import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
+
+import { TranslatePipe } from '../t.pipe';
+import { inputValue } from './input-value';
+
+/**
+ * A labelled text area, bound both ways through `value`; with `maxLength` it
+ * stops input there and counts the characters left.
+ */
+@Component({
+  selector: 'lmt-textarea-field',
+  imports: [TranslatePipe],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styles: `
+    :host {
+      display: contents;
+    }
+    .bare {
+      display: grid;
+      gap: var(--space-1);
+    }
+    .counter {
+      margin: var(--space-1) 0 0;
+      text-align: end;
+    }
+  `,
+  template: `
+    <div [class.field]="label()" [class.bare]="!label()">
+      @if (label()) {
+        <label [for]="fieldId()">{{ label() | t }}</label>
+      }
+      <textarea
+        [id]="fieldId()"
+        [attr.data-testid]="testId() || null"
+        [attr.aria-label]="label() ? null : (ariaLabel() | t)"
+        [attr.maxlength]="maxLength() || null"
+        [attr.placeholder]="placeholder() ? (placeholder() | t) : null"
+        [rows]="rows()"
+        [required]="required()"
+        [disabled]="disabled()"
+        [value]="value()"
+        (input)="value.set(inputValue($event))"
+      ></textarea>
+      @if (maxLength()) {
+        <p class="counter muted small" aria-live="polite" [attr.data-testid]="counterTestId()">
+          {{ value().length }} / {{ maxLength() }}
+        </p>
+      }
+    </div>
+  `,
+})
+export class TextareaFieldComponent {
+  /** The text area's id, unique on the page. */
+  readonly fieldId = input.required<string>();
+  /** Translation key of the label; without one, `ariaLabel` names the field. */
+  readonly label = input('');
+  readonly ariaLabel = input('');
+  readonly placeholder = input('');
+  readonly testId = input('');
+  readonly counterTestId = input<string | null>(null);
+  readonly rows = input(4);
+  readonly maxLength = input(0);
+  readonly required = input(false);
+  readonly disabled = input(false);
+  readonly value = model('');
+
+  protected readonly inputValue = inputValue;
+}
