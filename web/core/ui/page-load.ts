@@ -11,6 +11,8 @@ export interface PageLoad<T> {
   readonly value: WritableSignal<T>;
   /** Loads again from the loading state; a late answer of an earlier load is dropped. */
   reload(): Promise<void>;
+  /** Loads again behind what is shown: no loading state, and a failure keeps the value. */
+  refresh(): Promise<void>;
 }
 
 /**
@@ -25,9 +27,9 @@ export function pageLoad<T>(initial: T, fetch: () => Promise<T>): PageLoad<T> {
   const value = signal(initial);
   let latest = 0;
 
-  const reload = (): Promise<void> => {
+  const load = (quiet: boolean): Promise<void> => {
     const run = ++latest;
-    status.set('loading');
+    if (!quiet) status.set('loading');
     const done = pending.add();
     return fetch()
       .then(
@@ -37,14 +39,16 @@ export function pageLoad<T>(initial: T, fetch: () => Promise<T>): PageLoad<T> {
           status.set('ready');
         },
         () => {
-          if (run === latest) status.set('failed');
+          if (run === latest && !quiet) status.set('failed');
         },
       )
       .finally(done);
   };
+  const reload = () => load(false);
 
   void reload();
   return {
+    refresh: () => load(true),
     status: status.asReadonly(),
     loading: computed(() => status() === 'loading'),
     failed: computed(() => status() === 'failed'),

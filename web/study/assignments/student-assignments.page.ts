@@ -13,6 +13,9 @@ import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
+import { EmptyCardComponent } from '../../core/ui/empty-card';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { PageLoad, pageLoad } from '../../core/ui/page-load';
 import { percent } from '../progress/progress-rules';
 import {
   AssignmentRow,
@@ -38,7 +41,7 @@ interface AssignmentCard {
 /** The work teachers assigned to the learner, with progress, results and handing in. */
 @Component({
   selector: 'lmt-student-assignments',
-  imports: [RouterLink, TranslatePipe, PickPipe],
+  imports: [RouterLink, TranslatePipe, PickPipe, LoadingLineComponent, EmptyCardComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './student-assignments.page.css',
   templateUrl: './student-assignments.page.html',
@@ -51,18 +54,17 @@ export default class StudentAssignmentsPage {
   private readonly now = inject(CLOCK);
   private readonly pending = inject(PendingTasks);
 
-  private readonly loadingState = signal(true);
-  private readonly rows = signal<AssignmentRow[]>([]);
-  private readonly busyId = signal('');
-  private readonly failedId = signal('');
-
-  protected readonly loading = this.loadingState.asReadonly();
-  protected readonly busy = this.busyId.asReadonly();
-  protected readonly failed = this.failedId.asReadonly();
+  /** Without the assignment list the rows stay as they were (none at first). */
+  protected readonly list: PageLoad<AssignmentRow[]> = pageLoad<AssignmentRow[]>([], () =>
+    this.load().catch(() => this.list.value()),
+  );
+  /** The assignment being handed in, and the one whose hand-in failed. */
+  protected readonly busy = signal('');
+  protected readonly failed = signal('');
   protected readonly cards = computed<AssignmentCard[]>(() => {
     const now = this.now();
     const lang = this.i18n.lang();
-    return this.rows().map((row) => ({
+    return this.list.value().map((row) => ({
       row,
       late: isLate(row, now),
       due: dueLabel(row.a.dueAt, lang),
@@ -71,12 +73,8 @@ export default class StudentAssignmentsPage {
     }));
   });
 
-  constructor() {
-    void this.pending.run(() => this.load());
-  }
-
   protected canHandIn(row: AssignmentRow): boolean {
-    return canHandIn(row, this.busyId());
+    return canHandIn(row, this.busy());
   }
 
   protected handIn(row: AssignmentRow): void {
@@ -84,39 +82,33 @@ export default class StudentAssignmentsPage {
   }
 
   private async submit(row: AssignmentRow): Promise<void> {
-    this.busyId.set(row.a.id);
-    this.failedId.set('');
+    this.busy.set(row.a.id);
+    this.failed.set('');
     try {
       await this.submissions.handIn(row.a.id);
-      await this.load();
+      await this.list.refresh();
     } catch {
-      this.failedId.set(row.a.id);
+      this.failed.set(row.a.id);
     } finally {
-      this.busyId.set('');
+      this.busy.set('');
     }
   }
 
-  private async load(): Promise<void> {
-    try {
-      if (!this.auth.backendBacked()) return;
-      const [assignments, submissions, answers] = await Promise.all([
-        this.submissions.assignments(),
-        this.submissions.mine().catch(() => []),
-        this.study.answers().catch(() => []),
-      ]);
-      const answered = new Set(answers.map((answer) => answer.componentId));
-      const rows = await Promise.all(
-        assignments.map(async (a) => {
-          const book = await this.study.book(a.bookId).catch(() => null);
-          const questions = book ? this.study.quizzesOf(book) : [];
-          return assignmentRow(a, book, questions, answered, submissions);
-        }),
-      );
-      this.rows.set(sortRows(rows));
-    } catch {
-      // Without the assignment list the rows stay as they were.
-    } finally {
-      this.loadingState.set(false);
-    }
+  private async load(): Promise<AssignmentRow[]> {
+    if (!this.auth.backendBacked()) return [];
+    const [assignments, submissions, answers] = await Promise.all([
+      this.submissions.assignments(),
+      this.submissions.mine().catch(() => []),
+      this.study.answers().catch(() => []),
+    ]);
+    const answered = new Set(answers.map((answer) => answer.componentId));
+    const rows = await Promise.all(
+      assignments.map(async (a) => {
+        const book = await this.study.book(a.bookId).catch(() => null);
+        const questions = book ? this.study.quizzesOf(book) : [];
+        return assignmentRow(a, book, questions, answered, submissions);
+      }),
+    );
+    return sortRows(rows);
   }
 }

@@ -11,10 +11,17 @@ import { RouterLink } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { TranslatePipe } from '../../core/t.pipe';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
 import { ReviewEntry, reviewEntries, splitReview, whenText } from './practice-rules';
 import { QuestionRunnerComponent } from './question-runner';
 import { StudyService } from '../shared/study.service';
 import { TutorPanelComponent } from '../shared/tutor-panel';
+
+interface ReviewList {
+  entries: readonly ReviewEntry[];
+  builtAt: number;
+}
 
 /**
  * The questions the backend brings back for review: those due now run in the
@@ -24,7 +31,13 @@ import { TutorPanelComponent } from '../shared/tutor-panel';
  */
 @Component({
   selector: 'lmt-review',
-  imports: [RouterLink, TranslatePipe, QuestionRunnerComponent, TutorPanelComponent],
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    QuestionRunnerComponent,
+    TutorPanelComponent,
+    LoadingLineComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './review.page.css',
   templateUrl: './review.page.html',
@@ -35,17 +48,11 @@ export default class ReviewPage {
   private readonly now = inject(CLOCK);
   private readonly pending = inject(PendingTasks);
 
-  private readonly loadingState = signal(true);
-  private readonly runningState = signal(false);
-  private readonly entries = signal<readonly ReviewEntry[]>([]);
-  /** The moment the list was built, which splits it into due and later. */
-  private readonly builtAt = signal(0);
-  /** Counts the loads, so that a slower earlier load never replaces a newer one. */
-  private loadCount = 0;
-
-  protected readonly loading = this.loadingState.asReadonly();
-  protected readonly running = this.runningState.asReadonly();
-  private readonly split = computed(() => splitReview(this.entries(), this.builtAt()));
+  /** The list with the moment it was built, which splits it into due and later. */
+  protected readonly list = pageLoad<ReviewList>({ entries: [], builtAt: 0 }, () => this.load());
+  protected readonly running = signal(false);
+  private readonly builtAt = computed(() => this.list.value().builtAt);
+  private readonly split = computed(() => splitReview(this.list.value().entries, this.builtAt()));
   protected readonly due = computed(() => this.split().due);
   protected readonly later = computed(() =>
     this.split().later.map((entry) => ({
@@ -55,26 +62,22 @@ export default class ReviewPage {
     })),
   );
 
-  constructor() {
-    void this.pending.run(() => this.load());
-  }
-
   protected start(): void {
-    if (this.due().length > 0) this.runningState.set(true);
+    if (this.due().length > 0) this.running.set(true);
   }
 
   /** Back to the overview at once; the old list stays until the new one arrives. */
   protected finished(): void {
-    this.runningState.set(false);
+    this.running.set(false);
     // The review times come from the backend: wait until the run's answers are stored.
     void this.pending.run(async () => {
       await this.study.saved();
-      await this.load();
+      await this.list.refresh();
     });
   }
 
-  private async load(): Promise<void> {
-    const load = ++this.loadCount;
+  /** Never fails: a request that fails leaves its questions out. */
+  private async load(): Promise<ReviewList> {
     let entries: ReviewEntry[] = [];
     if (this.auth.backendBacked()) {
       const retention = await this.study.retention().catch(() => []);
@@ -84,9 +87,6 @@ export default class ReviewPage {
       const items = books.flatMap((book) => (book ? this.study.quizzesOf(book) : []));
       entries = reviewEntries(retention, items);
     }
-    if (load !== this.loadCount) return;
-    this.entries.set(entries);
-    this.builtAt.set(this.now());
-    this.loadingState.set(false);
+    return { entries, builtAt: this.now() };
   }
 }

@@ -9,7 +9,10 @@ import {
 import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
+import { SelectFieldComponent, SelectOption } from '../../core/forms/select-field';
 import { TranslatePipe } from '../../core/t.pipe';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
 import { Enrollment, QuizItem } from '../shared/book';
 import { EMPTY_POOLS, Pools, buildPools, mixTest, poolSize, startBook } from './practice-rules';
 import { QuestionRunnerComponent } from './question-runner';
@@ -25,7 +28,14 @@ const SIZES = [5, 10, 15] as const;
  */
 @Component({
   selector: 'lmt-smart-test',
-  imports: [RouterLink, TranslatePipe, QuestionRunnerComponent, TutorPanelComponent],
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    QuestionRunnerComponent,
+    TutorPanelComponent,
+    LoadingLineComponent,
+    SelectFieldComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './smart-test.page.css',
   templateUrl: './smart-test.page.html',
@@ -36,67 +46,58 @@ export default class SmartTestPage {
   protected readonly study = inject(StudyService);
   private readonly pending = inject(PendingTasks);
 
-  private readonly loadingState = signal(true);
-  private readonly booksState = signal<readonly Enrollment[]>([]);
-  private readonly bookIdState = signal('');
-  private readonly sizeState = signal<number>(10);
-  private readonly runningState = signal(false);
-  private readonly questionsState = signal<readonly QuizItem[]>([]);
-  private readonly poolState = signal<Pools>(EMPTY_POOLS);
   /** Counts the pool loads, so that a slower earlier one never replaces a newer one. */
   private poolLoads = 0;
 
   protected readonly sizes = SIZES;
-  protected readonly loading = this.loadingState.asReadonly();
-  protected readonly books = this.booksState.asReadonly();
-  protected readonly bookId = this.bookIdState.asReadonly();
-  protected readonly size = this.sizeState.asReadonly();
-  protected readonly running = this.runningState.asReadonly();
-  protected readonly questions = this.questionsState.asReadonly();
-  protected readonly pool = this.poolState.asReadonly();
-  protected readonly poolSize = computed(() => poolSize(this.poolState()));
-  protected readonly testLength = computed(() => Math.min(this.sizeState(), this.poolSize()));
+  protected readonly bookId = signal('');
+  protected readonly size = signal<number>(10);
+  protected readonly running = signal(false);
+  protected readonly questions = signal<readonly QuizItem[]>([]);
+  protected readonly pool = signal<Pools>(EMPTY_POOLS);
+  protected readonly list = pageLoad<readonly Enrollment[]>([], () => this.load());
+  protected readonly books = this.list.value;
+  protected readonly bookOptions = computed<SelectOption[]>(() =>
+    this.books().map((book) => ({ value: book.bookId, label: this.study.text(book.bookTitle) })),
+  );
+  protected readonly poolSize = computed(() => poolSize(this.pool()));
+  protected readonly testLength = computed(() => Math.min(this.size(), this.poolSize()));
 
-  constructor() {
-    void this.pending.run(() => this.load());
-  }
-
-  protected chooseBook(event: Event): void {
-    const bookId = (event.target as HTMLSelectElement).value;
-    this.bookIdState.set(bookId);
+  protected chooseBook(bookId: string): void {
+    this.bookId.set(bookId);
     void this.pending.run(() => this.loadPools(bookId));
   }
 
   protected chooseSize(size: number): void {
-    this.sizeState.set(size);
+    this.size.set(size);
   }
 
   protected start(): void {
     if (this.poolSize() === 0) return;
-    this.questionsState.set(mixTest(this.poolState(), this.sizeState()));
-    this.runningState.set(true);
+    this.questions.set(mixTest(this.pool(), this.size()));
+    this.running.set(true);
   }
 
   /** The summary stays on screen while the pools are rebuilt from the answers just given. */
   protected finished(): void {
-    void this.pending.run(() => this.loadPools(this.bookIdState()));
+    void this.pending.run(() => this.loadPools(this.bookId()));
   }
 
   protected backToSetup(): void {
-    this.runningState.set(false);
+    this.running.set(false);
   }
 
-  private async load(): Promise<void> {
+  /** Never fails: without enrolments the page says there is no book to test on. */
+  private async load(): Promise<Enrollment[]> {
     let books: Enrollment[] = [];
     if (this.auth.backendBacked()) {
       // Without enrolments the page says there is no book to test on.
       books = await this.study.enrollments().catch(() => []);
     }
-    this.booksState.set(books);
     const bookId = startBook(books, this.route.snapshot.queryParamMap.get('book'));
-    this.bookIdState.set(bookId);
+    this.bookId.set(bookId);
     if (bookId) await this.loadPools(bookId);
-    this.loadingState.set(false);
+    return books;
   }
 
   /** The pools of a book; when the book cannot be loaded the figures keep their values. */
@@ -110,7 +111,7 @@ export default class SmartTestPage {
         this.study.answers(bookId).catch(() => []),
       ]);
       if (load === this.poolLoads) {
-        this.poolState.set(buildPools(this.study.quizzesOf(book), answers));
+        this.pool.set(buildPools(this.study.quizzesOf(book), answers));
       }
     } catch {
       // The previous figures stay.

@@ -1,17 +1,13 @@
-import {
-  ChangeDetectionStrategy,
-  Component,
-  PendingTasks,
-  computed,
-  inject,
-  signal,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
 import { RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
+import { EmptyCardComponent } from '../../core/ui/empty-card';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
 import { MasteryItem } from '../shared/book';
 import { reviewCounts } from '../lobby/lobby-rules';
 import {
@@ -26,10 +22,25 @@ import { SrcDirective } from '../shared/src.directive';
 import { lastAnswers } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
 
+interface Overview {
+  books: BookStats[];
+  due: number;
+  weak: MasteryItem[];
+}
+
+const EMPTY: Overview = { books: [], due: 0, weak: [] };
+
 /** What the learner has done: answered, accuracy and completion per book and chapter. */
 @Component({
   selector: 'lmt-progress',
-  imports: [RouterLink, TranslatePipe, PickPipe, SrcDirective],
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    PickPipe,
+    SrcDirective,
+    LoadingLineComponent,
+    EmptyCardComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './progress.page.css',
   templateUrl: './progress.page.html',
@@ -38,27 +49,19 @@ export default class ProgressPage {
   private readonly auth = inject(AuthService);
   private readonly study = inject(StudyService);
   private readonly now = inject(CLOCK);
-  private readonly pending = inject(PendingTasks);
 
-  private readonly fromBackend = this.auth.backendBacked();
-  private readonly loadingState = signal(this.fromBackend);
-  private readonly bookList = signal<BookStats[]>([]);
-  private readonly dueCount = signal(0);
-  private readonly weakList = signal<MasteryItem[]>([]);
-
-  protected readonly loading = this.loadingState.asReadonly();
-  protected readonly books = this.bookList.asReadonly();
-  protected readonly due = this.dueCount.asReadonly();
-  protected readonly weak = this.weakList.asReadonly();
-  protected readonly totals = computed(() => totals(this.bookList()));
+  /** Nothing here fails as a whole: a request that fails counts as empty. */
+  protected readonly overview = pageLoad<Overview>(EMPTY, () =>
+    this.auth.backendBacked() ? this.load() : Promise.resolve(EMPTY),
+  );
+  protected readonly books = computed(() => this.overview.value().books);
+  protected readonly due = computed(() => this.overview.value().due);
+  protected readonly weak = computed(() => this.overview.value().weak);
+  protected readonly totals = computed(() => totals(this.books()));
   protected readonly percent = percent;
   protected readonly masteryPercent = masteryPercent;
 
-  constructor() {
-    if (this.fromBackend) void this.pending.run(() => this.load());
-  }
-
-  private async load(): Promise<void> {
+  private async load(): Promise<Overview> {
     const none = () => [];
     const [enrollments, answers, retention, mastery] = await Promise.all([
       this.study.enrollments().catch(none),
@@ -77,9 +80,10 @@ export default class ProgressPage {
         ),
       ),
     );
-    this.bookList.set(stats.filter((book): book is BookStats => book !== null));
-    this.dueCount.set(reviewCounts(retention, this.now()).due);
-    this.weakList.set(weakTopics(mastery));
-    this.loadingState.set(false);
+    return {
+      books: stats.filter((book): book is BookStats => book !== null),
+      due: reviewCounts(retention, this.now()).due,
+      weak: weakTopics(mastery),
+    };
   }
 }
