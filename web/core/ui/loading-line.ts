@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component } from '@angular/core';
+import { ChangeDetectionStrategy, Component, input } from '@angular/core';
 
 import { TranslatePipe } from '../t.pipe';
 
@@ -8,6 +8,9 @@ import { TranslatePipe } from '../t.pipe';
   imports: [TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: ':host { display: block; }',
-  template: `<p class="muted" role="status">{{ 'misc.loading' | t }}</p>`,
+  template: `<p class="muted" role="status">{{ message() | t }}</p>`,
 })
-export class LoadingLineComponent {}
+export class LoadingLineComponent {
+  /** Translation key of the line, for a page that says what it loads. */
+  readonly message = input('misc.loading');
+}

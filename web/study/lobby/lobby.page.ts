@@ -14,6 +14,8 @@ import { I18nService } from '../../core/i18n.service';
 import { MultilingualText } from '../../core/languages';
 import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
 import { AssignmentStore } from '../assignments/assignment-store.service';
 import { GamificationService } from '../shared/gamification.service';
 import {
@@ -38,12 +40,17 @@ interface ShelfBook {
   chapterCount: number;
 }
 
-type ShelfStatus = 'loading' | 'loaded' | 'failed';
-
 /** The learner's home: greeting, books, what to do next, the game state and the day. */
 @Component({
   selector: 'lmt-lobby',
-  imports: [RouterLink, TranslatePipe, PickPipe, SrcDirective, PomodoroComponent],
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    PickPipe,
+    SrcDirective,
+    PomodoroComponent,
+    LoadingLineComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './lobby.page.css',
   templateUrl: './lobby.page.html',
@@ -58,15 +65,15 @@ export default class LobbyPage {
   private readonly pending = inject(PendingTasks);
   protected readonly game = inject(GamificationService);
 
-  private readonly fromBackend = this.auth.backendBacked();
-  private readonly shelf = signal<ShelfStatus>(this.fromBackend ? 'loading' : 'loaded');
-  private readonly bookList = signal<ShelfBook[]>([]);
+  /** A shelf that fails to load shows the empty card, without a message. */
+  protected readonly shelf = pageLoad<ShelfBook[]>([], () =>
+    this.auth.backendBacked() ? this.load() : Promise.resolve([]),
+  );
+  protected readonly books = this.shelf.value;
   private readonly backendReview = signal<{ due: number; open: number } | null>(null);
 
   protected readonly name = firstName(this.auth.user()?.displayName);
-  protected readonly status = this.shelf.asReadonly();
-  protected readonly books = this.bookList.asReadonly();
-  protected readonly continueBook = computed(() => this.bookList()[0] ?? null);
+  protected readonly continueBook = computed(() => this.books()[0] ?? null);
   protected readonly reviewDue = computed(
     () => this.backendReview()?.due ?? this.weak.dueNow().length,
   );
@@ -92,31 +99,19 @@ export default class LobbyPage {
     }));
   });
 
-  constructor() {
-    if (this.fromBackend) void this.pending.run(() => this.load());
-  }
-
-  private async load(): Promise<void> {
+  private async load(): Promise<ShelfBook[]> {
     void this.pending.run(() =>
       this.study.retention().then(
         (items) => this.backendReview.set(reviewCounts(items, this.now())),
         () => this.backendReview.set({ due: 0, open: 0 }),
       ),
     );
-    try {
-      const enrollments = await this.study.enrollments();
-      this.bookList.set(
-        enrollments.map((enrollment) => ({
-          id: enrollment.bookId,
-          title: enrollment.bookTitle,
-          coverUrl: enrollment.coverUrl,
-          chapterCount: enrollment.chapterCount,
-        })),
-      );
-      this.shelf.set('loaded');
-    } catch {
-      // The shelf then shows the empty card, without a message.
-      this.shelf.set('failed');
-    }
+    const enrollments = await this.study.enrollments();
+    return enrollments.map((enrollment) => ({
+      id: enrollment.bookId,
+      title: enrollment.bookTitle,
+      coverUrl: enrollment.coverUrl,
+      chapterCount: enrollment.chapterCount,
+    }));
   }
 }

@@ -105,11 +105,10 @@ export class PomodoroComponent {
   private readonly timers = inject(TIMERS);
   private readonly chime = inject(PomodoroChime);
 
-  private readonly timer = signal<PomodoroState>({ ...IDLE });
+  protected readonly state = signal<PomodoroState>({ ...IDLE });
   private handle: unknown = null;
 
-  protected readonly state = this.timer.asReadonly();
-  protected readonly clock = computed(() => clockText(this.timer().remaining));
+  protected readonly clock = computed(() => clockText(this.state().remaining));
   protected readonly focusMinutes = FOCUS_SECONDS / 60;
   protected readonly breakMinutes = BREAK_SECONDS / 60;
 
@@ -118,26 +117,26 @@ export class PomodoroComponent {
   }
 
   protected start(): void {
-    if (this.timer().phase !== 'idle') return;
-    this.timer.set(startFocus(this.timer()));
+    if (this.state().phase !== 'idle') return;
+    this.state.set(startFocus(this.state()));
     this.clearTick();
     this.handle = this.timers.setInterval(() => this.onTick(), 1000);
   }
 
   protected skip(): void {
-    if (this.timer().phase === 'idle') return;
-    this.timer.set(nextPhase(this.timer()));
+    if (this.state().phase === 'idle') return;
+    this.state.set(nextPhase(this.state()));
   }
 
   protected stop(): void {
     this.clearTick();
-    this.timer.set({ ...IDLE });
+    this.state.set({ ...IDLE });
   }
 
   private onTick(): void {
-    const { state, ended } = tick(this.timer());
+    const { state, ended } = tick(this.state());
     if (ended !== null) this.chime.play(chimeFrequency(ended));
-    this.timer.set(state);
+    this.state.set(state);
   }
 
   private clearTick(): void {

@@ -53,7 +53,7 @@ export default class BookmarksPage {
     return rows;
   });
   protected readonly error = signal('');
-  protected readonly rows = this.list.value.asReadonly();
+  protected readonly rows = this.list.value;
   protected readonly groups = computed(() =>
     groupBookmarks(this.list.value(), this.books(), this.labels),
   );

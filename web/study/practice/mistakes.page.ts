@@ -12,6 +12,8 @@ import { ActivatedRoute, RouterLink } from '@angular/router';
 import { combineLatest } from 'rxjs';
 
 import { TranslatePipe } from '../../core/t.pipe';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { RetryCardComponent } from '../../core/ui/retry-card';
 import { Book, QuizItem } from '../shared/book';
 import { mistakesSet } from './practice-rules';
 import { QuestionRunnerComponent } from './question-runner';
@@ -27,7 +29,14 @@ type LoadState = 'loading' | 'notFound' | 'ready';
  */
 @Component({
   selector: 'lmt-mistakes',
-  imports: [RouterLink, TranslatePipe, QuestionRunnerComponent, TutorPanelComponent],
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    QuestionRunnerComponent,
+    TutorPanelComponent,
+    LoadingLineComponent,
+    RetryCardComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './mistakes.page.css',
   templateUrl: './mistakes.page.html',
@@ -38,18 +47,15 @@ export default class MistakesPage {
   private readonly pending = inject(PendingTasks);
   private readonly document = inject(DOCUMENT);
 
-  private readonly state = signal<LoadState>('loading');
-  private readonly bookIdState = signal('');
+  protected readonly loadState = signal<LoadState>('loading');
+  protected readonly bookId = signal('');
   private readonly chapterIdState = signal<string | null>(null);
   private readonly bookState = signal<Book | null>(null);
-  private readonly itemsState = signal<readonly QuizItem[]>([]);
+  protected readonly items = signal<readonly QuizItem[]>([]);
   private readonly roundState = signal(0);
   /** Counts the loads, so that a slower earlier load never replaces a newer one. */
   private loadCount = 0;
 
-  protected readonly loadState = this.state.asReadonly();
-  protected readonly bookId = this.bookIdState.asReadonly();
-  protected readonly items = this.itemsState.asReadonly();
   /** The title of the requested chapter; empty without one or when the book has no such chapter. */
   protected readonly chapterTitle = computed(() => {
     const chapterId = this.chapterIdState();
@@ -67,6 +73,10 @@ export default class MistakesPage {
       });
   }
 
+  protected retry(): void {
+    void this.pending.run(() => this.open(this.bookId(), this.chapterIdState()));
+  }
+
   /** Another round with what is still wrong after the answers just given. */
   protected async again(): Promise<void> {
     const load = ++this.loadCount;
@@ -74,28 +84,28 @@ export default class MistakesPage {
     if (!book) return;
     const items = await this.mistakes(book);
     if (load !== this.loadCount) return;
-    this.itemsState.set(items);
+    this.items.set(items);
     this.roundState.update((round) => round + 1);
     this.document.querySelector('main')?.scrollTo?.({ top: 0, behavior: 'smooth' });
   }
 
   private async open(bookId: string, chapterId: string | null): Promise<void> {
     const load = ++this.loadCount;
-    this.bookIdState.set(bookId);
+    this.bookId.set(bookId);
     this.chapterIdState.set(chapterId);
-    this.state.set('loading');
+    this.loadState.set('loading');
     let book: Book;
     try {
       book = await this.study.book(bookId);
     } catch {
-      if (load === this.loadCount) this.state.set('notFound');
+      if (load === this.loadCount) this.loadState.set('notFound');
       return;
     }
     const items = await this.mistakes(book);
     if (load !== this.loadCount) return;
     this.bookState.set(book);
-    this.itemsState.set(items);
-    this.state.set('ready');
+    this.items.set(items);
+    this.loadState.set('ready');
   }
 
   private async mistakes(book: Book): Promise<QuizItem[]> {

@@ -182,16 +182,13 @@ export class QuestionRunnerComponent {
   readonly done = output<RunResult[]>();
 
   private readonly index = linkedSignal({ source: this.items, computation: () => 0 });
-  private readonly answeredState = linkedSignal({ source: this.items, computation: () => false });
-  private readonly finishedState = linkedSignal({ source: this.items, computation: () => false });
-  private readonly resultList = linkedSignal<readonly QuizItem[], readonly RunResult[]>({
+  protected readonly answered = linkedSignal({ source: this.items, computation: () => false });
+  protected readonly finished = linkedSignal({ source: this.items, computation: () => false });
+  protected readonly results = linkedSignal<readonly QuizItem[], readonly RunResult[]>({
     source: this.items,
     computation: () => [],
   });
 
-  protected readonly answered = this.answeredState.asReadonly();
-  protected readonly finished = this.finishedState.asReadonly();
-  protected readonly results = this.resultList.asReadonly();
   protected readonly current = computed(() => this.items()[this.index()]);
   /** The current question alone, keyed by its place, so each question gets a new card. */
   protected readonly steps = computed(() => {
@@ -218,19 +215,19 @@ export class QuestionRunnerComponent {
   protected onAnswer(index: number, answer: QuizAnswer): void {
     const item = this.items()[index];
     if (index !== this.index() || this.answered() || !item) return;
-    this.answeredState.set(true);
-    this.resultList.update((results) => [...results, { item, correct: answer.correct }]);
+    this.answered.set(true);
+    this.results.update((results) => [...results, { item, correct: answer.correct }]);
   }
 
   protected next(): void {
     if (!this.answered()) return;
     if (this.isLast()) {
-      this.finishedState.set(true);
+      this.finished.set(true);
       this.done.emit([...this.results()]);
       return;
     }
     this.index.update((index) => index + 1);
-    this.answeredState.set(false);
+    this.answered.set(false);
     this.document.querySelector('main')?.scrollTo?.({ top: 0, behavior: 'smooth' });
   }
 }

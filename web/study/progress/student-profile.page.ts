@@ -1,16 +1,11 @@
-import {
-  ChangeDetectionStrategy,
-  Component,
-  PendingTasks,
-  computed,
-  inject,
-  signal,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
 import { RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
 import { BADGES, badgeKey } from '../shared/badges';
 import { AnswerRecord, Enrollment, MasteryItem } from '../shared/book';
 import { GamificationService } from '../shared/gamification.service';
@@ -27,10 +22,19 @@ import {
 import { SrcDirective } from '../shared/src.directive';
 import { StudyService } from '../shared/study.service';
 
+interface LearnerRecord {
+  books: Enrollment[];
+  answers: AnswerRecord[];
+  mastery: MasteryItem[];
+  noteCount: number;
+}
+
+const EMPTY: LearnerRecord = { books: [], answers: [], mastery: [], noteCount: 0 };
+
 /** The learner's own page: avatar, level, figures, latest badges, strongest topics and books. */
 @Component({
   selector: 'lmt-student-profile',
-  imports: [RouterLink, TranslatePipe, PickPipe, SrcDirective],
+  imports: [RouterLink, TranslatePipe, PickPipe, SrcDirective, LoadingLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './student-profile.page.css',
   templateUrl: './student-profile.page.html',
@@ -39,23 +43,22 @@ export default class StudentProfilePage {
   private readonly auth = inject(AuthService);
   private readonly study = inject(StudyService);
   private readonly notesApi = inject(NotesService);
-  private readonly pending = inject(PendingTasks);
   protected readonly game = inject(GamificationService);
   protected readonly prefs = inject(LearnerPrefsService);
 
-  private readonly fromBackend = this.auth.backendBacked();
-  private readonly loadingState = signal(this.fromBackend);
-  private readonly enrollments = signal<Enrollment[]>([]);
-  private readonly answers = signal<AnswerRecord[]>([]);
-  private readonly mastery = signal<MasteryItem[]>([]);
-  private readonly noteCount = signal(0);
+  /** Nothing here fails as a whole: a request that fails counts as empty. */
+  protected readonly record = pageLoad<LearnerRecord>(EMPTY, () =>
+    this.auth.backendBacked() ? this.load() : Promise.resolve(EMPTY),
+  );
+  protected readonly loading = this.record.loading;
+  protected readonly books = computed(() => this.record.value().books);
 
   protected readonly user = this.auth.user;
   protected readonly role = this.auth.activeRole;
-  protected readonly loading = this.loadingState.asReadonly();
-  protected readonly books = this.enrollments.asReadonly();
-  protected readonly counts = computed(() => profileCounts(this.answers(), this.noteCount()));
-  protected readonly strong = computed(() => strongTopics(this.mastery()));
+  protected readonly counts = computed(() =>
+    profileCounts(this.record.value().answers, this.record.value().noteCount),
+  );
+  protected readonly strong = computed(() => strongTopics(this.record.value().mastery));
   protected readonly badges = computed(() => recentBadges(this.game.state().badges));
   protected readonly earnedCount = computed(() => this.game.earnedBadges().length);
   protected readonly next = computed(() => nextLevel(this.game.xp(), this.game.level()));
@@ -67,11 +70,7 @@ export default class StudentProfilePage {
   protected readonly badgeKey = badgeKey;
   protected readonly masteryPercent = masteryPercent;
 
-  constructor() {
-    if (this.fromBackend) void this.pending.run(() => this.load());
-  }
-
-  private async load(): Promise<void> {
+  private async load(): Promise<LearnerRecord> {
     const none = () => [];
     const [enrollments, answers, mastery, notes] = await Promise.all([
       this.study.enrollments().catch(none),
@@ -79,10 +78,6 @@ export default class StudentProfilePage {
       this.study.mastery().catch(none),
       this.notesApi.notes().catch(none),
     ]);
-    this.enrollments.set(enrollments);
-    this.answers.set(answers);
-    this.mastery.set(mastery);
-    this.noteCount.set(notes.length);
-    this.loadingState.set(false);
+    return { books: enrollments, answers, mastery, noteCount: notes.length };
   }
 }

@@ -208,7 +208,7 @@ describe('CloudReaderPage', () => {
     expect(host.querySelector('[data-testid=reader-failed]')?.textContent).toContain(
       'reader.notFound',
     );
-    button('reader.retry')?.click();
+    button('action.retry')?.click();
     await settle();
     expect(study.book).toHaveBeenCalledTimes(2);
     expect(host.querySelector('[data-testid=reader]')).not.toBeNull();

@@ -14,6 +14,8 @@ import { ActivatedRoute, RouterLink } from '@angular/router';
 import { LOCAL_STORAGE, readStorage, writeStorage } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { TranslatePipe } from '../../core/t.pipe';
+import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { RetryCardComponent } from '../../core/ui/retry-card';
 import { Book, Bookmark, Component as BookComponent, Chapter, Page } from '../shared/book';
 import { NotesService } from '../shared/notes.service';
 import { QuizAnswer, QuizCardComponent } from '../shared/quiz-card';
@@ -74,6 +76,8 @@ type LoadState = 'loading' | 'failed' | 'reading';
     QuizCardComponent,
     TutorPanelComponent,
     SrcDirective,
+    LoadingLineComponent,
+    RetryCardComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './cloud-reader.page.css',
@@ -88,45 +92,35 @@ export default class CloudReaderPage {
   private readonly storage = inject(LOCAL_STORAGE);
   private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 
-  private readonly state = signal<LoadState>('loading');
-  private readonly bookState = signal<Book | null>(null);
-  private readonly bookIdState = signal('');
-  private readonly currentPageIdState = signal('');
+  protected readonly loadState = signal<LoadState>('loading');
+  protected readonly book = signal<Book | null>(null);
+  protected readonly bookId = signal('');
+  protected readonly currentPageId = signal('');
   private readonly choicesState = signal<ReadonlyMap<string, number>>(new Map());
   private readonly resultsState = signal<ReadonlyMap<string, boolean>>(new Map());
   private readonly bookmarksState = signal<readonly Bookmark[]>([]);
-  private readonly bookmarkBusyState = signal(false);
-  private readonly bookmarkFailedState = signal(false);
+  protected readonly bookmarkBusy = signal(false);
+  protected readonly bookmarkFailed = signal(false);
   /** Counts the loads, so that a slower earlier load never replaces a newer one. */
   private loadCount = 0;
 
-  protected readonly loadState = this.state.asReadonly();
-  protected readonly book = this.bookState.asReadonly();
-  protected readonly bookId = this.bookIdState.asReadonly();
-  protected readonly currentPageId = this.currentPageIdState.asReadonly();
-  protected readonly bookmarkBusy = this.bookmarkBusyState.asReadonly();
-  protected readonly bookmarkFailed = this.bookmarkFailedState.asReadonly();
   /** The collapsed table of contents is built once opened: a long book's list costs to build. */
   protected readonly narrowTocOpen = signal(false);
 
   private readonly isQuiz = (component: BookComponent) => this.study.isQuiz(component);
 
-  protected readonly pages = computed(() => allPages(this.bookState()));
-  protected readonly index = computed(() => pageIndex(this.pages(), this.currentPageIdState()));
+  protected readonly pages = computed(() => allPages(this.book()));
+  protected readonly index = computed(() => pageIndex(this.pages(), this.currentPageId()));
   protected readonly current = computed<PageRef | null>(() => this.pages()[this.index()] ?? null);
-  protected readonly prev = computed(() =>
-    neighbourPage(this.pages(), this.currentPageIdState(), -1),
-  );
-  protected readonly next = computed(() =>
-    neighbourPage(this.pages(), this.currentPageIdState(), 1),
-  );
+  protected readonly prev = computed(() => neighbourPage(this.pages(), this.currentPageId(), -1));
+  protected readonly next = computed(() => neighbourPage(this.pages(), this.currentPageId(), 1));
   protected readonly isLast = computed(
     () => this.index() >= 0 && this.index() === this.pages().length - 1,
   );
-  protected readonly bookTitle = computed(() => this.study.text(this.bookState()?.title));
+  protected readonly bookTitle = computed(() => this.study.text(this.book()?.title));
 
   protected readonly pageBookmark = computed(() =>
-    bookmarkOf(this.bookmarksState(), this.currentPageIdState()),
+    bookmarkOf(this.bookmarksState(), this.currentPageId()),
   );
 
   /** Question ids per page id, worked out once per book: reading a question's choices is not free. */
@@ -145,7 +139,7 @@ export default class CloudReaderPage {
     const results = this.resultsState();
     const perPage = this.pageQuestions();
     return new Map(
-      (this.bookState()?.chapters ?? []).map((chapter) => [
+      (this.book()?.chapters ?? []).map((chapter) => [
         chapter.id,
         tally(
           chapter.pages.flatMap((page) => perPage.get(page.id) ?? []),
@@ -210,8 +204,8 @@ export default class CloudReaderPage {
   /** Loads the book, the learner's answers and bookmarks together, then picks the start page. */
   protected async open(bookId: string): Promise<void> {
     const load = ++this.loadCount;
-    this.bookIdState.set(bookId);
-    this.state.set('loading');
+    this.bookId.set(bookId);
+    this.loadState.set('loading');
     const [book, answers, bookmarks] = await Promise.all([
       this.study.book(bookId).catch(() => null),
       this.study.answers(bookId).catch(() => []),
@@ -222,26 +216,26 @@ export default class CloudReaderPage {
     this.choicesState.set(stored.choices);
     this.resultsState.set(stored.results);
     this.bookmarksState.set(bookmarks);
-    this.bookmarkFailedState.set(false);
-    this.bookState.set(book);
+    this.bookmarkFailed.set(false);
+    this.book.set(book);
     const pages = allPages(book);
     const requested = this.route.snapshot.queryParamMap.get('page');
-    this.currentPageIdState.set(
+    this.currentPageId.set(
       startPageId(pages, requested, readStorage(this.storage, lastPageKey(bookId))),
     );
     this.tutor.setContext(this.context(), true);
-    this.state.set(book ? 'reading' : 'failed');
+    this.loadState.set(book ? 'reading' : 'failed');
   }
 
   protected retry(): void {
-    void this.open(this.bookIdState());
+    void this.open(this.bookId());
   }
 
   protected goTo(pageId: string): void {
     if (pageIndex(this.pages(), pageId) < 0) return;
-    this.currentPageIdState.set(pageId);
-    this.bookmarkFailedState.set(false);
-    writeStorage(this.storage, lastPageKey(this.bookIdState()), pageId);
+    this.currentPageId.set(pageId);
+    this.bookmarkFailed.set(false);
+    writeStorage(this.storage, lastPageKey(this.bookId()), pageId);
     this.tutor.setContext(this.context());
     this.scrollToTop();
   }
@@ -256,11 +250,11 @@ export default class CloudReaderPage {
   }
 
   protected async toggleBookmark(): Promise<void> {
-    const book = this.bookState();
+    const book = this.book();
     const page = this.current()?.page;
-    if (!book || !page || this.bookmarkBusyState()) return;
-    this.bookmarkBusyState.set(true);
-    this.bookmarkFailedState.set(false);
+    if (!book || !page || this.bookmarkBusy()) return;
+    this.bookmarkBusy.set(true);
+    this.bookmarkFailed.set(false);
     const existing = this.pageBookmark();
     try {
       if (existing) {
@@ -271,9 +265,9 @@ export default class CloudReaderPage {
         this.bookmarksState.update((list) => withBookmark(list, added));
       }
     } catch {
-      this.bookmarkFailedState.set(true);
+      this.bookmarkFailed.set(true);
     } finally {
-      this.bookmarkBusyState.set(false);
+      this.bookmarkBusy.set(false);
     }
   }
 

@@ -229,7 +229,7 @@ export class QuizCardComponent {
 
   /** Undefined until the learner acts (the stored choice shows), null after "Try again". */
   private readonly picked = signal<number | null | undefined>(undefined);
-  private readonly saveFailedState = signal(false);
+  protected readonly saveFailed = signal(false);
   /** Counts the answers given on this card, so that only the latest save may report. */
   private answerCount = 0;
 
@@ -253,7 +253,6 @@ export class QuizCardComponent {
     const chosen = this.chosen();
     return quiz ? quiz.choices.map((_, index) => optionMark(quiz, index, chosen)) : [];
   });
-  protected readonly saveFailed = this.saveFailedState.asReadonly();
 
   protected choose(index: number): void {
     const quiz = this.q();
@@ -264,17 +263,17 @@ export class QuizCardComponent {
     else this.game.recordWrong();
     const componentId = this.component().id;
     this.answeredChange.emit({ componentId, correct });
-    this.saveFailedState.set(false);
+    this.saveFailed.set(false);
     const answer = ++this.answerCount;
     this.study.record(this.bookId(), componentId, correct, index, this.topic()).catch(() => {
       // A save that fails after the learner has moved on to a new answer says nothing.
-      if (answer === this.answerCount && this.answered()) this.saveFailedState.set(true);
+      if (answer === this.answerCount && this.answered()) this.saveFailed.set(true);
     });
   }
 
   protected retry(): void {
     this.picked.set(null);
-    this.saveFailedState.set(false);
+    this.saveFailed.set(false);
   }
 
   protected explain(): void {
