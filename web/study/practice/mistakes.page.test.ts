@@ -1,14 +1,12 @@
-import { Component, input, output } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/router';
 import { of } from 'rxjs';
 
 import { I18nService } from '../../core/i18n.service';
 import { deferred } from '../../core/testing';
-import { AnswerRecord, QuizItem } from '../shared/book';
+import { AnswerRecord } from '../shared/book';
+import { renderPracticePage } from './testing';
 import MistakesPage from './mistakes.page';
-import { QuestionRunnerComponent } from './question-runner';
-import { RunResult } from './runner-rules';
 import { StudyService } from '../shared/study.service';
 import {
   answerRecord as answer,
@@ -19,28 +17,6 @@ import {
   question,
   studyReading,
 } from '../shared/testing';
-import { TutorPanelComponent } from '../shared/tutor-panel';
-
-@Component({
-  selector: 'lmt-question-runner',
-  template: `<ol class="run">
-      @for (item of items(); track item.component.id) {
-        <li>{{ item.component.id }}</li>
-      }
-    </ol>
-    <button type="button" class="all-right" (click)="allRight()">all right</button>
-    <ng-content />`,
-})
-class RunnerStub {
-  readonly items = input.required<readonly QuizItem[]>();
-  readonly done = output<RunResult[]>();
-  allRight() {
-    this.done.emit(this.items().map((item) => ({ item, correct: true })));
-  }
-}
-
-@Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
-class TutorPanelStub {}
 
 const quiz = (id: string) => question(id, id);
 
@@ -78,18 +54,7 @@ function setup(options: {
       },
     ],
   });
-  TestBed.overrideComponent(MistakesPage, {
-    remove: { imports: [QuestionRunnerComponent, TutorPanelComponent] },
-    add: { imports: [RunnerStub, TutorPanelStub] },
-  });
-  const fixture = TestBed.createComponent(MistakesPage);
-  const host = fixture.nativeElement as HTMLElement;
-  const settle = async () => {
-    for (let i = 0; i < 3; i++) await new Promise((resolve) => setTimeout(resolve));
-    fixture.detectChanges();
-  };
-  const text = (id: string) => host.querySelector(`[data-testid=${id}]`)?.textContent?.trim();
-  const run = () => Array.from(host.querySelectorAll('.run li')).map((li) => li.textContent);
+  const { host, settle, text, runItems: run } = renderPracticePage(MistakesPage);
   return { host, settle, text, run, study };
 }
 

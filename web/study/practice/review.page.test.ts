@@ -1,4 +1,4 @@
-import { Component, input, output, signal } from '@angular/core';
+import { signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
@@ -6,10 +6,9 @@ import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { deferred } from '../../core/testing';
-import { QuizItem, RetentionItem } from '../shared/book';
-import { QuestionRunnerComponent } from './question-runner';
+import { RetentionItem } from '../shared/book';
+import { renderPracticePage } from './testing';
 import ReviewPage from './review.page';
-import { RunResult } from './runner-rules';
 import { StudyService } from '../shared/study.service';
 import {
   bookLoader,
@@ -20,22 +19,6 @@ import {
   question,
   studyReading,
 } from '../shared/testing';
-import { TutorPanelComponent } from '../shared/tutor-panel';
-
-@Component({
-  selector: 'lmt-question-runner',
-  template: `@for (item of items(); track item.component.id) {
-      <i class="run-item">{{ item.component.id }}</i>
-    }
-    <button type="button" class="finish" (click)="done.emit([])">finish</button>`,
-})
-class RunnerStub {
-  readonly items = input.required<readonly QuizItem[]>();
-  readonly done = output<RunResult[]>();
-}
-
-@Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
-class TutorPanelStub {}
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 const at = (offsetMs: number) => new Date(NOW + offsetMs).toISOString();
@@ -73,19 +56,9 @@ function setup(options: {
       { provide: I18nService, useValue: fakeI18n() },
     ],
   });
-  TestBed.overrideComponent(ReviewPage, {
-    remove: { imports: [QuestionRunnerComponent, TutorPanelComponent] },
-    add: { imports: [RunnerStub, TutorPanelStub] },
-  });
-  const fixture = TestBed.createComponent(ReviewPage);
-  const host = fixture.nativeElement as HTMLElement;
-  const settle = async () => {
-    for (let i = 0; i < 3; i++) await new Promise((resolve) => setTimeout(resolve));
-    fixture.detectChanges();
-  };
-  const text = (id: string) => host.querySelector(`[data-testid=${id}]`)?.textContent?.trim();
+  const { host, settle, text, runItems } = renderPracticePage(ReviewPage);
   const figures = () => [text('review-due'), text('review-later'), text('review-open')];
-  return { host, settle, text, figures, study };
+  return { host, settle, text, figures, runItems, study };
 }
 
 describe('ReviewPage', () => {
@@ -99,7 +72,7 @@ describe('ReviewPage', () => {
       retention('q1', 'b1', at(-30_000)),
     ];
     const saves = deferred<void>();
-    const { host, settle, text, figures, study } = setup({
+    const { host, settle, text, figures, runItems, study } = setup({
       retention: () => (calls++ === 0 ? Promise.resolve(first) : reload.promise),
       saved: saves.promise,
     });
@@ -115,9 +88,7 @@ describe('ReviewPage', () => {
 
     host.querySelector<HTMLButtonElement>('[data-testid=review-start]')?.click();
     await settle();
-    expect(Array.from(host.querySelectorAll('.run-item')).map((el) => el.textContent)).toEqual([
-      'q1',
-    ]);
+    expect(runItems()).toEqual(['q1']);
 
     host.querySelector<HTMLButtonElement>('.finish')?.click();
     await settle();

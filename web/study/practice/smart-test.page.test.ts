@@ -1,13 +1,12 @@
-import { Component, input, output, signal } from '@angular/core';
+import { signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { I18nService } from '../../core/i18n.service';
 import { deferred } from '../../core/testing';
-import { AnswerRecord, Enrollment, QuizItem } from '../shared/book';
-import { QuestionRunnerComponent } from './question-runner';
-import { RunResult } from './runner-rules';
+import { AnswerRecord, Enrollment } from '../shared/book';
+import { renderPracticePage } from './testing';
 import SmartTestPage from './smart-test.page';
 import { StudyService } from '../shared/study.service';
 import {
@@ -22,27 +21,6 @@ import {
   question,
   studyReading,
 } from '../shared/testing';
-import { TutorPanelComponent } from '../shared/tutor-panel';
-
-@Component({
-  selector: 'lmt-question-runner',
-  template: `@for (item of items(); track item.component.id) {
-      <i class="run-item">{{ item.component.id }}</i>
-    }
-    <button type="button" class="finish" (click)="done.emit([])">finish</button>
-    <button type="button" class="all-right" (click)="allRight()">all right</button>
-    <ng-content />`,
-})
-class RunnerStub {
-  readonly items = input.required<readonly QuizItem[]>();
-  readonly done = output<RunResult[]>();
-  allRight() {
-    this.done.emit(this.items().map((item) => ({ item, correct: true })));
-  }
-}
-
-@Component({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
-class TutorPanelStub {}
 
 /** A book of one chapter and one page holding the given questions. */
 const bookWith = (id: string, questions: string[]) =>
@@ -95,18 +73,7 @@ function setup(options: Options = {}) {
       { provide: I18nService, useValue: fakeI18n() },
     ],
   });
-  TestBed.overrideComponent(SmartTestPage, {
-    remove: { imports: [QuestionRunnerComponent, TutorPanelComponent] },
-    add: { imports: [RunnerStub, TutorPanelStub] },
-  });
-  const fixture = TestBed.createComponent(SmartTestPage);
-  const host = fixture.nativeElement as HTMLElement;
-  const settle = async () => {
-    for (let i = 0; i < 3; i++) await new Promise((resolve) => setTimeout(resolve));
-    fixture.detectChanges();
-  };
-  const find = <T extends HTMLElement>(id: string) => host.querySelector<T>(`[data-testid=${id}]`);
-  const text = (id: string) => find(id)?.textContent?.trim();
+  const { host, settle, find, text, runItems } = renderPracticePage(SmartTestPage);
   const pools = () => [text('pool-fresh'), text('pool-weak'), text('pool-known')];
   const button = (label: string) =>
     Array.from(host.querySelectorAll<HTMLButtonElement>('button')).find(
@@ -117,7 +84,7 @@ function setup(options: Options = {}) {
     select.value = bookId;
     select.dispatchEvent(new Event('change'));
   };
-  return { host, settle, find, text, pools, button, chooseBook, study };
+  return { host, settle, find, text, pools, button, chooseBook, runItems, study };
 }
 
 describe('SmartTestPage', () => {
@@ -162,7 +129,7 @@ describe('SmartTestPage', () => {
     await page.settle();
     page.find<HTMLButtonElement>('smart-start')?.click();
     await page.settle();
-    const run = Array.from(page.host.querySelectorAll('.run-item')).map((el) => el.textContent);
+    const run = page.runItems();
     expect(run.sort()).toEqual(['q1', 'q2', 'q3', 'q4']);
 
     page.host.querySelector<HTMLButtonElement>('.finish')?.click();

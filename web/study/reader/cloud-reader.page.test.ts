@@ -11,7 +11,7 @@ import CloudReaderPage from './cloud-reader.page';
 import { NotesService } from '../shared/notes.service';
 import { QuizAnswer, QuizCardComponent } from '../shared/quiz-card';
 import { StudyService } from '../shared/study.service';
-import { fakeI18n, question, studyReading } from '../shared/testing';
+import { fakeI18n, question, studyReading, TutorPanelStub } from '../shared/testing';
 import { TutorPanelComponent } from '../shared/tutor-panel';
 import { TutorService } from '../shared/tutor.service';
 
@@ -26,9 +26,6 @@ class QuizCardStub {
   readonly initialChoice = input<number | null>(null);
   readonly answeredChange = output<QuizAnswer>();
 }
-
-@Component({ selector: 'lmt-tutor-panel', template: '' })
-class TutorPanelStub {}
 
 const HOSTILE_HTML =
   '<p>Cells</p><script>window.__pwned=1</script><img src=x onerror="window.__pwned=2">' +

@@ -2,6 +2,8 @@
  * Builders and fakes shared by the study screens' unit tests (the browser
  * globals' fakes are in core/testing.ts). Only test files import this module.
  */
+import { Component as NgComponent } from '@angular/core';
+
 import { AnswerRecord, Book, Chapter, Component, Enrollment, Page } from './book';
 import { chapterTopic, isQuizComponent, quizItemsOf, quizOf, resolveText } from './study-rules';
 
@@ -90,3 +92,7 @@ export const studyReading = {
   quizzesOf: quizItemsOf,
   topicOf: chapterTopic,
 };
+
+/** Stands in for the tutor panel (`.tutor`) in a page's tests. */
+@NgComponent({ selector: 'lmt-tutor-panel', template: '<i class="tutor"></i>' })
+export class TutorPanelStub {}
