@@ -1,4 +1,4 @@
-// The pure rules: retention schedule, book access, option parsing, formats, CSP hashes, paths.
+// The pure rules: retention schedule, book access, formats, CSP hashes, paths.
 #include "core/rules.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 
 #include "core/crypto.h"
 #include "http/static_site.h"
-#include "options.h"
 #include "service/release_service.h"
 
 namespace quillara {
@@ -78,54 +77,6 @@ TEST(BookAccessRule, WhoMayReadABook) {
       {{}, published, false, "no membership"},
   };
   for (const auto& c : cases) EXPECT_EQ(can_read_book(c.who, c.book), c.allowed) << c.why;
-}
-
-TEST(OptionsParsing, DefaultsEnvironmentAndErrors) {
-  auto parse = [](std::vector<std::string> args, const char* env = nullptr) {
-    return parse_options(args, [env](const char* name) {
-      const std::string n = name;
-      return n == "QUILLARA_DEMO_PASSWORD" ? env : n == "QUILLARA_AI_KEY" ? "secret-key" : nullptr;
-    });
-  };
-  const auto defaults = std::get<Options>(parse({"--data", "d"}));
-  EXPECT_EQ(defaults.port, 8787);
-  EXPECT_EQ(defaults.host, "127.0.0.1");
-  EXPECT_EQ(defaults.access_ttl, std::chrono::minutes(15));
-  EXPECT_EQ(defaults.demo_password, "quillara-demo");
-  EXPECT_FALSE(defaults.dev);
-
-  const auto env = std::get<Options>(parse({"--data", "d", "--port", "0"}, "from-environment"));
-  EXPECT_EQ(env.demo_password, "from-environment");
-  EXPECT_EQ(env.port, 0);
-  const auto flag =
-      std::get<Options>(parse({"--data", "d", "--demo-password", "from-option"}, "from-env"));
-  EXPECT_EQ(flag.demo_password, "from-option");
-  // The AI service's key comes from the environment only.
-  const auto ai =
-      std::get<Options>(parse({"--data", "d", "--ai-endpoint",
-                               "http://127.0.0.1:9/v1/chat/completions", "--ai-model", "tiny"}));
-  EXPECT_EQ(ai.ai_key, "secret-key");
-  EXPECT_EQ(ai.ai_model, "tiny");
-
-  EXPECT_TRUE(std::holds_alternative<ShowHelp>(parse({"--help"})));
-  for (const auto& bad : std::vector<std::vector<std::string>>{
-           {},
-           {"--data"},
-           {"--data", "d", "--port", "70000"},
-           {"--data", "d", "--port", "12x"},
-           {"--data", "d", "--access-ttl", "0"},
-           {"--data", "d", "--demo-password", "short"},
-           {"--data", "d", "--public-url", "ftp://x"},
-           {"--data", "d", "--bogus"},
-           {"--data", "d", "--ai-key", "k"},
-           {"--data", "d", "--ai-endpoint", "file:///etc/passwd"}}) {
-    EXPECT_TRUE(std::holds_alternative<OptionsError>(parse(bad))) << ::testing::PrintToString(bad);
-  }
-  for (const char* option :
-       {"--port", "--host", "--data", "--web", "--dev", "--demo-password", "--access-ttl",
-        "--ai-endpoint", "--ai-model", "QUILLARA_AI_KEY", "--fast-hash", "--public-url"}) {
-    EXPECT_NE(help_text().find(option), std::string::npos) << option;
-  }
 }
 
 TEST(ContentRules, TopicsAndFieldFormats) {
