@@ -3,7 +3,9 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "core/rules.h"
+#include "core/content.h"
+#include "core/retention.h"
+#include "core/uploads.h"
 #include "embedded.h"
 #include "repo/assignment_repo.h"
 #include "repo/book_repo.h"
