@@ -1,10 +1,33 @@
 #include "options.h"
 
 #include <charconv>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string_view>
 
 namespace quillara {
 
 namespace {
+
+enum class Source { kArgument, kEnvironment };
+
+// Takes one value into the options; false when the value is not acceptable.
+using Apply = std::function<bool(Options&, const std::string& value, Source from)>;
+
+// One setting: how it is named on the command line and in the environment, what it defaults
+// to, how its value is checked and stored, and its line in --help.
+struct OptionSpec {
+  std::string_view name;        // command-line form; empty for environment-only settings
+  std::string_view value_name;  // empty for switches, which take no value
+  std::string_view env;         // read before the arguments, which override it
+  std::string_view fallback;    // the default as --help shows it; empty when none
+  std::string_view help;
+  std::string_view complaint;  // why a value was refused, after "<name>: "
+  Apply apply;                 // empty for --help
+  bool required = false;
+};
+
 std::optional<long> to_number(const std::string& s) {
   long v = 0;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -13,180 +36,261 @@ std::optional<long> to_number(const std::string& s) {
   }
   return v;
 }
+
+bool is_http_url(const std::string& s) {
+  return s.starts_with("http://") || s.starts_with("https://");
+}
+
+Apply switch_on(bool Options::*field, bool value) {
+  return [field, value](Options& o, const std::string& /*unused*/, Source /*unused*/) {
+    o.*field = value;
+    return true;
+  };
+}
+
+template <typename Field>
+Apply text(Field Options::*field, bool (*acceptable)(const std::string&)) {
+  return [field, acceptable](Options& o, const std::string& v, Source /*unused*/) {
+    if (!acceptable(v)) {
+      return false;
+    }
+    o.*field = v;
+    return true;
+  };
+}
+
+Apply whole_number(long min, long max, void (*store)(Options&, long)) {
+  return [min, max, store](Options& o, const std::string& v, Source /*unused*/) {
+    const auto n = to_number(v);
+    if (!n || *n < min || *n > max) {
+      return false;
+    }
+    store(o, *n);
+    return true;
+  };
+}
+
+bool anything(const std::string& /*unused*/) { return true; }
+bool not_empty(const std::string& s) { return !s.empty(); }
+
+bool take_public_url(Options& o, const std::string& v, Source /*unused*/) {
+  if (!is_http_url(v)) {
+    return false;
+  }
+  o.public_url = v;
+  while (o.public_url.ends_with('/')) {
+    o.public_url.pop_back();
+  }
+  return true;
+}
+
+bool take_demo_password(Options& o, const std::string& v, Source from) {
+  if (v.size() < 8) {
+    return false;
+  }
+  o.demo_password = v;
+  o.demo_password_source = from == Source::kArgument ? Options::PasswordSource::kOption
+                                                     : Options::PasswordSource::kEnvironment;
+  return true;
+}
+
+const std::vector<OptionSpec>& specs() {
+  static const std::vector<OptionSpec> table = {
+      {"--data", "DIR", "", "", "data folder (database, media, downloads/, releases.json)",
+       "needs a folder", text(&Options::data_dir, not_empty), true},
+      {"--port", "N", "", "8787",
+       "TCP port; 0 picks a free one. The first line printed is "
+       "\"listening on http://<host>:<port>\"",
+       "needs a port number from 0 to 65535",
+       whole_number(0, 65535, [](Options& o, long n) { o.port = static_cast<int>(n); })},
+      {"--host", "ADDR", "", "127.0.0.1", "address to listen on", "needs an address",
+       text(&Options::host, not_empty)},
+      {"--web", "DIR", "", "the build of the web client", "browser edition to serve",
+       "needs a folder", text(&Options::web_dir, anything)},
+      {"--public-url", "URL", "", "http://<host>:<port>", "origin used in mailed links",
+       "needs an http(s) URL", take_public_url},
+      {"--dev", "", "", "",
+       "development mode: enables /api/dev/outbox (mail written by the server)", "",
+       switch_on(&Options::dev, true)},
+      {"--demo-password", "PW", "QUILLARA_DEMO_PASSWORD", "quillara-demo",
+       "password of the demo accounts, used when the demo workspace is created",
+       "needs a password of at least 8 characters", take_demo_password},
+      {"--no-demo", "", "", "", "do not create the demo workspace on first start", "",
+       switch_on(&Options::seed_demo, false)},
+      {"--demo-assets", "DIR", "", "the build's demo-assets", "generated demo images and audio",
+       "needs a folder", text(&Options::demo_assets_dir, anything)},
+      {"--access-ttl", "MIN", "", "15", "access-token lifetime in minutes",
+       "needs minutes from 1 to 1440",
+       whole_number(1, 24L * 60,
+                    [](Options& o, long n) { o.access_ttl = std::chrono::minutes(n); })},
+      {"--refresh-ttl", "DAYS", "", "30", "refresh-token lifetime in days",
+       "needs days from 1 to 365",
+       whole_number(1, 365,
+                    [](Options& o, long n) { o.refresh_ttl = std::chrono::hours(24 * n); })},
+      {"--login-attempts", "N", "", "5",
+       "failed sign-ins per address and client in 15 minutes before 429",
+       "needs a number from 1 to 1000",
+       whole_number(1, 1000, [](Options& o, long n) { o.login_attempts = static_cast<int>(n); })},
+      {"--threads", "N", "", "32", "worker threads", "needs a number from 1 to 256",
+       whole_number(1, 256, [](Options& o, long n) { o.threads = static_cast<int>(n); })},
+      {"--ai-endpoint", "URL", "", "",
+       "chat-completions address of an AI service for the tutor (for example "
+       "http://127.0.0.1:8080/v1/chat/completions); without it the tutor answers offline from "
+       "the material it is sent",
+       "needs an http(s) URL", text(&Options::ai_endpoint, is_http_url)},
+      {"--ai-model", "NAME", "", "", "model named in the AI service requests", "needs a model name",
+       text(&Options::ai_model, not_empty)},
+      {"", "", "QUILLARA_AI_KEY", "",
+       "API key of the AI service, sent as a bearer token; from the environment only, never "
+       "printed",
+       "needs a key", text(&Options::ai_key, anything)},
+      {"--fast-hash", "", "", "",
+       "cheap password hashing; for automated tests only, never for "
+       "real data",
+       "", switch_on(&Options::fast_hash, true)},
+      {"--help", "", "", "", "show this text", "", {}},
+  };
+  return table;
+}
+
+const OptionSpec* find_spec(const std::string& name) {
+  for (const auto& spec : specs()) {
+    if (!spec.name.empty() && (spec.name == name || (spec.name == "--help" && name == "-h"))) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// Appends `words` to `out`, wrapped to lines of at most `width` characters that start at
+// column `indent`; the first line continues wherever `out` ends.
+void append_wrapped(std::string& out, std::string_view words, std::size_t indent,
+                    std::size_t width) {
+  std::istringstream in{std::string(words)};
+  std::size_t column = out.size() - (out.rfind('\n') + 1);
+  bool line_start = true;
+  for (std::string word; in >> word;) {
+    if (!line_start && column + 1 + word.size() > width) {
+      out += '\n' + std::string(indent, ' ');
+      column = indent;
+      line_start = true;
+    }
+    if (!line_start) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    line_start = false;
+  }
+}
+
+std::string help_line(const OptionSpec& spec) {
+  constexpr std::size_t kHelpColumn = 24;
+  constexpr std::size_t kWidth = 98;
+  std::string line = "  ";
+  line += spec.name.empty() ? spec.env : spec.name;
+  if (!spec.value_name.empty()) {
+    line += ' ';
+    line += spec.value_name;
+  }
+  line += line.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - line.size(), ' ')
+                                         : "\n" + std::string(kHelpColumn, ' ');
+  std::string words{spec.help};
+  if (spec.required) {
+    words += "; required";
+  }
+  if (!spec.fallback.empty() || (!spec.env.empty() && !spec.name.empty())) {
+    words += " (";
+    if (!spec.fallback.empty()) {
+      words += "default ";
+      words += spec.fallback;
+    }
+    if (!spec.env.empty() && !spec.name.empty()) {
+      words += spec.fallback.empty() ? "also " : "; also ";
+      words += spec.env;
+    }
+    words += ")";
+  }
+  append_wrapped(line, words, kHelpColumn, kWidth);
+  return line + '\n';
+}
+
+std::string complaint(std::string_view who, const OptionSpec& spec) {
+  std::string message{who};
+  message += ": ";
+  message += spec.complaint;
+  return message;
+}
+
 }  // namespace
 
 std::string help_text() {
-  return R"(Usage: quillara-server --data DIR [options]
+  std::string out = R"(Usage: quillara-server --data DIR [options]
 
 The reference platform server: the JSON API under /api, installers and update files under
 /downloads/, and the browser edition of the client for every other path. On its first start in
 DIR it creates the database and a demo workspace.
 
 Options:
-  --data DIR            data folder (database, media, downloads/, releases.json); required
-  --port N              TCP port (default 8787; 0 picks a free one). The first line printed is
-                        "listening on http://<host>:<port>"
-  --host ADDR           address to listen on (default 127.0.0.1)
-  --web DIR             browser edition to serve (default: the build of the web client)
-  --public-url URL      origin used in mailed links (default http://<host>:<port>)
-  --dev                 development mode: enables /api/dev/outbox (mail written by the server)
-  --demo-password PW    password of the demo accounts, used when the demo workspace is created
-                        (default quillara-demo; also QUILLARA_DEMO_PASSWORD)
-  --no-demo             do not create the demo workspace on first start
-  --demo-assets DIR     generated demo images and audio (default: the build's demo-assets)
-  --access-ttl MIN      access-token lifetime in minutes (default 15)
-  --refresh-ttl DAYS    refresh-token lifetime in days (default 30)
-  --login-attempts N    failed sign-ins per address and client in 15 minutes before 429
-                        (default 5)
-  --threads N           worker threads (default 32)
-  --ai-endpoint URL     chat-completions address of an AI service for the tutor (for example
-                        http://127.0.0.1:8080/v1/chat/completions); without it the tutor
-                        answers offline from the material it is sent. Its API key, when it
-                        needs one, is read from QUILLARA_AI_KEY
-  --ai-model NAME       model named in the AI service requests
-  --fast-hash           cheap password hashing; for automated tests only, never for real data
-  --help                show this text
 )";
+  for (const auto& spec : specs()) {
+    if (!spec.name.empty()) {
+      out += help_line(spec);
+    }
+  }
+  out += "\nEnvironment:\n";
+  for (const auto& spec : specs()) {
+    if (spec.name.empty()) {
+      out += help_line(spec);
+    }
+  }
+  return out;
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args,
                             const std::function<const char*(const char*)>& getenv) {
   Options o;
-  if (const char* env = getenv("QUILLARA_DEMO_PASSWORD"); env && *env) {
-    o.demo_password = env;
-    o.demo_password_source = Options::PasswordSource::kEnvironment;
+  // An unusable environment value only matters when no argument replaces it.
+  std::map<const OptionSpec*, std::string> env_errors;
+  for (const auto& spec : specs()) {
+    if (spec.env.empty()) {
+      continue;
+    }
+    const char* value = getenv(std::string(spec.env).c_str());
+    if (value != nullptr && *value != '\0' && !spec.apply(o, value, Source::kEnvironment)) {
+      env_errors[&spec] = complaint(spec.env, spec);
+    }
   }
-  if (const char* key = getenv("QUILLARA_AI_KEY"); key && *key) {
-    o.ai_key = key;
-  }
-  bool have_data = false;
+  std::set<const OptionSpec*> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    auto number = [&](long min, long max) -> std::optional<long> {
-      auto v = value();
-      if (!v) {
-        return std::nullopt;
-      }
-      auto n = to_number(*v);
-      if (!n || *n < min || *n > max) {
-        return std::nullopt;
-      }
-      return n;
-    };
-    auto bad = [&](const std::string& what) {
-      std::string message = a;
-      message += ": ";
-      message += what;
-      return OptionsError{message};
-    };
-
-    if (a == "--help" || a == "-h") {
+    const OptionSpec* spec = find_spec(args[i]);
+    if (spec == nullptr) {
+      return OptionsError{"unknown option " + args[i] + " (see --help)"};
+    }
+    if (!spec->apply) {
       return ShowHelp{};
     }
-    if (a == "--dev") {
-      o.dev = true;
-    } else if (a == "--fast-hash") {
-      o.fast_hash = true;
-    } else if (a == "--no-demo") {
-      o.seed_demo = false;
-    } else if (a == "--data") {
-      auto v = value();
-      if (!v || v->empty()) {
-        return bad("needs a folder");
+    std::string value;
+    if (!spec->value_name.empty()) {
+      if (i + 1 >= args.size()) {
+        return OptionsError{complaint(args[i], *spec)};
       }
-      o.data_dir = *v;
-      have_data = true;
-    } else if (a == "--web") {
-      auto v = value();
-      if (!v) {
-        return bad("needs a folder");
-      }
-      o.web_dir = *v;
-    } else if (a == "--demo-assets") {
-      auto v = value();
-      if (!v) {
-        return bad("needs a folder");
-      }
-      o.demo_assets_dir = *v;
-    } else if (a == "--host") {
-      auto v = value();
-      if (!v || v->empty()) {
-        return bad("needs an address");
-      }
-      o.host = *v;
-    } else if (a == "--public-url") {
-      auto v = value();
-      if (!v || (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0)) {
-        return bad("needs an http(s) URL");
-      }
-      o.public_url = *v;
-      while (!o.public_url.empty() && o.public_url.back() == '/') {
-        o.public_url.pop_back();
-      }
-    } else if (a == "--demo-password") {
-      auto v = value();
-      if (!v || v->size() < 8) {
-        return bad("needs a password of at least 8 characters");
-      }
-      o.demo_password = *v;
-      o.demo_password_source = Options::PasswordSource::kOption;
-    } else if (a == "--ai-endpoint") {
-      auto v = value();
-      if (!v || (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0)) {
-        return bad("needs an http(s) URL");
-      }
-      o.ai_endpoint = *v;
-    } else if (a == "--ai-model") {
-      auto v = value();
-      if (!v || v->empty()) {
-        return bad("needs a model name");
-      }
-      o.ai_model = *v;
-    } else if (a == "--port") {
-      auto n = number(0, 65535);
-      if (!n) {
-        return bad("needs a port number from 0 to 65535");
-      }
-      o.port = static_cast<int>(*n);
-    } else if (a == "--access-ttl") {
-      auto n = number(1, 24L * 60);
-      if (!n) {
-        return bad("needs minutes from 1 to 1440");
-      }
-      o.access_ttl = std::chrono::minutes(*n);
-    } else if (a == "--refresh-ttl") {
-      auto n = number(1, 365);
-      if (!n) {
-        return bad("needs days from 1 to 365");
-      }
-      o.refresh_ttl = std::chrono::hours(24 * *n);
-    } else if (a == "--login-attempts") {
-      auto n = number(1, 1000);
-      if (!n) {
-        return bad("needs a number from 1 to 1000");
-      }
-      o.login_attempts = static_cast<int>(*n);
-    } else if (a == "--threads") {
-      auto n = number(1, 256);
-      if (!n) {
-        return bad("needs a number from 1 to 256");
-      }
-      o.threads = static_cast<int>(*n);
-    } else {
-      return OptionsError{"unknown option " + a + " (see --help)"};
+      value = args[++i];
     }
+    if (!spec->apply(o, value, Source::kArgument)) {
+      return OptionsError{complaint(spec->name, *spec)};
+    }
+    given.insert(spec);
   }
-  if (!have_data) {
-    return OptionsError{"--data DIR is required (see --help)"};
-  }
-  if (o.demo_password.size() < 8) {
-    return OptionsError{"QUILLARA_DEMO_PASSWORD must have at least 8 characters"};
+  for (const auto& spec : specs()) {
+    if (spec.required && !given.contains(&spec)) {
+      return OptionsError{std::string(spec.name) + " " + std::string(spec.value_name) +
+                          " is required (see --help)"};
+    }
+    if (env_errors.contains(&spec) && !given.contains(&spec)) {
+      return OptionsError{env_errors[&spec]};
+    }
   }
   return o;
 }

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rules.h"
+#include "core/access.h"
 
 namespace quillara {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/crypto.h"
-#include "core/rules.h"
+#include "core/uploads.h"
 #include "http/router.h"
 
 namespace quillara::http {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rules.h"
+#include "core/access.h"
 #include "db/database.h"
 
 namespace quillara::repo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rules.h"
+#include "core/retention.h"
 #include "db/database.h"
 
 namespace quillara::repo {

@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "http/errors.h"
 #include "repo/book_repo.h"
 #include "repo/outbox_repo.h"

@@ -2,7 +2,8 @@
 
 #include <iostream>
 
-#include "core/rules.h"
+#include "core/access.h"
+#include "core/text.h"
 #include "http/errors.h"
 #include "repo/ai_usage_repo.h"
 

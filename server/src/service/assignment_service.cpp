@@ -2,8 +2,9 @@
 
 #include <set>
 
+#include "core/content.h"
 #include "core/crypto.h"
-#include "core/rules.h"
+#include "core/text.h"
 #include "http/errors.h"
 #include "repo/book_repo.h"
 #include "repo/study_repo.h"

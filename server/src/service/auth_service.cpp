@@ -1,7 +1,8 @@
 #include "service/auth_service.h"
 
+#include "core/access.h"
 #include "core/crypto.h"
-#include "core/rules.h"
+#include "core/text.h"
 #include "http/errors.h"
 #include "repo/outbox_repo.h"
 #include "repo/session_repo.h"

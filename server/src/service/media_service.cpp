@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/crypto.h"
-#include "core/rules.h"
+#include "core/uploads.h"
 #include "http/errors.h"
 #include "http/static_site.h"
 

@@ -1,7 +1,10 @@
 #include "service/study_service.h"
 
+#include "core/content.h"
 #include "core/crypto.h"
-#include "core/rules.h"
+#include "core/notes.h"
+#include "core/retention.h"
+#include "core/text.h"
 #include "http/errors.h"
 #include "repo/book_repo.h"
 #include "repo/study_repo.h"

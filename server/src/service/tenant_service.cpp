@@ -1,6 +1,7 @@
 #include "service/tenant_service.h"
 
-#include "core/rules.h"
+#include "core/access.h"
+#include "core/text.h"
 #include "http/errors.h"
 
 namespace quillara::service {

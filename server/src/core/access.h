@@ -1,0 +1,49 @@
+#pragma once
+// Roles, and who may read a book or see and change a workspace's branding.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillara {
+
+enum class Role {
+  kSuperAdmin,
+  kPublisherOwner,
+  kPublisherEditor,
+  kSchoolAdmin,
+  kTeacher,
+  kLearner,
+  kParent,
+  kCoach
+};
+
+std::optional<Role> parse_role(const std::string& text);
+std::string role_name(Role role);
+
+struct Membership {
+  std::string tenant_id;
+  Role role;
+};
+
+bool has_role(const std::vector<Membership>& ms, Role role);
+bool has_role_in(const std::vector<Membership>& ms, const std::string& tenant_id,
+                 std::initializer_list<Role> roles);
+
+// What the database knows about one book in relation to one viewer.
+struct BookAccessFacts {
+  std::string owner_tenant_id;
+  bool published = false;
+  bool self_enrolled = false;
+  std::set<std::string> enrolling_schools;  // schools whose learners are enrolled in the book
+  bool linked_learner_enrolled = false;     // a learner the viewer is parent or coach of
+};
+
+// Publishers see every book of their own workspace; everybody else sees published books only,
+// and only those reaching them: their own enrolment, their school's enrolments (teachers and
+// school administrators), their linked learners' enrolments (parents and coaches).
+bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts& book);
+bool can_view_branding(const std::vector<Membership>& viewer, const std::string& tenant_id);
+bool can_edit_branding(const std::vector<Membership>& viewer, const std::string& tenant_id);
+
+}  // namespace quillara

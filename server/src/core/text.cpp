@@ -1,0 +1,102 @@
+#include "core/text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quillara {
+
+namespace {
+bool all_of_chars(const std::string& s, std::size_t max, bool (*ok)(char)) {
+  return !s.empty() && s.size() <= max && std::all_of(s.begin(), s.end(), ok);
+}
+}  // namespace
+
+std::string trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) {
+    return "";
+  }
+  const auto last = s.find_last_not_of(" \t\r\n\f\v");
+  return s.substr(first, last - first + 1);
+}
+
+std::size_t text_length(const std::string& utf8) {
+  // Every byte except UTF-8 continuation bytes starts a character.
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+bool is_hex_colour(const std::string& s) {
+  return s.size() == 7 && s[0] == '#' &&
+         std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(c) != 0; });
+}
+
+bool is_image_reference(const std::string& s) {
+  if (s.size() > 2048) {
+    return false;
+  }
+  const bool https = s.starts_with("https://") && s.size() > 8;
+  const bool media = s.starts_with("/media/") && s.find("..") == std::string::npos;
+  return (https || media) && std::none_of(s.begin(), s.end(), [](char c) {
+           return c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == ' ' ||
+                  static_cast<unsigned char>(c) < 0x20;
+         });
+}
+
+bool is_identifier(const std::string& s) {
+  return all_of_chars(s, 80, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_' || c == '.';
+  });
+}
+
+bool is_slug(const std::string& s) {
+  return all_of_chars(
+      s, 60, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; });
+}
+
+bool is_plausible_email(const std::string& s) {
+  if (s.size() > 254) {
+    return false;
+  }
+  if (std::any_of(s.begin(), s.end(),
+                  [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; })) {
+    return false;
+  }
+  const auto at = s.find('@');
+  if (at == std::string::npos || at == 0 || s.find('@', at + 1) != std::string::npos) {
+    return false;
+  }
+  const auto dot = s.find('.', at + 2);
+  return dot != std::string::npos && dot + 1 < s.size();
+}
+
+std::string normalise_email(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) {
+    return "";
+  }
+  const auto last = s.find_last_not_of(" \t\r\n");
+  std::string out = s.substr(first, last - first + 1);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(c < 0x80 ? std::tolower(c) : c); });
+  return out;
+}
+
+bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars) {
+  if (v.is_string()) {
+    return v.get_ref<const std::string&>().size() <= max_chars;
+  }
+  if (!v.is_object() || v.size() > 40) {
+    return false;
+  }
+  for (const auto& [lang, text] : v.items()) {
+    if (lang.empty() || lang.size() > 12 || !text.is_string() ||
+        text.get_ref<const std::string&>().size() > max_chars) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace quillara

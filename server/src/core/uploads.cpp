@@ -1,0 +1,139 @@
+#include "core/uploads.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace quillara {
+
+std::optional<UploadRule> upload_rule(const std::string& purpose) {
+  constexpr std::size_t kMiB = std::size_t{1024} * 1024;
+  if (purpose == "avatar") {
+    return UploadRule{{"image/png", "image/jpeg", "image/webp"}, 5 * kMiB};
+  }
+  if (purpose == "logo") {
+    return UploadRule{{"image/png", "image/jpeg", "image/webp", "image/svg+xml"}, 2 * kMiB, true};
+  }
+  if (purpose == "attachment") {
+    return UploadRule{{"image/png", "image/jpeg", "image/webp", "image/gif", "image/svg+xml",
+                       "audio/mpeg", "audio/wav", "audio/x-wav", "audio/ogg", "audio/webm",
+                       "audio/mp4", "video/mp4", "video/webm", "application/pdf"},
+                      20 * kMiB};
+  }
+  return std::nullopt;
+}
+
+bool may_upload(const std::vector<Membership>& viewer, const std::string& purpose) {
+  if (viewer.empty()) {
+    return false;
+  }
+  if (purpose == "avatar") {
+    return true;
+  }
+  for (const auto& m : viewer) {
+    switch (m.role) {
+      case Role::kSuperAdmin:
+      case Role::kPublisherOwner:
+      case Role::kSchoolAdmin:
+        return true;
+      case Role::kPublisherEditor:
+      case Role::kTeacher:
+        if (purpose == "attachment") {
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+namespace {
+constexpr std::array<std::pair<const char*, const char*>, 22> kTypes{{
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"webp", "image/webp"},
+    {"gif", "image/gif"},
+    {"svg", "image/svg+xml"},
+    {"ico", "image/x-icon"},
+    {"mp3", "audio/mpeg"},
+    {"wav", "audio/wav"},
+    {"ogg", "audio/ogg"},
+    {"weba", "audio/webm"},
+    {"m4a", "audio/mp4"},
+    {"mp4", "video/mp4"},
+    {"webm", "video/webm"},
+    {"pdf", "application/pdf"},
+    {"html", "text/html; charset=utf-8"},
+    {"js", "text/javascript; charset=utf-8"},
+    {"css", "text/css; charset=utf-8"},
+    {"json", "application/json"},
+    {"webmanifest", "application/manifest+json"},
+    {"woff2", "font/woff2"},
+    {"txt", "text/plain; charset=utf-8"},
+}};
+}  // namespace
+
+std::string extension_for(const std::string& content_type) {
+  if (content_type == "audio/x-wav") {
+    return "wav";
+  }
+  for (const auto& [ext, type] : kTypes) {
+    if (content_type == type && std::string(ext) != "jpeg") {
+      return ext;
+    }
+  }
+  return "bin";
+}
+
+std::string content_type_for_path(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return "application/octet-stream";
+  }
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == "mjs") {
+    return "text/javascript; charset=utf-8";
+  }
+  if (ext == "map") {
+    return "application/json";
+  }
+  if (ext == "woff") {
+    return "font/woff";
+  }
+  if (ext == "ttf") {
+    return "font/ttf";
+  }
+  if (ext == "xml") {
+    return "application/xml";
+  }
+  if (ext == "exe") {
+    return "application/vnd.microsoft.portable-executable";
+  }
+  if (ext == "msi") {
+    return "application/x-msi";
+  }
+  if (ext == "apk") {
+    return "application/vnd.android.package-archive";
+  }
+  if (ext == "deb") {
+    return "application/vnd.debian.binary-package";
+  }
+  if (ext == "sig") {
+    return "application/octet-stream";
+  }
+  for (const auto& [e, type] : kTypes) {
+    if (ext == e) {
+      return type;
+    }
+  }
+  return "application/octet-stream";
+}
+
+}  // namespace quillara

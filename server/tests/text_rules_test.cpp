@@ -1,0 +1,38 @@
+// Formats of text fields and the rules for learners' notes.
+#include <gtest/gtest.h>
+
+#include "core/notes.h"
+#include "core/text.h"
+
+namespace quillara {
+namespace {
+
+TEST(TextRules, FieldFormats) {
+  EXPECT_TRUE(is_hex_colour("#8f1E1e"));
+  EXPECT_FALSE(is_hex_colour("8f1e1e"));
+  EXPECT_FALSE(is_hex_colour("#8f1e1"));
+  EXPECT_TRUE(is_image_reference("https://cdn.example/logo.svg"));
+  EXPECT_TRUE(is_image_reference("/media/public/logo/a.png"));
+  for (const char* bad : {"http://x/y.png", "javascript:alert(1)", "/media/../quillara.db",
+                          "https://x/\"onerror=1", "data:image/png;base64,AAAA"}) {
+    EXPECT_FALSE(is_image_reference(bad)) << bad;
+  }
+  EXPECT_EQ(normalise_email("  Ada@Example.ORG \n"), "ada@example.org");
+  EXPECT_TRUE(is_plausible_email("a@b.co"));
+  EXPECT_FALSE(is_plausible_email("a@b"));
+  EXPECT_FALSE(is_plausible_email("a b@c.de"));
+}
+
+TEST(TextRules, TrimAndLength) {
+  EXPECT_EQ(trim(" \t a b \n"), "a b");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(text_length("aé€😀"), 4u);
+}
+
+TEST(NoteRules, Colours) {
+  EXPECT_TRUE(is_note_colour("pink"));
+  EXPECT_FALSE(is_note_colour("Pink"));
+}
+
+}  // namespace
+}  // namespace quillara
