@@ -39,6 +39,16 @@ Options:
   --login-attempts N    failed sign-ins per address and client in 15 minutes before 429
                         (default 5)
   --threads N           worker threads (default 32)
+  --hash-concurrency N  password hashes computed at once (default 2)
+  --hash-queue N        sign-ins waiting for a hash slot before 503 (default 16)
+  --hash-wait SECONDS   longest wait for a hash slot before 503 (default 5)
+  --tutor-streams N     open AI tutor streams per user (default 2)
+  --tutor-daily-tokens N
+                        AI tutor tokens per user per UTC day, estimated at four characters a
+                        token when the service does not count them (default 100000)
+  --tutor-stall SECONDS longest silence of the AI service before the stream ends with an
+                        error (default 30)
+  --upload-quota MB     upload bytes a user may keep, in MiB (default 200)
   --ai-endpoint URL     chat-completions address of an AI service for the tutor (for example
                         http://127.0.0.1:8080/v1/chat/completions); without it the tutor
                         answers offline from the material it is sent. Its API key, when it
@@ -178,6 +188,36 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
         return bad("needs a number from 1 to 256");
       }
       o.threads = static_cast<int>(*n);
+    } else if (a == "--hash-concurrency" || a == "--hash-queue" || a == "--hash-wait" ||
+               a == "--tutor-streams" || a == "--tutor-stall") {
+      auto n = number(a == "--hash-queue" ? 0 : 1, 1000);
+      if (!n) {
+        return bad(a == "--hash-queue" ? "needs a number from 0 to 1000"
+                                       : "needs a number from 1 to 1000");
+      }
+      if (a == "--hash-concurrency") {
+        o.hash_concurrency = static_cast<int>(*n);
+      } else if (a == "--hash-queue") {
+        o.hash_queue = static_cast<int>(*n);
+      } else if (a == "--hash-wait") {
+        o.hash_wait = std::chrono::seconds(*n);
+      } else if (a == "--tutor-streams") {
+        o.tutor_streams = static_cast<int>(*n);
+      } else {
+        o.tutor_stall = std::chrono::seconds(*n);
+      }
+    } else if (a == "--tutor-daily-tokens") {
+      auto n = number(0, 1000000000);
+      if (!n) {
+        return bad("needs a number from 0 to 1000000000");
+      }
+      o.tutor_daily_tokens = *n;
+    } else if (a == "--upload-quota") {
+      auto n = number(1, 1000000);
+      if (!n) {
+        return bad("needs a number from 1 to 1000000");
+      }
+      o.upload_quota_mb = *n;
     } else {
       return OptionsError{"unknown option " + a + " (see --help)"};
     }
