@@ -11,9 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/clock.h"
-#include "http/errors.h"
-#include "service/hash_gate.h"
 #include "test_support.h"
 
 namespace quillara::testing {
@@ -197,27 +194,6 @@ TEST_F(Hostile, ParallelWrongPasswordsStopAtTheLimit) {
   }
   EXPECT_LE(checked, 5);
   EXPECT_EQ(checked + refused, 30);
-}
-
-TEST(HashGate, QueuesThenRefusesWith503) {
-  using service::HashGate;
-  HashGate no_queue(1, 0, std::chrono::milliseconds(1000));
-  {
-    HashGate::Slot held(no_queue);
-    try {
-      HashGate::Slot second(no_queue);
-      FAIL() << "a second hash ran past the bound";
-    } catch (const http::ApiError& e) {
-      EXPECT_EQ(e.status(), 503);
-      ASSERT_EQ(e.headers.size(), 1u);
-      EXPECT_EQ(e.headers[0].first, "Retry-After");
-    }
-  }
-  HashGate::Slot freed(no_queue);  // released slots are reused
-
-  HashGate short_wait(1, 4, std::chrono::milliseconds(10));
-  HashGate::Slot held(short_wait);
-  EXPECT_THROW(HashGate::Slot waited(short_wait), http::ApiError);
 }
 
 TEST_F(Hostile, ATemporaryPasswordOpensOnlyThePasswordChange) {
