@@ -67,6 +67,46 @@ std::string system_prompt(const std::string& language, const std::string& materi
   }
   return prompt;
 }
+struct Conversation {
+  std::vector<tutor::ChatMessage> turns;  // user and assistant turns only
+  std::string material;
+  std::string language;
+};
+
+// Checks the messages (400) and splits them: a client's system turn is never passed on; only
+// the material and the language it names are read out of it.
+Conversation read_conversation(const json& messages) {
+  Conversation out;
+  bool asked = false;
+  for (const auto& m : messages) {
+    if (!m.is_object() || !m.contains("role") || !m["role"].is_string() || !m.contains("content") ||
+        !m["content"].is_string()) {
+      throw http::bad_request("Every message needs a 'role' and a 'content' text.");
+    }
+    const auto role = m["role"].get<std::string>();
+    if (role != "system" && role != "user" && role != "assistant") {
+      throw http::bad_request("A message's 'role' must be system, user or assistant.");
+    }
+    auto content = m["content"].get<std::string>();
+    if (tutor::char_count(content) > kMostMessageChars) {
+      throw http::bad_request("A message is too long.");
+    }
+    if (role == "system") {
+      out.material = line_after(content, "Current material: ").value_or(out.material);
+      if (auto lang = line_after(content, "Always answer in ")) {
+        out.language = *lang;
+      }
+      continue;
+    }
+    asked = asked || role == "user";
+    out.turns.push_back({role, std::move(content)});
+  }
+  if (!asked) {
+    throw http::bad_request("The conversation has no question.");
+  }
+  return out;
+}
+
 }  // namespace
 
 ChatRequest AiService::parse(const Principal& who, const http::Body& body) const {
@@ -86,45 +126,16 @@ ChatRequest AiService::parse(const Principal& who, const http::Body& body) const
       doc["messages"].size() > kMostMessages) {
     throw http::bad_request("Field 'messages' must be a list of 1 to 40 messages.");
   }
-  bool asked = false;
-  std::string material;
-  std::string language;
-  std::vector<tutor::ChatMessage> turns;
-  for (const auto& m : doc["messages"]) {
-    if (!m.is_object() || !m.contains("role") || !m["role"].is_string() || !m.contains("content") ||
-        !m["content"].is_string()) {
-      throw http::bad_request("Every message needs a 'role' and a 'content' text.");
-    }
-    const auto role = m["role"].get<std::string>();
-    if (role != "system" && role != "user" && role != "assistant") {
-      throw http::bad_request("A message's 'role' must be system, user or assistant.");
-    }
-    auto content = m["content"].get<std::string>();
-    if (tutor::char_count(content) > kMostMessageChars) {
-      throw http::bad_request("A message is too long.");
-    }
-    if (role == "system") {
-      // Never passed on: only the material and the language are read out of it.
-      material = line_after(content, "Current material: ").value_or(material);
-      if (auto lang = line_after(content, "Always answer in ")) {
-        language = *lang;
-      }
-      continue;
-    }
-    asked = asked || role == "user";
-    turns.push_back({role, std::move(content)});
-  }
-  if (!asked) {
-    throw http::bad_request("The conversation has no question.");
-  }
+  auto conversation = read_conversation(doc["messages"]);
   if (auto context = body.optional_string("context", kMostMessageChars * 4)) {
-    material = *context;
+    conversation.material = *context;
   }
   if (auto lang = body.optional_string("language", 200)) {
-    language = *lang;
+    conversation.language = *lang;
   }
-  out.messages.push_back({"system", system_prompt(language_name(language), material)});
-  for (auto& turn : turns) {
+  out.messages.push_back(
+      {"system", system_prompt(language_name(conversation.language), conversation.material)});
+  for (auto& turn : conversation.turns) {
     out.messages.push_back(std::move(turn));
   }
   if (auto tenant = body.optional_string("tenant_id", 80)) {
