@@ -70,8 +70,12 @@ App::App(Options options, const Clock& clock)
   impl_->study = std::make_unique<service::StudyService>(d, clock);
   impl_->assignments = std::make_unique<service::AssignmentService>(d, clock);
   impl_->ai = std::make_unique<service::AiService>(
-      d, clock, service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key});
-  impl_->media = std::make_unique<service::MediaService>(d, clock, o.data_dir / "media");
+      d, clock,
+      service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key,
+                          static_cast<long>(o.tutor_stall.count())},
+      service::TutorLimits{o.tutor_streams, o.tutor_daily_tokens});
+  impl_->media = std::make_unique<service::MediaService>(
+      d, clock, o.data_dir / "media", static_cast<std::uintmax_t>(o.upload_quota_mb) * 1024 * 1024);
   impl_->notifications = std::make_unique<service::NotificationService>(d, clock);
   impl_->releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
   impl_->site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");

@@ -33,6 +33,17 @@ struct Options {
   std::string ai_key;      // from QUILLARA_AI_KEY only; never printed
   int login_attempts = 5;  // failed sign-ins per address and client within 15 minutes
   int threads = 32;
+  // Password hashes running at once, callers queued for one, and how long they wait before 503.
+  int hash_concurrency = 2;
+  int hash_queue = 16;
+  std::chrono::seconds hash_wait{5};
+  // AI tutor: open streams per user, estimated tokens per user per UTC day, and how long the AI
+  // service may send nothing before the stream ends with an error event.
+  int tutor_streams = 2;
+  long long tutor_daily_tokens = 100000;
+  std::chrono::seconds tutor_stall{30};
+  // Bytes of uploads a user may keep, in MiB.
+  long long upload_quota_mb = 200;
 };
 
 struct ShowHelp {};

@@ -106,7 +106,7 @@ const Case kCases[] = {
     {"GET",
      "/api/media/file/books/bk-light/tone.wav",
      "",
-     {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+     {401, 200, 200, 200, 200, 200, 200, 200, 200, 403}},
     {"GET",
      "/api/media/file/public/covers/light.svg",
      "",

@@ -17,9 +17,10 @@ class AssignmentTest : public ::testing::Test {
   std::string learner = server.login(demo("learner3"));
 
   void answer(const std::string& book, const std::string& component, bool correct) {
+    const int chosen = choice_for(server, learner, book, component, correct);
     const auto r = server.post(
-        "/api/me/answers", {{"book_id", book}, {"component_id", component}, {"correct", correct}},
-        learner);
+        "/api/me/answers",
+        {{"book_id", book}, {"component_id", component}, {"chosen", {{"index", chosen}}}}, learner);
     ASSERT_EQ(r.status, 201) << r.body;
   }
   Response submit(const std::string& assignment, const std::string& token = "") {
@@ -127,10 +128,12 @@ TEST_F(AssignmentTest, OnlyTheClassesLearnersHandIn) {
   for (const auto& token : {other, teacher}) {
     EXPECT_EQ(
         server
-            .post(
-                "/api/me/answers",
-                {{"book_id", "bk-light"}, {"component_id", "bk-light-c1-p1-k3"}, {"correct", true}},
-                token)
+            .post("/api/me/answers",
+                  {{"book_id", "bk-light"},
+                   {"component_id", "bk-light-c1-p1-k3"},
+                   {"chosen",
+                    {{"index", choice_for(server, token, "bk-light", "bk-light-c1-p1-k3", true)}}}},
+                  token)
             .status,
         201);
     const auto r = submit("a-7a-rays", token);

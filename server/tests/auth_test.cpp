@@ -67,8 +67,9 @@ TEST_F(AuthTest, RefreshRotatesAndRefusesAnOldToken) {
   EXPECT_NE(second, first);
   EXPECT_EQ(server.get("/api/me", renewed.json["access_token"]).status, 200);
 
+  // A replayed token can only be a copy: it is refused and ends the session it belonged to.
   EXPECT_EQ(server.post("/api/auth/refresh", {{"refresh_token", first}}).status, 401);
-  EXPECT_EQ(server.post("/api/auth/refresh", {{"refresh_token", second}}).status, 200);
+  EXPECT_EQ(server.post("/api/auth/refresh", {{"refresh_token", second}}).status, 401);
   EXPECT_EQ(server.post("/api/auth/refresh", json::object()).status, 401);
 }
 

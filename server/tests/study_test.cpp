@@ -14,14 +14,17 @@ class StudyTest : public ::testing::Test {
   TestServer server;
   std::string learner = server.login(demo("learner7"));
 
-  json answer(const std::string& component, bool correct, int chosen = 0) {
-    const auto r = server.post("/api/me/answers",
-                               {{"book_id", "bk-light"},
-                                {"component_id", component},
-                                {"correct", correct},
-                                {"chosen", {{"index", chosen}}}},
-                               learner);
+  // Answers right or wrong (with the given choice, or one of that kind).
+  json answer(const std::string& component, bool correct, int chosen = -1) {
+    if (chosen < 0) {
+      chosen = choice_for(server, learner, "bk-light", component, correct);
+    }
+    const auto r = server.post(
+        "/api/me/answers",
+        {{"book_id", "bk-light"}, {"component_id", component}, {"chosen", {{"index", chosen}}}},
+        learner);
     EXPECT_EQ(r.status, 201) << r.body;
+    EXPECT_EQ(r.json["correct"], correct) << component << " choice " << chosen;
     return r.json;
   }
   // Moves the clock and signs in again (access tokens last 15 minutes).
@@ -83,7 +86,7 @@ TEST_F(StudyTest, WrongAnswersFollowTheReviewSchedule) {
                                                       {hours(300), hours(168)}};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     move_to(start + steps[i].first);
-    const auto reply = answer(q, false, 1);
+    const auto reply = answer(q, false);
     const auto now = server.clock().now();
     const auto& item = reply["retention"];
     EXPECT_EQ(item["wrong_count"], static_cast<int>(i + 1));

@@ -139,4 +139,48 @@ std::string url_encode(const std::string& text) {
 
 std::string demo(const std::string& who) { return who + "@demo.quillara.test"; }
 
+namespace {
+const nlohmann::json* find_component(const nlohmann::json& node, const std::string& id) {
+  if (node.is_object() && node.value("id", "") == id && node.contains("payload")) {
+    return &node;
+  }
+  if (node.is_structured()) {
+    for (const auto& child : node) {
+      if (const auto* found = find_component(child, id)) {
+        return found;
+      }
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+int choice_for(TestServer& server, const std::string& token, const std::string& book_id,
+               const std::string& component_id, bool correct) {
+  const auto book = server.get("/api/books/" + book_id + "/full", token);
+  const auto* component = find_component(book.json, component_id);
+  if (!component || !component->at("payload").is_object()) {
+    return 0;
+  }
+  const auto& payload = component->at("payload");
+  int right = -1;
+  int count = 0;
+  if (payload.contains("options")) {
+    count = static_cast<int>(payload["options"].size());
+    for (int i = 0; i < count; ++i) {
+      if (payload["options"][i].value("correct", false)) {
+        right = i;
+      }
+    }
+  } else if (payload.contains("choices")) {
+    count = static_cast<int>(payload["choices"].size());
+    const auto& mark = payload["correct"];
+    right = mark.is_string() ? std::stoi(mark.get<std::string>()) : mark.get<int>();
+  }
+  if (right < 0 || count < 2) {
+    return 0;
+  }
+  return correct ? right : (right + 1) % count;
+}
+
 }  // namespace quillara::testing

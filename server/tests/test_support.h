@@ -62,4 +62,9 @@ std::string url_encode(const std::string& text);
 // The addresses of the demo workspace by role name used in the tests.
 std::string demo(const std::string& who);
 
+// The index of a right (or a wrong) choice of a question, read from the book as `token` sees
+// it; 0 for a component that is not a question.
+int choice_for(TestServer& server, const std::string& token, const std::string& book_id,
+               const std::string& component_id, bool correct);
+
 }  // namespace quillara::testing

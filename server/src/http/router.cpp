@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "core/session_rules.h"
 #include "db/database.h"
 #include "http/errors.h"
 
@@ -153,6 +154,10 @@ void Router::dispatch(const std::string& path, const httplib::Request& req, http
       principal = authenticate_(req, route.allow_cookie);
       if (route.auth == Auth::kRequired && !principal) {
         throw unauthorized();
+      }
+      if (principal && principal->must_change_password &&
+          !allowed_before_password_change(req.method, path)) {
+        throw ApiError(403, "password_change_required", "Choose a new password first.");
       }
     }
 

@@ -23,6 +23,8 @@ class AiUsageRepo {
  public:
   explicit AiUsageRepo(db::Connection& conn) : conn_(conn) {}
   void insert(const AiUsageRow& row);
+  // Characters in and out of a user's uses at or after `since`.
+  std::int64_t chars_since(const std::string& user_id, const std::string& since);
 
  private:
   db::Connection& conn_;

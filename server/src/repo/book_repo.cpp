@@ -135,15 +135,16 @@ nlohmann::json BookRepo::chapters_tree(const std::string& book_id) {
 std::optional<ComponentPlace> BookRepo::component(const std::string& book_id,
                                                   const std::string& component_id) {
   auto st = conn_.prepare(
-      "SELECT c.book_id, p.id, c.id, c.title_json, co.kind FROM components co "
+      "SELECT c.book_id, p.id, c.id, c.title_json, co.kind, co.payload_json FROM components co "
       "JOIN pages p ON p.id = co.page_id JOIN chapters c ON c.id = p.chapter_id "
       "WHERE co.id = ? AND c.book_id = ?");
   st->bind(1, component_id).bind(2, book_id);
   if (!st->step()) {
     return std::nullopt;
   }
-  return ComponentPlace{st->text(0), st->text(1), st->text(2), parse_or(st->text(3), ""),
-                        st->text(4)};
+  return ComponentPlace{st->text(0), st->text(1),
+                        st->text(2), parse_or(st->text(3), ""),
+                        st->text(4), parse_or(st->optional_text(5).value_or("null"), nullptr)};
 }
 
 bool BookRepo::has_page(const std::string& book_id, const std::string& page_id) {

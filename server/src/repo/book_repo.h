@@ -35,6 +35,7 @@ struct ComponentPlace {
   std::string chapter_id;
   nlohmann::json chapter_title;
   std::string kind;
+  nlohmann::json payload;  // null when the component has none
 };
 
 class BookRepo {

@@ -23,13 +23,16 @@ std::optional<TokenRow> SessionRepo::token(const char* table, const std::string&
   const bool refresh = std::string(table) == "refresh_tokens";
   auto st =
       conn_.prepare(std::string("SELECT t.session_id, s.user_id, t.expires_at, ") +
-                    (refresh ? "t.used_at" : "NULL") + ", s.revoked_at IS NOT NULL FROM " + table +
-                    " t JOIN sessions s ON s.id = t.session_id WHERE t.token_hash = ?");
+                    (refresh ? "t.used_at" : "NULL") +
+                    ", s.revoked_at IS NOT NULL, u.must_change_password FROM " + table +
+                    " t JOIN sessions s ON s.id = t.session_id JOIN users u ON u.id = s.user_id"
+                    " WHERE t.token_hash = ?");
   st->bind(1, hash);
   if (!st->step()) {
     return std::nullopt;
   }
-  return TokenRow{st->text(0), st->text(1), st->text(2), st->optional_text(3), st->boolean(4)};
+  return TokenRow{st->text(0),          st->text(1),    st->text(2),
+                  st->optional_text(3), st->boolean(4), st->boolean(5)};
 }
 
 std::optional<TokenRow> SessionRepo::access_token(const std::string& hash) {
@@ -60,6 +63,18 @@ void SessionRepo::revoke_all_sessions(const std::string& user_id, const std::str
             user_id);
 }
 
+void SessionRepo::revoke_other_sessions(const std::string& user_id,
+                                        const std::string& keep_session_id,
+                                        const std::string& now) {
+  conn_.run(
+      "DELETE FROM access_tokens WHERE session_id IN "
+      "(SELECT id FROM sessions WHERE user_id = ? AND id <> ?)",
+      user_id, keep_session_id);
+  conn_.run(
+      "UPDATE sessions SET revoked_at = ? WHERE user_id = ? AND id <> ? AND revoked_at IS NULL",
+      now, user_id, keep_session_id);
+}
+
 void SessionRepo::purge_expired_access_tokens(const std::string& now) {
   conn_.run("DELETE FROM access_tokens WHERE expires_at < ?", now);
 }
@@ -84,6 +99,11 @@ bool SessionRepo::use_reset(const std::string& hash, const std::string& now) {
   conn_.run("UPDATE password_resets SET used_at = ? WHERE token_hash = ? AND used_at IS NULL", now,
             hash);
   return conn_.changes() == 1;
+}
+
+void SessionRepo::use_all_resets(const std::string& user_id, const std::string& now) {
+  conn_.run("UPDATE password_resets SET used_at = ? WHERE user_id = ? AND used_at IS NULL", now,
+            user_id);
 }
 
 }  // namespace quillara::repo

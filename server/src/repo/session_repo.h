@@ -13,6 +13,7 @@ struct TokenRow {
   std::string expires_at;
   std::optional<std::string> used_at;  // refresh tokens: when it was exchanged
   bool session_revoked = false;
+  bool must_change_password = false;  // of the session's user
 };
 
 struct ResetRow {
@@ -36,12 +37,16 @@ class SessionRepo {
   bool use_refresh_token(const std::string& hash, const std::string& now);
   void revoke_session(const std::string& session_id, const std::string& now);
   void revoke_all_sessions(const std::string& user_id, const std::string& now);
+  void revoke_other_sessions(const std::string& user_id, const std::string& keep_session_id,
+                             const std::string& now);
   void purge_expired_access_tokens(const std::string& now);
 
   void add_reset(const std::string& hash, const std::string& user_id,
                  const std::string& expires_at);
   std::optional<ResetRow> reset(const std::string& hash);
   bool use_reset(const std::string& hash, const std::string& now);
+  // Marks every unused reset link of the user used.
+  void use_all_resets(const std::string& user_id, const std::string& now);
 
  private:
   std::optional<TokenRow> token(const char* table, const std::string& hash);

@@ -16,12 +16,14 @@ void add_ai_routes(http::Router& r, AppContext& app) {
       "POST", "/ai/chat/stream", Auth::kRequired,
       [&app](RequestContext& ctx) {
         auto request = app.ai.parse(ctx.user(), ctx.body());
+        auto slot = app.ai.open_stream(ctx.user());
         Reply reply;
         // Exactly this type: the transport never compresses it, so each event leaves at once.
         reply.content_type = "text/event-stream";
         reply.headers = {{"Cache-Control", "no-store"}, {"X-Accel-Buffering", "no"}};
-        reply.stream = [&app, who = ctx.user(),
-                        request = std::move(request)](const service::StreamWriter& write) {
+        // The slot is held by the writer and freed with it, whether it ran or not.
+        reply.stream = [&app, who = ctx.user(), request = std::move(request),
+                        slot = std::move(slot)](const service::StreamWriter& write) {
           app.ai.stream_chat(who, request, write);
         };
         return reply;

@@ -1,3 +1,4 @@
+#include "core/session_rules.h"
 #include "http/errors.h"
 #include "routes/routes.h"
 
@@ -30,12 +31,7 @@ std::string cookie_value(const httplib::Request& req, const std::string& name) {
 }
 
 std::string bearer_token(const httplib::Request& req) {
-  const std::string header = req.get_header_value("Authorization");
-  constexpr std::string_view prefix = "Bearer ";
-  if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) {
-    return "";
-  }
-  return header.substr(prefix.size());
+  return bearer_token_of(req.get_header_value("Authorization"));
 }
 
 namespace {

@@ -92,7 +92,7 @@ AiClientResult stream_chat_completion(const AiEndpoint& endpoint, const nlohmann
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 180L);
   // A reply that stalls for a minute is given up.
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, endpoint.stall_seconds);
 
   const CURLcode code = curl_easy_perform(c);
   if (t.stopped) {

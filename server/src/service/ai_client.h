@@ -10,6 +10,8 @@ struct AiEndpoint {
   std::string url;    // the chat-completions address
   std::string model;  // left out of the request when empty
   std::string key;    // sent as a bearer token when set; never logged
+  // Longest time the service may send nothing before the transfer is given up.
+  long stall_seconds = 30;
 };
 
 struct AiClientResult {

@@ -1,5 +1,7 @@
 #include "service/ai_service.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "core/access.h"
@@ -15,6 +17,97 @@ namespace {
 constexpr std::size_t kMostMessages = 40;
 constexpr std::size_t kMostMessageChars = 20000;
 constexpr long long kMostTokens = 4000;
+constexpr std::size_t kMostLanguageChars = 40;
+constexpr long long kCharsPerToken = 4;
+
+// A line of the client's system turn that starts with `label`, without the label.
+std::optional<std::string> line_after(const std::string& text, std::string_view label) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    const std::string_view line(text.data() + start, end - start);
+    if (line.substr(0, label.size()) == label) {
+      return std::string(line.substr(label.size()));
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// A language name to put into the prompt: letters, spaces and a few marks only.
+std::string language_name(std::string name) {
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+    name.pop_back();
+  }
+  const bool plain = !name.empty() && tutor::char_count(name) <= kMostLanguageChars &&
+                     std::all_of(name.begin(), name.end(), [](char c) {
+                       return static_cast<unsigned char>(c) >= 0x80 ||
+                              std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '-' ||
+                              c == '(' || c == ')';
+                     });
+  return plain ? name : "English";
+}
+
+// The server's system prompt. The material is the learner's page, quoted as data.
+std::string system_prompt(const std::string& language, const std::string& material) {
+  std::string prompt =
+      "You are Lumetra Tutor, a patient tutor inside a digital textbook.\n"
+      "Always answer in " +
+      language +
+      ".\n"
+      "Keep answers short (under 120 words), concrete and encouraging.\n"
+      "Explain the reasoning instead of only repeating the answer.";
+  if (!material.empty()) {
+    std::string one_line = material;
+    std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+    std::replace(one_line.begin(), one_line.end(), '\r', ' ');
+    prompt += "\nCurrent material: " + one_line;
+  }
+  return prompt;
+}
+struct Conversation {
+  std::vector<tutor::ChatMessage> turns;  // user and assistant turns only
+  std::string material;
+  std::string language;
+};
+
+// Checks the messages (400) and splits them: a client's system turn is never passed on; only
+// the material and the language it names are read out of it.
+Conversation read_conversation(const json& messages) {
+  Conversation out;
+  bool asked = false;
+  for (const auto& m : messages) {
+    if (!m.is_object() || !m.contains("role") || !m["role"].is_string() || !m.contains("content") ||
+        !m["content"].is_string()) {
+      throw http::bad_request("Every message needs a 'role' and a 'content' text.");
+    }
+    const auto role = m["role"].get<std::string>();
+    if (role != "system" && role != "user" && role != "assistant") {
+      throw http::bad_request("A message's 'role' must be system, user or assistant.");
+    }
+    auto content = m["content"].get<std::string>();
+    if (tutor::char_count(content) > kMostMessageChars) {
+      throw http::bad_request("A message is too long.");
+    }
+    if (role == "system") {
+      out.material = line_after(content, "Current material: ").value_or(out.material);
+      if (auto lang = line_after(content, "Always answer in ")) {
+        out.language = *lang;
+      }
+      continue;
+    }
+    asked = asked || role == "user";
+    out.turns.push_back({role, std::move(content)});
+  }
+  if (!asked) {
+    throw http::bad_request("The conversation has no question.");
+  }
+  return out;
+}
+
 }  // namespace
 
 ChatRequest AiService::parse(const Principal& who, const http::Body& body) const {
@@ -34,25 +127,17 @@ ChatRequest AiService::parse(const Principal& who, const http::Body& body) const
       doc["messages"].size() > kMostMessages) {
     throw http::bad_request("Field 'messages' must be a list of 1 to 40 messages.");
   }
-  bool asked = false;
-  for (const auto& m : doc["messages"]) {
-    if (!m.is_object() || !m.contains("role") || !m["role"].is_string() || !m.contains("content") ||
-        !m["content"].is_string()) {
-      throw http::bad_request("Every message needs a 'role' and a 'content' text.");
-    }
-    const auto role = m["role"].get<std::string>();
-    if (role != "system" && role != "user" && role != "assistant") {
-      throw http::bad_request("A message's 'role' must be system, user or assistant.");
-    }
-    auto content = m["content"].get<std::string>();
-    if (tutor::char_count(content) > kMostMessageChars) {
-      throw http::bad_request("A message is too long.");
-    }
-    asked = asked || role == "user";
-    out.messages.push_back({role, std::move(content)});
+  auto conversation = read_conversation(doc["messages"]);
+  if (auto context = body.optional_string("context", kMostMessageChars * 4)) {
+    conversation.material = *context;
   }
-  if (!asked) {
-    throw http::bad_request("The conversation has no question.");
+  if (auto lang = body.optional_string("language", 200)) {
+    conversation.language = *lang;
+  }
+  out.messages.push_back(
+      {"system", system_prompt(language_name(conversation.language), conversation.material)});
+  for (auto& turn : conversation.turns) {
+    out.messages.push_back(std::move(turn));
   }
   if (auto tenant = body.optional_string("tenant_id", 80)) {
     const bool member = std::any_of(who.memberships.begin(), who.memberships.end(),
@@ -65,6 +150,35 @@ ChatRequest AiService::parse(const Principal& who, const http::Body& body) const
     out.tenant_id = who.memberships.front().tenant_id;
   }
   return out;
+}
+
+StreamSlot AiService::open_stream(const Principal& who) {
+  {
+    auto conn = db_.acquire();
+    const auto day = std::chrono::floor<std::chrono::days>(clock_.now());
+    const auto chars = repo::AiUsageRepo(*conn).chars_since(who.user_id, to_iso(day));
+    if ((chars + kCharsPerToken - 1) / kCharsPerToken >= limits_.daily_tokens) {
+      throw http::ApiError(429, "tutor_budget_spent",
+                           "The tutor has answered enough for today; try again tomorrow.");
+    }
+  }
+  std::lock_guard lock(streams_mutex_);
+  int& open = open_streams_[who.user_id];
+  if (open >= limits_.streams_per_user) {
+    if (open == 0) {
+      open_streams_.erase(who.user_id);
+    }
+    http::ApiError e(429, "too_many_streams", "Wait for the tutor's other answers to finish.");
+    e.headers.emplace_back("Retry-After", "5");
+    throw e;
+  }
+  ++open;
+  return StreamSlot(nullptr, [this, user = who.user_id](void*) {
+    std::lock_guard release_lock(streams_mutex_);
+    if (auto it = open_streams_.find(user); it != open_streams_.end() && --it->second <= 0) {
+      open_streams_.erase(it);
+    }
+  });
 }
 
 void AiService::stream_chat(const Principal& who, const ChatRequest& request,

@@ -37,11 +37,19 @@ AuthService::AuthService(db::Database& db, const Clock& clock, const Options& op
       login_failures_(clock, static_cast<std::size_t>(options.login_attempts),
                       std::chrono::minutes(15)),
       reset_requests_(clock, 5, std::chrono::minutes(15)),
+      hash_gate_(static_cast<std::size_t>(options.hash_concurrency),
+                 static_cast<std::size_t>(options.hash_queue), options.hash_wait),
       dummy_hash_(hash(crypto::random_token(12))) {}
 
-std::string AuthService::hash(const std::string& password) const {
+std::string AuthService::hash(const std::string& password) {
+  HashGate::Slot slot(hash_gate_);
   return crypto::hash_password(
       password, options_.fast_hash ? crypto::HashCost::kFast : crypto::HashCost::kInteractive);
+}
+
+bool AuthService::verify(const std::string& stored_hash, const std::string& password) {
+  HashGate::Slot slot(hash_gate_);
+  return crypto::verify_password(stored_hash, password);
 }
 
 IssuedTokens AuthService::issue(db::Connection& conn, const std::string& session_id) {
@@ -90,7 +98,9 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
                                const std::string& client) {
   const std::string email = normalise_email(raw_email);
   const std::string key = client + "|" + email;
-  if (login_failures_.blocked(key)) {
+  // Every attempt counts as a failure until it succeeds, and the count is taken before the
+  // slow hash: parallel wrong passwords cannot all slip in under the limit.
+  if (!login_failures_.try_record(key)) {
     ApiError e(429, "too_many_attempts", "Too many failed sign-ins. Wait a while and try again.");
     e.headers.emplace_back("Retry-After", std::to_string(login_failures_.retry_after_seconds(key)));
     throw e;
@@ -101,10 +111,9 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
     user = repo::UserRepo(*conn).by_email(email);
   }
   // Hash outside any database lease: it is the slow part on purpose.
-  const bool ok = user ? crypto::verify_password(user->password_hash, password)
-                       : (crypto::verify_password(dummy_hash_, password), false);
+  const bool ok =
+      user ? verify(user->password_hash, password) : (verify(dummy_hash_, password), false);
   if (!ok) {
-    login_failures_.record(key);
     throw invalid_credentials();
   }
   login_failures_.clear(key);
@@ -137,8 +146,11 @@ IssuedTokens AuthService::refresh(const std::string& refresh_token) {
   if (!row || row->session_revoked || row->expires_at <= now) {
     throw invalid_refresh();
   }
-  // Rotation: each refresh token is exchanged once; a second use is refused.
+  // Rotation: each refresh token is exchanged once. A second use means the token was copied:
+  // the whole session ends, so whoever holds its newer tokens is signed out too.
   if (!sessions.use_refresh_token(hash, now)) {
+    sessions.revoke_session(row->session_id, now);
+    tx.commit();
     throw invalid_refresh();
   }
   auto tokens = issue(*conn, row->session_id);
@@ -175,7 +187,7 @@ std::optional<Principal> AuthService::authenticate(const std::string& access_tok
   if (!row || row->session_revoked || row->expires_at <= to_iso(clock_.now())) {
     return std::nullopt;
   }
-  Principal p{row->user_id, row->session_id, {}};
+  Principal p{row->user_id, row->session_id, {}, row->must_change_password};
   for (const auto& m : repo::UserRepo(*conn).memberships(row->user_id)) {
     if (auto role = parse_role(m.role)) {
       p.memberships.push_back({m.tenant_id, *role});
@@ -219,18 +231,32 @@ void AuthService::forgot(const std::string& raw_email, const std::string& client
 
 void AuthService::reset(const std::string& token, const std::string& new_password) {
   check_new_password(new_password);
-  const std::string new_hash = hash(new_password);
   const std::string token_hash = crypto::token_hash(token);
+  auto invalid = [] {
+    return ApiError(401, "invalid_token", "This link has expired or was already used.");
+  };
+  // The link is checked before the slow hash, so made-up links cost nothing; it is checked
+  // again, and used up, in the transaction that stores the password.
+  {
+    auto conn = db_.acquire();
+    const auto row = repo::SessionRepo(*conn).reset(token_hash);
+    if (!row || row->used_at || row->expires_at <= to_iso(clock_.now())) {
+      throw invalid();
+    }
+  }
+  const std::string new_hash = hash(new_password);
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::SessionRepo sessions(*conn);
   const std::string now = to_iso(clock_.now());
   const auto row = sessions.reset(token_hash);
   if (!row || row->used_at || row->expires_at <= now || !sessions.use_reset(token_hash, now)) {
-    throw ApiError(401, "invalid_token", "This link has expired or was already used.");
+    throw invalid();
   }
   repo::UserRepo(*conn).set_password(row->user_id, new_hash, false);
+  // Whoever had the old password may hold sessions or other links: all of them end.
   sessions.revoke_all_sessions(row->user_id, now);
+  sessions.use_all_resets(row->user_id, now);
   tx.commit();
 }
 
@@ -244,7 +270,7 @@ void AuthService::change_password(const Principal& who, const std::string& curre
   if (!user) {
     throw http::unauthorized();
   }
-  if (!crypto::verify_password(user->password_hash, current)) {
+  if (!verify(user->password_hash, current)) {
     throw ApiError(401, "wrong_password", "The current password is wrong.");
   }
   check_new_password(next);
@@ -255,6 +281,11 @@ void AuthService::change_password(const Principal& who, const std::string& curre
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::UserRepo(*conn).set_password(who.user_id, new_hash, false);
+  // The session that changed the password stays; every other one and every reset link ends.
+  repo::SessionRepo sessions(*conn);
+  const std::string now = to_iso(clock_.now());
+  sessions.revoke_other_sessions(who.user_id, who.session_id, now);
+  sessions.use_all_resets(who.user_id, now);
   tx.commit();
 }
 

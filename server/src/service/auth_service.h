@@ -10,6 +10,7 @@
 #include "core/rate_limiter.h"
 #include "db/database.h"
 #include "options.h"
+#include "service/hash_gate.h"
 
 namespace quillara::service {
 
@@ -42,7 +43,9 @@ class AuthService {
   void change_password(const Principal& who, const std::string& current, const std::string& next);
   nlohmann::json me(const Principal& who);
 
-  std::string hash(const std::string& password) const;
+  // Both pass through the hash gate (503 when it stays full).
+  std::string hash(const std::string& password);
+  bool verify(const std::string& stored_hash, const std::string& password);
 
  private:
   IssuedTokens issue(db::Connection& conn, const std::string& session_id);
@@ -53,6 +56,7 @@ class AuthService {
   const Options& options_;
   RateLimiter login_failures_;
   RateLimiter reset_requests_;
+  HashGate hash_gate_;
   std::string dummy_hash_;  // verified against for unknown addresses, so timing says nothing
 };
 

@@ -6,8 +6,11 @@
 
 #include "core/crypto.h"
 #include "core/uploads.h"
+#include "core/media_rules.h"
 #include "http/errors.h"
 #include "http/static_site.h"
+#include "repo/user_repo.h"
+#include "service/book_service.h"
 
 namespace quillara::service {
 
@@ -53,6 +56,21 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
   if (bytes.size() > rule->max_bytes) {
     throw http::ApiError(413, "payload_too_large", "The file is too large.");
   }
+  // The declared type decides how the file is served; the bytes must agree with it.
+  if (!content_matches_type(content_type, bytes)) {
+    throw http::ApiError(415, "type_mismatch",
+                         "The file's contents are not of type '" + content_type + "'.");
+  }
+  {
+    auto conn = db_.acquire();
+    auto st =
+        conn->prepare("SELECT COALESCE(SUM(byte_size), 0) FROM media_files WHERE owner_id = ?");
+    st->bind(1, who.user_id);
+    const auto used = st->step() ? static_cast<std::uintmax_t>(st->int64(0)) : 0;
+    if (used + bytes.size() > quota_bytes_) {
+      throw http::ApiError(413, "quota_exceeded", "Your upload space is full.");
+    }
+  }
 
   // The stored name is random; the client's file name never becomes part of a path.
   const std::string rel = std::string(rule->is_public ? "public/" : "") + purpose + "/" +
@@ -75,23 +93,56 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
   return {{"url", "/media/" + rel}, {"byte_size", bytes.size()}, {"content_type", content_type}};
 }
 
+namespace {
+
+// Whether the caller shares a workspace with the file's owner (or is the owner).
+bool shares_workspace(db::Connection& conn, const Principal& who, const std::string& owner_id) {
+  if (owner_id == who.user_id) {
+    return true;
+  }
+  for (const auto& m : who.memberships) {
+    if (m.role == Role::kSuperAdmin) {
+      return true;
+    }
+  }
+  for (const auto& theirs : repo::UserRepo(conn).memberships(owner_id)) {
+    for (const auto& mine : who.memberships) {
+      if (mine.tenant_id == theirs.tenant_id) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 MediaFile MediaService::file(const std::optional<Principal>& who, const std::string& rest) {
   const bool is_public = rest.rfind("public/", 0) == 0;
   if (!is_public && !who) {
     throw http::unauthorized();
   }
-  const auto path = http::safe_join(media_dir_, rest);
+  const auto path = is_safe_media_path(rest) ? http::safe_join(media_dir_, rest) : std::nullopt;
   if (!path) {
     throw http::not_found("No such file.");
   }
   auto conn = db_.acquire();
-  auto st = conn->prepare("SELECT content_type FROM media_files WHERE path = ?");
+  auto st = conn->prepare("SELECT content_type, owner_id FROM media_files WHERE path = ?");
   st->bind(1, rest);
   std::error_code ec;
   if (!st->step() || !fs::is_regular_file(*path, ec)) {
     throw http::not_found("No such file.");
   }
-  return {*path, st->text(0)};
+  MediaFile out{*path, st->text(0)};
+  const auto owner = st->optional_text(1);
+  if (!is_public) {
+    if (const auto book_id = media_book_id(rest)) {
+      readable_book(*conn, *who, *book_id);  // 403/404 like the book itself
+    } else if (owner && !shares_workspace(*conn, *who, *owner)) {
+      throw http::forbidden("This file belongs to another workspace.");
+    }
+  }
+  return out;
 }
 
 }  // namespace quillara::service

@@ -1,6 +1,7 @@
 #pragma once
-// Uploaded and seeded media files under DIR/media, served to signed-in users (files under
-// public/ — workspace logos and book covers shown on public pages — to everybody).
+// Uploaded and seeded media files under DIR/media. Files under public/ (workspace logos and
+// book covers shown on public pages) go to everybody, the rest only to callers entitled to them.
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,12 +21,16 @@ struct MediaFile {
 
 class MediaService {
  public:
-  MediaService(db::Database& db, const Clock& clock, std::filesystem::path media_dir)
-      : db_(db), clock_(clock), media_dir_(std::move(media_dir)) {}
+  // `quota_bytes`: how many upload bytes one user may keep.
+  MediaService(db::Database& db, const Clock& clock, std::filesystem::path media_dir,
+               std::uintmax_t quota_bytes = std::uintmax_t{200} * 1024 * 1024)
+      : db_(db), clock_(clock), media_dir_(std::move(media_dir)), quota_bytes_(quota_bytes) {}
 
   // Decodes and stores an upload; replies {url, byte_size, content_type}.
   nlohmann::json upload(const Principal& who, const http::Body& body);
-  // The file for "<rest>" of /media/file/<rest>; 401 when a signed-in caller is needed.
+  // The file for "<rest>" of /media/file/<rest>: files under public/ to anybody; a book's files
+  // (books/<id>/…) to callers who may read the book; uploads to their owner's workspaces; 401
+  // when a signed-in caller is needed, 403 when this caller may not have it.
   MediaFile file(const std::optional<Principal>& who, const std::string& rest);
 
   // Registers a file already placed below the media folder (demo content).
@@ -37,6 +42,7 @@ class MediaService {
   db::Database& db_;
   const Clock& clock_;
   std::filesystem::path media_dir_;
+  std::uintmax_t quota_bytes_;
 };
 
 }  // namespace quillara::service

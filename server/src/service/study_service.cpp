@@ -5,6 +5,7 @@
 #include "core/notes.h"
 #include "core/retention.h"
 #include "core/text.h"
+#include "core/grading.h"
 #include "http/errors.h"
 #include "repo/book_repo.h"
 #include "repo/study_repo.h"
@@ -27,7 +28,11 @@ json StudyService::answers(const Principal& who, const std::optional<std::string
 json StudyService::record_answer(const Principal& who, const http::Body& body) {
   const std::string book_id = body.required_string("book_id", 80);
   const std::string component_id = body.required_string("component_id", 80);
-  const bool correct = body.required_bool("correct");
+  // A client's own "correct" verdict is ignored (the stored question decides); it is still
+  // checked for its type, as every field is.
+  if (body.has("correct")) {
+    (void)body.required_bool("correct");
+  }
   std::optional<long long> chosen;
   if (auto c = body.optional_object("chosen")) {
     const http::Body chosen_body(*c);
@@ -48,6 +53,7 @@ json StudyService::record_answer(const Principal& who, const http::Body& body) {
   if (!topic || topic->empty()) {
     topic = topic_of(place->chapter_id, place->chapter_title);
   }
+  const bool correct = is_correct_choice(place->payload, chosen);
 
   const auto now = clock_.now();
   repo::StudyRepo study(*conn);

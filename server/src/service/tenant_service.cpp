@@ -2,6 +2,7 @@
 
 #include "core/access.h"
 #include "core/text.h"
+#include "core/media_rules.h"
 #include "http/errors.h"
 
 namespace quillara::service {
@@ -65,6 +66,11 @@ std::optional<std::string> optional_text_field(const json& patch, const char* na
 
 // Applies one nullable text field: absent leaves it, null or "" clears it, otherwise `valid`
 // must hold.
+// An image address a workspace may store: also refuses dot segments hidden by encoding.
+bool is_stored_image(const std::string& s) {
+  return is_image_reference(s) && is_safe_image_reference(s);
+}
+
 void apply(const json& patch, const char* name, std::optional<std::string>& target,
            bool (*valid)(const std::string&), const char* expectation) {
   if (!patch.contains(name)) {
@@ -88,9 +94,8 @@ void apply_branding(const json& patch, json& branding) {
         throw bad_request("Field 'branding." + key + "' must map language codes to texts.");
       }
     } else if (key == "heroImage") {
-      if (!value.is_null() &&
-          !(value.is_string() &&
-            (value.get<std::string>().empty() || is_image_reference(value.get<std::string>())))) {
+      if (!value.is_null() && !(value.is_string() && (value.get<std::string>().empty() ||
+                                                      is_stored_image(value.get<std::string>())))) {
         throw bad_request("Field 'branding.heroImage' must be an https:// address.");
       }
     } else if (key == "layoutPreset") {
@@ -142,7 +147,7 @@ json TenantService::update_branding(const Principal& who, std::optional<std::str
   if (!can_edit_branding(who.memberships, t->id)) {
     throw http::forbidden("Only workspace owners may change the branding.");
   }
-  apply(patch, "logo_url", t->logo_url, is_image_reference,
+  apply(patch, "logo_url", t->logo_url, is_stored_image,
         "must be an https:// address or an uploaded file.");
   apply(patch, "brand_color", t->brand_color, is_hex_colour, "must be a colour like #8f1e1e.");
   apply(patch, "brand_color_dark", t->brand_color_dark, is_hex_colour,
