@@ -99,6 +99,8 @@ TEST(RateLimiter, ForgetsIdleKeysAndStaysBounded) {
   EXPECT_TRUE(limiter.try_record("a"));
   EXPECT_FALSE(limiter.try_record("a")) << "the check and the count are one step";
   EXPECT_TRUE(limiter.blocked("a"));
+  limiter.undo("a");
+  EXPECT_TRUE(limiter.try_record("a")) << "an undone attempt frees its place";
   for (const char* key : {"b", "c", "d", "e"}) {
     limiter.record(key);
   }

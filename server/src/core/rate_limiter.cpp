@@ -85,6 +85,13 @@ void RateLimiter::record(const std::string& key) {
   forget_idle(now);
 }
 
+void RateLimiter::undo(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (auto it = events_.find(key); it != events_.end() && !it->second.events.empty()) {
+    it->second.events.pop_back();
+  }
+}
+
 void RateLimiter::clear(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (auto it = events_.find(key); it != events_.end()) {

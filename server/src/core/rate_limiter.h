@@ -27,6 +27,8 @@ class RateLimiter {
   // Counts one event unless the key has reached the limit; the check and the count are one
   // step, so parallel callers can never pass the limit together. False when blocked.
   bool try_record(const std::string& key);
+  // Takes back the latest event of the key (an attempt that was never made after all).
+  void undo(const std::string& key);
   // Seconds until the oldest counted event leaves the window (0 when not blocked).
   long long retry_after_seconds(const std::string& key);
   void record(const std::string& key);

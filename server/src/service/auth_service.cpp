@@ -110,9 +110,15 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
     auto conn = db_.acquire();
     user = repo::UserRepo(*conn).by_email(email);
   }
-  // Hash outside any database lease: it is the slow part on purpose.
-  const bool ok =
-      user ? verify(user->password_hash, password) : (verify(dummy_hash_, password), false);
+  // Hash outside any database lease: it is the slow part on purpose. When no hash slot frees
+  // up the password was never checked, so the attempt does not count.
+  bool ok = false;
+  try {
+    ok = user ? verify(user->password_hash, password) : (verify(dummy_hash_, password), false);
+  } catch (const ApiError&) {
+    login_failures_.undo(key);
+    throw;
+  }
   if (!ok) {
     throw invalid_credentials();
   }
