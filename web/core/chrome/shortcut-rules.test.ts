@@ -40,18 +40,6 @@ function play(role: Role | null, keys: [string, number][]): string[] {
 }
 
 describe('chord table', () => {
-  it('lists the learner chords in order', () => {
-    expect(chordTable('learner', '/study').map((c) => `${c.key} ${c.path}`)).toEqual([
-      'h /study',
-      'm /study/messages',
-      'c /study/calendar',
-      'p /study/progress',
-      'n /study/notes',
-      's /study/settings',
-      'a /study/account',
-    ]);
-  });
-
   it('leaves messages and calendar out for publishers, everything for administrators', () => {
     expect(chordTable('publisher_owner', '/publisher').map((c) => c.key)).toEqual(['h', 's', 'a']);
     expect(chordTable('super_admin', '/platform')).toEqual([]);

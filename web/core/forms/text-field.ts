@@ -6,7 +6,8 @@ import { inputValue } from './input-value';
 /**
  * A one-line text input, bound both ways through `value`. With `label` (a
  * translation key) it is a labelled form field; without one it is the bare
- * input named by `ariaLabel`, for search boxes and one-line composers.
+ * input named by `ariaLabel`, for search boxes and one-line composers. What is
+ * typed runs in its own direction (`dir="auto"`), so Arabic reads right.
  */
 @Component({
   selector: 'lmt-text-field',
@@ -24,6 +25,7 @@ import { inputValue } from './input-value';
         <label [for]="fieldId()">{{ label() | t }}</label>
       }
       <input
+        dir="auto"
         [id]="fieldId()"
         [type]="type()"
         [attr.name]="name() || null"

@@ -30,6 +30,7 @@ import { inputValue } from './input-value';
         <label [for]="fieldId()">{{ label() | t }}</label>
       }
       <textarea
+        dir="auto"
         [id]="fieldId()"
         [attr.data-testid]="testId() || null"
         [attr.aria-label]="label() ? null : (ariaLabel() | t)"

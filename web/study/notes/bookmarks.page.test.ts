@@ -4,24 +4,13 @@ import { provideRouter } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { I18nService } from '../../core/i18n.service';
-import { Book, Bookmark } from '../shared/book';
+import { Bookmark } from '../shared/book';
 import BookmarksPage from './bookmarks.page';
 import { NotesService } from '../shared/notes.service';
 import { StudyService } from '../shared/study.service';
-import { fakeI18n } from '../shared/testing';
+import { bookOf, chapterOf, fakeI18n, pageOf } from '../shared/testing';
 
-const biology: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 2,
-      title: 'Cells',
-      pages: [{ id: 'p1', order: 1, title: 'Walls', components: [] }],
-    },
-  ],
-};
+const biology = bookOf([chapterOf('c1', 2, 'Cells', [pageOf('p1', 1, [], 'Walls')])]);
 
 const mark = (id: string, bookId: string, pageId: string): Bookmark => ({
   id,

@@ -10,23 +10,11 @@ import { Book, Enrollment, NOTE_COLORS, Note } from '../shared/book';
 import NotesPage from './notes.page';
 import { NotesService } from '../shared/notes.service';
 import { StudyService } from '../shared/study.service';
-import { enrollment, fakeI18n } from '../shared/testing';
+import { bookOf, chapterOf, enrollment, fakeI18n, pageOf } from '../shared/testing';
 
-const biology: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 1,
-      title: 'Cells',
-      pages: [
-        { id: 'p1', order: 1, title: 'Walls', components: [] },
-        { id: 'p2', order: 2, title: 'Membranes', components: [] },
-      ],
-    },
-  ],
-};
+const biology = bookOf([
+  chapterOf('c1', 1, 'Cells', [pageOf('p1', 1, [], 'Walls'), pageOf('p2', 2, [], 'Membranes')]),
+]);
 
 const stored: Note = {
   id: 'n1',

@@ -5,54 +5,33 @@ import { provideRouter } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import {
-  AnswerRecord,
-  Book,
-  Component,
-  Enrollment,
-  MasteryItem,
-  RetentionItem,
-} from '../shared/book';
+import { AnswerRecord, Component, Enrollment, MasteryItem, RetentionItem } from '../shared/book';
 import { MediaService } from '../shared/media.service';
 import ProgressPage from './progress.page';
 import { StudyService } from '../shared/study.service';
 import {
   answerRecord as answer,
   bookLoader,
+  bookOf,
+  chapterOf,
   enrollment,
   fakeI18n,
+  pageOf,
+  question,
   tCompact,
 } from '../shared/testing';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 
-const question = (id: string): Component => ({ id, kind: 'quiz-mcq', payload: {} });
+const questions = (...ids: string[]) => ids.map((id) => question(id));
 
 /** Chapters c1 (q1–q8) and c2 (q9–q12): twelve questions. */
-const biology: Book = {
-  id: 'b1',
-  title: 'Biology',
-  chapters: [
-    {
-      id: 'c1',
-      order: 1,
-      title: 'Cells',
-      pages: [
-        {
-          id: 'p1',
-          order: 1,
-          components: ['q1', 'q2', 'q3', 'q4', 'q5', 'q6', 'q7', 'q8'].map(question),
-        },
-      ],
-    },
-    {
-      id: 'c2',
-      order: 2,
-      title: 'Tissues',
-      pages: [{ id: 'p2', order: 2, components: ['q9', 'q10', 'q11', 'q12'].map(question) }],
-    },
-  ],
-};
+const biology = bookOf([
+  chapterOf('c1', 1, 'Cells', [
+    pageOf('p1', 1, questions('q1', 'q2', 'q3', 'q4', 'q5', 'q6', 'q7', 'q8')),
+  ]),
+  chapterOf('c2', 2, 'Tissues', [pageOf('p2', 2, questions('q9', 'q10', 'q11', 'q12'))]),
+]);
 
 const enrolled = (bookId: string) => enrollment(bookId, bookId, 2);
 

@@ -1,21 +1,20 @@
+import { readFileSync } from 'node:fs';
+
 import { BADGES, badgeKey, badgeProgress } from './badges';
 import { DEFAULT_GAME_STATE, GameState } from './game-rules';
 
 describe('badges', () => {
-  it('derive their translation keys from their ids', () => {
-    expect(BADGES.map((badge) => badgeKey(badge.id))).toEqual([
-      'badges.firstStep',
-      'badges.tenCorrect',
-      'badges.fiftyCorrect',
-      'badges.streak3',
-      'badges.streak7',
-      'badges.streak30',
-      'badges.perfectUnit',
-      'badges.perfect5',
-      'badges.level5',
-      'badges.level10',
-      'badges.dailyGoal',
-    ]);
+  it('are named and described in every fully translated language', () => {
+    const missing = ['en', 'tr', 'nl'].flatMap((code) => {
+      const texts = JSON.parse(readFileSync(`public/i18n/${code}.json`, 'utf8'));
+      return BADGES.flatMap((badge) =>
+        ['name', 'desc']
+          .map((part) => `${badgeKey(badge.id)}.${part}`)
+          .filter((key) => !(key in texts))
+          .map((key) => `${code}: ${key}`),
+      );
+    });
+    expect(missing).toEqual([]);
   });
 
   it('report progress capped at the need, with the daily goal as need', () => {

@@ -19,8 +19,13 @@ export function question(id: string, stem = 'Q'): Component {
   };
 }
 
-export function pageOf(id: string, order: number, components: Component[] = []): Page {
-  return { id, order, components };
+export function pageOf(
+  id: string,
+  order: number,
+  components: Component[] = [],
+  title?: string,
+): Page {
+  return title === undefined ? { id, order, components } : { id, order, title, components };
 }
 
 export function chapterOf(id: string, order: number, title: string, pages: Page[]): Chapter {
