@@ -76,7 +76,7 @@ std::set<std::string> keywords(std::string_view text) {
     if (word.size() > 4 && word.back() == 's') {
       word.pop_back();
     }
-    if (word.size() >= 3 && stop_words().count(word) == 0) {
+    if (word.size() >= 3 && !stop_words().contains(word)) {
       out.insert(word);
     }
     word.clear();
