@@ -9,4 +9,6 @@ namespace quillara::embedded {
 std::string_view demo_workspace();                  // seed/workspace.json
 const std::vector<std::string_view>& demo_books();  // seed/books/*.json, in seeding order
 
+std::string_view shared_rules();  // contract/rules.json: rules the web client applies too
+
 }  // namespace quillara::embedded

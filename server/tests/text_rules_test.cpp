@@ -1,7 +1,6 @@
-// Formats of text fields and the rules for learners' notes.
+// Formats of text fields.
 #include <gtest/gtest.h>
 
-#include "core/notes.h"
 #include "core/text.h"
 
 namespace quillara {
@@ -27,11 +26,6 @@ TEST(TextRules, TrimAndLength) {
   EXPECT_EQ(trim(" \t a b \n"), "a b");
   EXPECT_EQ(trim("   "), "");
   EXPECT_EQ(text_length("aé€😀"), 4u);
-}
-
-TEST(NoteRules, Colours) {
-  EXPECT_TRUE(is_note_colour("pink"));
-  EXPECT_FALSE(is_note_colour("Pink"));
 }
 
 }  // namespace

@@ -14,18 +14,23 @@ std::string to_iso(TimePoint t) {
     millis += 1000;
     secs -= 1;
   }
-  const std::time_t tt = static_cast<std::time_t>(secs);
+  const auto tt = static_cast<std::time_t>(secs);
   std::tm tm{};
   gmtime_r(&tt, &tm);
   char buf[64];
   const int written =
       std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
                     tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis);
-  return std::string(buf, written > 0 ? static_cast<std::size_t>(written) : 0);
+  return {buf, written > 0 ? static_cast<std::size_t>(written) : 0};
 }
 
 std::optional<TimePoint> parse_iso(const std::string& text) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  int y = 0;
+  int mo = 0;
+  int d = 0;
+  int h = 0;
+  int mi = 0;
+  int s = 0;
   int consumed = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &consumed) !=
           6 ||

@@ -1,36 +1,46 @@
 #include "core/content.h"
 
+#include <algorithm>
+
+#include "core/shared_rules.h"
+
 namespace quillara {
 
 std::string topic_of(const std::string& chapter_id, const nlohmann::json& title) {
-  if (title.is_string() && !title.get<std::string>().empty()) {
+  const auto usable = [](const nlohmann::json& v) {
+    return v.is_string() && !v.get_ref<const std::string&>().empty();
+  };
+  if (usable(title)) {
     return title.get<std::string>();
   }
-  if (title.is_object() && !title.empty()) {
-    if (auto en = title.find("en"); en != title.end() && en->is_string()) {
-      return en->get<std::string>();
-    }
-    const auto& first = title.begin().value();
-    if (first.is_string()) {
-      return first.get<std::string>();
+  if (!title.is_object()) {
+    return chapter_id;
+  }
+  if (const auto preferred = title.find(shared_rules().topic_language);
+      preferred != title.end() && usable(*preferred)) {
+    return preferred->get<std::string>();
+  }
+  // nlohmann::json keeps object keys sorted, so this is the alphabetically first language.
+  for (const auto& [language, text] : title.items()) {
+    if (usable(text)) {
+      return text.get<std::string>();
     }
   }
   return chapter_id;
 }
 
 bool is_question(const std::string& kind, const nlohmann::json& payload) {
-  if (kind != "quiz-mcq" && kind != "quiz-listening") {
+  const auto& rules = shared_rules();
+  if (!payload.is_object() || std::find(rules.question_kinds.begin(), rules.question_kinds.end(),
+                                        kind) == rules.question_kinds.end()) {
     return false;
   }
-  if (!payload.is_object()) {
-    return false;
+  for (const auto& key : rules.choice_lists) {
+    if (const auto list = payload.find(key); list != payload.end() && list->is_array()) {
+      return list->size() >= rules.min_choices;
+    }
   }
-  if (const auto options = payload.find("options");
-      options != payload.end() && options->is_array()) {
-    return options->size() >= 2;
-  }
-  const auto choices = payload.find("choices");
-  return choices != payload.end() && choices->is_array() && choices->size() >= 2;
+  return false;
 }
 
 int assignment_score(int right_count, int question_count) {

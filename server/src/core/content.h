@@ -5,8 +5,9 @@
 
 namespace quillara {
 
-// Topic of a chapter: the English title, else the first entry of a multilingual title, a plain
-// string title whole, else the chapter id.
+// Topic of a chapter: a plain string title whole; of a multilingual title the English text, else
+// the text of the alphabetically first language code (never the key order of the JSON text);
+// else the chapter id. Empty texts do not count.
 std::string topic_of(const std::string& chapter_id, const nlohmann::json& title);
 
 // A quiz component (`quiz-mcq`, `quiz-listening`) is a question when it offers at least two

@@ -4,6 +4,6 @@
 
 namespace quillara {
 
-bool is_note_colour(const std::string& s);  // yellow, green, pink or blue
+bool is_note_colour(const std::string& s);  // one of the shared note colours
 
 }  // namespace quillara

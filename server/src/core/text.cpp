@@ -90,13 +90,13 @@ bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars) {
   if (!v.is_object() || v.size() > 40) {
     return false;
   }
-  for (const auto& [lang, text] : v.items()) {
-    if (lang.empty() || lang.size() > 12 || !text.is_string() ||
-        text.get_ref<const std::string&>().size() > max_chars) {
-      return false;
-    }
-  }
-  return true;
+  const auto items = v.items();
+  return std::all_of(items.begin(), items.end(), [max_chars](const auto& item) {
+    const std::string& lang = item.key();
+    const auto& text = item.value();
+    return !lang.empty() && lang.size() <= 12 && text.is_string() &&
+           text.template get_ref<const std::string&>().size() <= max_chars;
+  });
 }
 
 }  // namespace quillara

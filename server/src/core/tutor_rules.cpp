@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "core/shared_rules.h"
+
 namespace quillara::tutor {
 
 using nlohmann::json;
@@ -74,7 +76,7 @@ std::set<std::string> keywords(std::string_view text) {
     if (word.size() > 4 && word.back() == 's') {
       word.pop_back();
     }
-    if (word.size() >= 3 && stop_words().count(word) == 0) {
+    if (word.size() >= 3 && !stop_words().contains(word)) {
       out.insert(word);
     }
     word.clear();
@@ -197,7 +199,7 @@ std::string offline_answer(const std::vector<ChatMessage>& messages) {
   std::string question;
   for (const auto& m : messages) {
     if (m.role == "system") {
-      material_text = line_value(m.content, "Current material: ").value_or("");
+      material_text = line_value(m.content, shared_rules().tutor.material).value_or("");
     } else if (m.role == "user") {
       question = std::string(trim(m.content));
     }
@@ -205,10 +207,11 @@ std::string offline_answer(const std::vector<ChatMessage>& messages) {
   const auto material = sentences(material_text);
 
   std::string answer;
-  if (auto correct = line_value(question, "Correct answer: "); correct && !correct->empty()) {
-    const auto chosen = line_value(question, "The learner chose: ");
-    const auto explanation = line_value(question, "Explanation in the book: ");
-    const auto stem = line_value(question, "Question: ").value_or("");
+  if (auto correct = line_value(question, shared_rules().tutor.correct);
+      correct && !correct->empty()) {
+    const auto chosen = line_value(question, shared_rules().tutor.chosen);
+    const auto explanation = line_value(question, shared_rules().tutor.explanation);
+    const auto stem = line_value(question, shared_rules().tutor.question).value_or("");
     std::string why;
     if (explanation && !explanation->empty()) {
       why = as_sentence(*explanation);

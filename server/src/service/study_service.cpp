@@ -4,6 +4,7 @@
 #include "core/crypto.h"
 #include "core/notes.h"
 #include "core/retention.h"
+#include "core/shared_rules.h"
 #include "core/text.h"
 #include "core/grading.h"
 #include "http/errors.h"
@@ -140,8 +141,8 @@ void StudyService::remove_bookmark(const Principal& who, const std::string& id) 
 
 namespace {
 
-constexpr std::size_t kNoteTextLimit = 2000;
-constexpr std::size_t kNoteCommentLimit = 4000;
+const std::size_t kNoteTextLimit = shared_rules().note_text_max;
+const std::size_t kNoteCommentLimit = shared_rules().note_comment_max;
 
 // A bounded text field, trimmed; the byte bound only guards against huge bodies.
 std::optional<std::string> trimmed_field(const http::Body& body, const std::string& field,

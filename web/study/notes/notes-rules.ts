@@ -6,14 +6,15 @@
  */
 import type { WritableSignal } from '@angular/core';
 
+import { SHARED_RULES } from '../../core/shared-rules';
 import { DAY_MONTH_YEAR, HOURS_MINUTES, formatTime } from '../../core/dates';
 import { Book, Bookmark, Chapter, NOTE_COLORS, Note, NoteColor, Page } from '../shared/book';
 import { PageRef, allPages } from '../reader/reader-rules';
 
 /** Longest note text the form accepts (the text is required). */
-export const NOTE_TEXT_MAX = 2000;
+export const NOTE_TEXT_MAX = SHARED_RULES.notes.text_max;
 /** Longest comment the edit form accepts. */
-export const NOTE_COMMENT_MAX = 4000;
+export const NOTE_COMMENT_MAX = SHARED_RULES.notes.comment_max;
 
 /** How a note colour is drawn: its dot, and a note card's edge and background per theme. */
 export interface NoteColorStyle {

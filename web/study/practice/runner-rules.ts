@@ -1,5 +1,6 @@
 /** Pure rules of the question runner: its score, the groups of the summary and the progress. */
 import { QuizItem } from '../shared/book';
+import { percent } from '../progress/progress-rules';
 
 /** The outcome of one question in a run. */
 export interface RunResult {
@@ -18,7 +19,7 @@ export interface TopicGroup {
 export function runScore(results: readonly RunResult[]): number {
   if (results.length === 0) return 0;
   const correct = results.filter((result) => result.correct).length;
-  return Math.round((correct / results.length) * 100);
+  return percent(correct, results.length);
 }
 
 /** One group per chapter title, in the order first met. */

@@ -4,6 +4,7 @@
  * tutor's page context and the classification of content blocks.
  */
 import { AnswerRecord, Book, Bookmark, Chapter, Component, Page } from '../shared/book';
+import { percent } from '../progress/progress-rules';
 
 /** Prefix of the local-storage key that holds the last page per book. */
 export const LAST_PAGE_PREFIX = 'lumetra.reader.last.';
@@ -103,7 +104,7 @@ export function tally(ids: readonly string[], results: ReadonlyMap<string, boole
 
 /** Share of answered questions, 0 to 100 (0 for a book without questions). */
 export function progressPercent(tallied: Tally): number {
-  return tallied.total === 0 ? 0 : Math.round((tallied.answered / tallied.total) * 100);
+  return percent(tallied.answered, tallied.total);
 }
 
 type IsQuiz = (component: Component) => boolean;

@@ -14,9 +14,10 @@ import {
   text,
 } from '../../core/backend';
 import { MultilingualText } from '../../core/languages';
+import { SHARED_RULES } from '../../core/shared-rules';
 
 /** The component kinds that hold a question. */
-export const QUIZ_KINDS: readonly string[] = ['quiz-mcq', 'quiz-listening'];
+export const QUIZ_KINDS: readonly string[] = SHARED_RULES.questions.kinds;
 
 export interface Book {
   id: string;
@@ -108,8 +109,8 @@ export interface MasteryItem {
   attempts: number;
 }
 
-export const NOTE_COLORS = ['yellow', 'green', 'pink', 'blue'] as const;
-export type NoteColor = (typeof NOTE_COLORS)[number];
+export type NoteColor = 'yellow' | 'green' | 'pink' | 'blue';
+export const NOTE_COLORS = SHARED_RULES.notes.colours as readonly NoteColor[];
 
 export interface Note {
   id: string;

@@ -1,5 +1,5 @@
-import { AnswerRecord, Chapter, Component, mapBook } from './book';
-import { chapterTopic, latestAnswers, quizItemsOf, quizOf, resolveText } from './study-rules';
+import { AnswerRecord, Component, mapBook } from './book';
+import { latestAnswers, quizItemsOf, quizOf, resolveText } from './study-rules';
 import { pickText } from '../../core/languages';
 
 const pick = (value: Parameters<typeof pickText>[0]) => pickText(value, 'nl');
@@ -138,19 +138,6 @@ describe('text values', () => {
     [{ de: 'D' }, 'D'],
   ])('%j reads as %j', (value, expected) => {
     expect(resolveText(value, pick)).toBe(expected);
-  });
-});
-
-describe('chapter topics', () => {
-  const chapter = (title: Chapter['title']): Chapter => ({ id: 'c9', order: 1, title, pages: [] });
-  it.each([
-    [{ tr: 'Kuvvet', en: 'Force' }, 'Force'],
-    [{ tr: 'Kuvvet', nl: 'Kracht' }, 'Kuvvet'],
-    ['Energy', 'Energy'],
-    [{}, 'c9'],
-    ['', 'c9'],
-  ])('%j gives %j', (title, topic) => {
-    expect(chapterTopic(chapter(title))).toBe(topic);
   });
 });
 

@@ -1,6 +1,7 @@
 /** Pure rules over the book structure: display texts, questions, topics and answers. */
 import { isRecord, num } from '../../core/backend';
 import { MultilingualText } from '../../core/languages';
+import { SHARED_RULES } from '../../core/shared-rules';
 import { AnswerRecord, Book, Chapter, Choice, Component, QUIZ_KINDS, Quiz, QuizItem } from './book';
 
 /** Picks the current language's entry of a multilingual object. */
@@ -65,15 +66,16 @@ export function quizOf(component: Component, pick: Picker): Quiz | null {
 
 /** How many choices a question payload offers, without reading them. */
 function choiceCount(payload: Readonly<Record<string, unknown>>): number {
-  const options = payload['options'];
-  if (Array.isArray(options)) return options.length;
-  const choices = payload['choices'];
-  return Array.isArray(choices) ? choices.length : 0;
+  const list = SHARED_RULES.questions.choice_lists.map((key) => payload[key]).find(Array.isArray);
+  return list ? list.length : 0;
 }
 
 /** A question: a quiz kind with at least two choices. */
 export function isQuizComponent(component: Component): boolean {
-  return QUIZ_KINDS.includes(component.kind) && choiceCount(component.payload) >= 2;
+  return (
+    QUIZ_KINDS.includes(component.kind) &&
+    choiceCount(component.payload) >= SHARED_RULES.questions.min_choices
+  );
 }
 
 /** The questions of a book in reading order. */
@@ -87,13 +89,21 @@ export function quizItemsOf(book: Book): QuizItem[] {
   );
 }
 
-/** The topic answers are recorded under: the chapter title's English text, else its first. */
+/**
+ * The topic answers are recorded under: the chapter title's English text, else
+ * the text of the alphabetically first language code (never the key order the
+ * JSON arrived in), else the chapter id. Empty texts do not count.
+ */
 export function chapterTopic(chapter: Chapter): string {
   const title = chapter.title;
   if (typeof title === 'string') return title || chapter.id;
-  const english = title['en'];
-  if (typeof english === 'string') return english;
-  const first = Object.values(title).find((value) => typeof value === 'string');
+  const usable = (text: unknown): text is string => typeof text === 'string' && text !== '';
+  const preferred = title[SHARED_RULES.topic.preferred_language];
+  if (usable(preferred)) return preferred;
+  const first = Object.keys(title)
+    .sort()
+    .map((language) => title[language])
+    .find(usable);
   return first ?? chapter.id;
 }
 

@@ -1,5 +1,6 @@
 /** Pure rules of the AI tutor: prompts, the history it is sent, and the reply stream. */
 import { isRecord } from '../../core/backend';
+import { SHARED_RULES } from '../../core/shared-rules';
 import { Quiz } from './book';
 
 export interface ChatMessage {
@@ -14,6 +15,9 @@ export interface ChatMessage {
 /** The option letters; an option after the eighth has none. */
 export const LETTERS = 'ABCDEFGH';
 
+/** Line labels the offline tutor of the server reads the prompts by. */
+const LABELS = SHARED_RULES.tutor_labels;
+
 /** How many earlier messages go with each question. */
 export const HISTORY_LENGTH = 8;
 
@@ -25,7 +29,7 @@ export function systemPrompt(languageName: string, context: string): string {
     'Keep answers short (under 120 words), concrete and encouraging.',
     'Explain the reasoning instead of only repeating the answer.',
   ];
-  if (context !== '') lines.push(`Current material: ${context}`);
+  if (context !== '') lines.push(`${LABELS.material}${context}`);
   return lines.join('\n');
 }
 
@@ -40,12 +44,12 @@ export function explainPrompt(quiz: Quiz, chosenIndex: number | null | undefined
       ? chosenIndex
       : null;
   const lines = [
-    `Question: ${quiz.stem}`,
+    `${LABELS.question}${quiz.stem}`,
     `Options: ${quiz.choices.map((_, index) => lettered(quiz, index)).join('  ')}`,
-    `Correct answer: ${correctIndex >= 0 ? lettered(quiz, correctIndex) : ''}`,
+    `${LABELS.correct}${correctIndex >= 0 ? lettered(quiz, correctIndex) : ''}`,
   ];
-  if (chosen !== null) lines.push(`The learner chose: ${lettered(quiz, chosen)}`);
-  if (quiz.explanation) lines.push(`Explanation in the book: ${quiz.explanation}`);
+  if (chosen !== null) lines.push(`${LABELS.chosen}${lettered(quiz, chosen)}`);
+  if (quiz.explanation) lines.push(`${LABELS.explanation}${quiz.explanation}`);
   lines.push(
     chosen !== null && !quiz.choices[chosen].correct
       ? 'Explain briefly why the chosen option is wrong and why the correct one is right.'

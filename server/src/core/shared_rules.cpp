@@ -1,0 +1,35 @@
+#include "core/shared_rules.h"
+
+#include <nlohmann/json.hpp>
+
+#include "embedded.h"
+
+namespace quillara {
+
+namespace {
+
+SharedRules read_rules(const nlohmann::json& j) {
+  SharedRules r;
+  const auto& questions = j.at("questions");
+  r.question_kinds = questions.at("kinds").get<std::vector<std::string>>();
+  r.min_choices = questions.at("min_choices").get<std::size_t>();
+  r.choice_lists = questions.at("choice_lists").get<std::vector<std::string>>();
+  r.topic_language = j.at("topic").at("preferred_language").get<std::string>();
+  const auto& notes = j.at("notes");
+  r.note_text_max = notes.at("text_max").get<std::size_t>();
+  r.note_comment_max = notes.at("comment_max").get<std::size_t>();
+  r.note_colours = notes.at("colours").get<std::vector<std::string>>();
+  const auto& labels = j.at("tutor_labels");
+  r.tutor = {labels.at("material"), labels.at("question"), labels.at("correct"),
+             labels.at("chosen"), labels.at("explanation")};
+  return r;
+}
+
+}  // namespace
+
+const SharedRules& shared_rules() {
+  static const SharedRules rules = read_rules(nlohmann::json::parse(embedded::shared_rules()));
+  return rules;
+}
+
+}  // namespace quillara

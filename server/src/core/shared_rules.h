@@ -1,0 +1,25 @@
+#pragma once
+// Rules the web client applies as well, read from the one data file both sides build from, so
+// the two cannot drift apart.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quillara {
+
+struct SharedRules {
+  std::vector<std::string> question_kinds;
+  std::size_t min_choices = 0;
+  std::vector<std::string> choice_lists;  // payload keys holding the choices, first found wins
+  std::string topic_language;             // a chapter title's language preferred as its topic
+  std::size_t note_text_max = 0;          // characters
+  std::size_t note_comment_max = 0;       // characters
+  std::vector<std::string> note_colours;
+  struct TutorLabels {
+    std::string material, question, correct, chosen, explanation;
+  } tutor;
+};
+
+const SharedRules& shared_rules();
+
+}  // namespace quillara
