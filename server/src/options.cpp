@@ -13,6 +13,51 @@ std::optional<long> to_number(const std::string& s) {
   }
   return v;
 }
+
+struct TransportLimit {
+  long min;
+  long max;
+  void (*apply)(Options&, long);
+};
+
+// The transport's numeric limits, by option name.
+std::optional<TransportLimit> transport_limit(const std::string& name) {
+  using ms = std::chrono::milliseconds;
+  if (name == "--max-header-bytes") {
+    return TransportLimit{1024, 1024L * 1024,
+                          [](Options& o, long v) { o.max_header_bytes = static_cast<int>(v); }};
+  }
+  if (name == "--max-headers") {
+    return TransportLimit{8, 10'000,
+                          [](Options& o, long v) { o.max_headers = static_cast<int>(v); }};
+  }
+  if (name == "--header-timeout-ms") {
+    return TransportLimit{50, 600'000, [](Options& o, long v) { o.header_timeout = ms(v); }};
+  }
+  if (name == "--body-timeout-ms") {
+    return TransportLimit{50, 3'600'000, [](Options& o, long v) { o.body_timeout = ms(v); }};
+  }
+  if (name == "--idle-timeout-ms") {
+    return TransportLimit{50, 600'000, [](Options& o, long v) { o.idle_timeout = ms(v); }};
+  }
+  if (name == "--shutdown-grace-ms") {
+    return TransportLimit{0, 600'000, [](Options& o, long v) { o.shutdown_grace = ms(v); }};
+  }
+  if (name == "--max-connections") {
+    return TransportLimit{1, 1'000'000,
+                          [](Options& o, long v) { o.max_connections = static_cast<int>(v); }};
+  }
+  if (name == "--max-connections-per-address") {
+    return TransportLimit{1, 1'000'000, [](Options& o, long v) {
+                            o.max_connections_per_address = static_cast<int>(v);
+                          }};
+  }
+  if (name == "--max-streams") {
+    return TransportLimit{1, 10'000,
+                          [](Options& o, long v) { o.max_streams = static_cast<int>(v); }};
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 std::string help_text() {
@@ -39,6 +84,18 @@ Options:
   --login-attempts N    failed sign-ins per address and client in 15 minutes before 429
                         (default 5)
   --threads N           worker threads (default 32)
+  --max-header-bytes N  request line and headers, in bytes (default 16384; 431 beyond)
+  --max-headers N       header fields per request (default 100; 431 beyond)
+  --header-timeout-ms N whole-request deadline for the request line and headers (default 10000)
+  --body-timeout-ms N   whole-request deadline for the body (default 60000)
+  --idle-timeout-ms N   how long a kept-alive connection may wait for its next request
+                        (default 5000)
+  --shutdown-grace-ms N on SIGTERM/SIGINT, how long requests in flight may take to finish
+                        (default 10000)
+  --max-connections N   open connections in total (default 4096; more are answered 503)
+  --max-connections-per-address N
+                        open connections from one client address (default 256)
+  --max-streams N       streamed replies (tutor answers) produced at once (default 64)
   --ai-endpoint URL     chat-completions address of an AI service for the tutor (for example
                         http://127.0.0.1:8080/v1/chat/completions); without it the tutor
                         answers offline from the material it is sent. Its API key, when it
@@ -178,6 +235,13 @@ ParsedOptions parse_options(const std::vector<std::string>& args,
         return bad("needs a number from 1 to 256");
       }
       o.threads = static_cast<int>(*n);
+    } else if (auto limit = transport_limit(a)) {
+      auto n = number(limit->min, limit->max);
+      if (!n) {
+        return bad("needs a number from " + std::to_string(limit->min) + " to " +
+                   std::to_string(limit->max));
+      }
+      limit->apply(o, *n);
     } else {
       return OptionsError{"unknown option " + a + " (see --help)"};
     }

@@ -33,6 +33,16 @@ struct Options {
   std::string ai_key;      // from QUILLARA_AI_KEY only; never printed
   int login_attempts = 5;  // failed sign-ins per address and client within 15 minutes
   int threads = 32;
+  // Transport limits (see the server README for why each default).
+  int max_header_bytes = 16 * 1024;
+  int max_headers = 100;
+  std::chrono::milliseconds header_timeout{10'000};
+  std::chrono::milliseconds body_timeout{60'000};
+  std::chrono::milliseconds idle_timeout{5'000};
+  std::chrono::milliseconds shutdown_grace{10'000};
+  int max_connections = 4096;
+  int max_connections_per_address = 256;
+  int max_streams = 64;
 };
 
 struct ShowHelp {};

@@ -7,10 +7,8 @@ using http::Auth;
 using http::Reply;
 using http::RequestContext;
 
-std::string cookie_value(const httplib::Request& req, const std::string& name) {
-  const auto count = req.get_header_value_count("Cookie");
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string header = req.get_header_value("Cookie", i);
+std::string cookie_value(const http::Request& req, const std::string& name) {
+  for (const std::string& header : req.header_values("Cookie")) {
     std::size_t pos = 0;
     while (pos < header.size()) {
       auto end = header.find(';', pos);
@@ -29,8 +27,8 @@ std::string cookie_value(const httplib::Request& req, const std::string& name) {
   return "";
 }
 
-std::string bearer_token(const httplib::Request& req) {
-  const std::string header = req.get_header_value("Authorization");
+std::string bearer_token(const http::Request& req) {
+  const std::string header = req.header("Authorization");
   constexpr std::string_view prefix = "Bearer ";
   if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) {
     return "";
