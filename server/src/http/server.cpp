@@ -524,7 +524,7 @@ awaitable<void> Server::Impl::linger(Conn& conn, beast::flat_buffer& buffer) {
   buffer.clear();
   while (!ec && dropped < kLingerBytes) {
     const std::size_t n = co_await conn.stream.async_read_some(
-        buffer.prepare(64 * 1024), net::redirect_error(use_awaitable, ec));
+        buffer.prepare(std::size_t{64} * 1024), net::redirect_error(use_awaitable, ec));
     dropped += n;
   }
 }
