@@ -13,7 +13,7 @@ debian_packages=(
   libwebkit2gtk-4.1-dev webkit2gtk-driver libgtk-3-dev libsecret-1-dev
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
   # reference server
-  libcpp-httplib-dev libsqlite3-dev libssl-dev
+  libboost-dev libsqlite3-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev wrk
   xvfb xauth dbus-x11 dbus-bin dbus-daemon gnome-keyring x11-utils imagemagick

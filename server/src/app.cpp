@@ -1,14 +1,12 @@
 #include "app.h"
 
-#include <httplib.h>
-
-#include <iostream>
-
 #include "app_context.h"
 #include "core/crypto.h"
 #include "db/migrations.h"
 #include "http/cors.h"
+#include "http/errors.h"
 #include "http/router.h"
+#include "http/server.h"
 #include "http/static_site.h"
 #include "routes/routes.h"
 #include "seed/demo_seed.h"
@@ -33,21 +31,40 @@ struct App::Impl {
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
-  httplib::Server server;
+  std::unique_ptr<http::Server> server;
   std::string public_url;
   int port = -1;
   bool seeded = false;
 
   Impl(Options o, const Clock& c) : options(std::move(o)), clock(c) {}
-  http::Listener listener() const { return {options.host, port}; }
-  void handle(const httplib::Request& req, httplib::Response& res,
-              const httplib::ContentReader* reader);
+
+  // The data folder, the database (migrated, seeded on first start) and the services.
+  void build_services();
+  // The one route table under /api.
+  void add_routes();
+  // The HTTP transport with its limits, handing every request to handle().
+  void configure_transport();
+
+  http::Listener listener() const { return {options.host, port, options.dev}; }
+  http::Admission handle(const http::Request& req);
 };
 
 App::App(Options options, const Clock& clock)
     : impl_(std::make_unique<Impl>(std::move(options), clock)) {
   crypto::init();
-  auto& o = impl_->options;
+  impl_->build_services();
+  impl_->add_routes();
+  impl_->configure_transport();
+}
+
+App::~App() {
+  stop();
+  // The transport goes first: its workers may still be inside a service.
+  impl_->server.reset();
+}
+
+void App::Impl::build_services() {
+  auto& o = options;
   if (o.web_dir.empty()) {
     o.web_dir = QUILLARA_WEB_DIR;
   }
@@ -57,44 +74,42 @@ App::App(Options options, const Clock& clock)
   fs::create_directories(o.data_dir / "media");
   fs::create_directories(o.data_dir / "downloads");
 
-  impl_->db = std::make_unique<db::Database>(o.data_dir / "quillara.db",
-                                             static_cast<std::size_t>(o.threads) + 2);
+  db = std::make_unique<db::Database>(o.data_dir / "quillara.db",
+                                      static_cast<std::size_t>(o.threads) + 2);
   {
-    auto conn = impl_->db->acquire();
+    auto conn = db->acquire();
     db::migrate(*conn, db::embedded_migrations(), to_iso(clock.now()));
   }
-  auto& d = *impl_->db;
-  impl_->auth = std::make_unique<service::AuthService>(d, clock, impl_->options);
-  impl_->tenants = std::make_unique<service::TenantService>(d);
-  impl_->books = std::make_unique<service::BookService>(d);
-  impl_->study = std::make_unique<service::StudyService>(d, clock);
-  impl_->assignments = std::make_unique<service::AssignmentService>(d, clock);
-  impl_->ai = std::make_unique<service::AiService>(
+  auto& d = *db;
+  auth = std::make_unique<service::AuthService>(d, clock, options);
+  tenants = std::make_unique<service::TenantService>(d);
+  books = std::make_unique<service::BookService>(d);
+  study = std::make_unique<service::StudyService>(d, clock);
+  assignments = std::make_unique<service::AssignmentService>(d, clock);
+  ai = std::make_unique<service::AiService>(
       d, clock,
       service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key,
                           static_cast<long>(o.tutor_stall.count())},
       service::TutorLimits{o.tutor_streams, o.tutor_daily_tokens});
-  impl_->media = std::make_unique<service::MediaService>(
+  media = std::make_unique<service::MediaService>(
       d, clock, o.data_dir / "media", static_cast<std::uintmax_t>(o.upload_quota_mb) * 1024 * 1024);
-  impl_->notifications = std::make_unique<service::NotificationService>(d, clock);
-  impl_->releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
-  impl_->site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");
+  notifications = std::make_unique<service::NotificationService>(d, clock);
+  releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
+  site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");
 
   if (o.seed_demo) {
     auto conn = d.acquire();
-    impl_->seeded = seed::seed_demo_if_empty(
-        *conn,
-        {impl_->auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
+    seeded = seed::seed_demo_if_empty(
+        *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
+  context = std::make_unique<AppContext>(AppContext{options, clock, d, *auth, *tenants, *books,
+                                                    *study, *assignments, *ai, *media,
+                                                    *notifications, *releases, public_url});
+}
 
-  impl_->context = std::make_unique<AppContext>(
-      AppContext{impl_->options, clock, d, *impl_->auth, *impl_->tenants, *impl_->books,
-                 *impl_->study, *impl_->assignments, *impl_->ai, *impl_->media,
-                 *impl_->notifications, *impl_->releases, impl_->public_url});
-
-  auto* auth = impl_->auth.get();
-  impl_->router = std::make_unique<http::Router>(
-      [auth](const httplib::Request& req, bool allow_cookie) -> std::optional<Principal> {
+void App::Impl::add_routes() {
+  router = std::make_unique<http::Router>(
+      [a = auth.get()](const http::Request& req, bool allow_cookie) -> std::optional<Principal> {
         std::string token = routes::bearer_token(req);
         if (token.empty() && allow_cookie) {
           token = routes::cookie_value(req, routes::kAccessCookie);
@@ -102,10 +117,10 @@ App::App(Options options, const Clock& clock)
         if (token.empty()) {
           return std::nullopt;
         }
-        return auth->authenticate(token);
+        return a->authenticate(token);
       });
-  auto& r = *impl_->router;
-  auto& ctx = *impl_->context;
+  auto& r = *router;
+  auto& ctx = *context;
   routes::add_system_routes(r, ctx);
   routes::add_auth_routes(r, ctx);
   routes::add_tenant_routes(r, ctx);
@@ -115,95 +130,77 @@ App::App(Options options, const Clock& clock)
   routes::add_ai_routes(r, ctx);
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
-
-  auto& server = impl_->server;
-  const auto threads = static_cast<std::size_t>(o.threads);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server.set_payload_max_length(r.largest_body());
-  server.set_read_timeout(10);
-  server.set_write_timeout(10);
-  server.set_keep_alive_max_count(1000);
-  // A kept-alive connection holds its worker while idle; a browser keeps several open.
-  server.set_keep_alive_timeout(2);
-  server.set_tcp_nodelay(true);
-
-  Impl* self = impl_.get();
-  auto plain = [self](const httplib::Request& req, httplib::Response& res) {
-    self->handle(req, res, nullptr);
-  };
-  auto streamed = [self](const httplib::Request& req, httplib::Response& res,
-                         const httplib::ContentReader& reader) { self->handle(req, res, &reader); };
-  server.Get(".*", plain);
-  server.Post(".*", streamed);
-  server.Post(".*", plain);
-  server.Put(".*", streamed);
-  server.Put(".*", plain);
-  server.Patch(".*", streamed);
-  server.Patch(".*", plain);
-  server.Delete(".*", streamed);
-  server.Delete(".*", plain);
-  server.Options(".*", [self](const httplib::Request& req, httplib::Response& res) {
-    http::answer_preflight(req, res, self->listener());
-  });
-  // Failures the transport answers by itself (malformed request, body over the limit).
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) {
-      return;
-    }
-    const bool too_large = res.status == 413;
-    http::write_error(res, res.status, too_large ? "payload_too_large" : "bad_request",
-                      too_large ? "The request body is too large." : "The request is malformed.");
-  });
-  server.set_exception_handler(
-      [](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& ep) {
-        try {
-          if (ep) {
-            std::rethrow_exception(ep);
-          }
-        } catch (const std::exception& e) {
-          std::cerr << "quillara-server: error on " << req.path << ": " << e.what() << std::endl;
-        }
-        http::write_error(res, 500, "internal", "Something went wrong on our side.");
-      });
 }
 
-App::~App() { stop(); }
+void App::Impl::configure_transport() {
+  const auto& o = options;
+  http::TransportLimits limits;
+  limits.header_bytes = static_cast<std::size_t>(o.max_header_bytes);
+  limits.header_count = static_cast<std::size_t>(o.max_headers);
+  limits.header_timeout = o.header_timeout;
+  limits.body_timeout = o.body_timeout;
+  limits.idle_timeout = o.idle_timeout;
+  limits.shutdown_grace = o.shutdown_grace;
+  limits.max_connections = static_cast<std::size_t>(o.max_connections);
+  limits.max_connections_per_address = static_cast<std::size_t>(o.max_connections_per_address);
+  limits.max_streams = static_cast<std::size_t>(o.max_streams);
+  limits.workers = static_cast<std::size_t>(o.threads);
+  server =
+      std::make_unique<http::Server>(limits, [this](http::Request& req) { return handle(req); });
+}
 
-void App::Impl::handle(const httplib::Request& req, httplib::Response& res,
-                       const httplib::ContentReader* reader) {
+namespace {
+// Adds headers to whichever response the admission ends in.
+using Decoration = std::function<void(const http::Request&, http::Response&)>;
+http::Admission decorate(http::Admission a, const http::Request& req, const Decoration& add) {
+  if (a.answer) {
+    add(req, *a.answer);
+  } else {
+    a.finish = [finish = std::move(a.finish), add](http::Request& full) {
+      http::Response res = finish(full);
+      add(full, res);
+      return res;
+    };
+  }
+  return a;
+}
+}  // namespace
+
+http::Admission App::Impl::handle(const http::Request& req) {
   const std::string& path = req.path;
-  if (path == "/api" || path.rfind("/api/", 0) == 0) {
-    http::apply_cors(req, res, listener());
-    router->dispatch(path.substr(4), req, res, reader);
-    return;
+  const auto self = listener();
+  if (req.method == "OPTIONS") {
+    return http::Admission::answered(http::answer_preflight(req, self));
+  }
+  const Decoration cors = [self](const http::Request& r, http::Response& res) {
+    http::apply_cors(r, res, self);
+  };
+  if (path == "/api" || path.starts_with("/api/")) {
+    return decorate(router->admit(path.substr(4), req), req, cors);
   }
   const bool read_only = req.method == "GET" || req.method == "HEAD";
-  if (path.rfind("/downloads/", 0) == 0) {
-    http::apply_cors(req, res, listener());
+  if (path.starts_with("/downloads/")) {
     if (!read_only) {
-      http::write_error(res, 405, "method_not_allowed", "Downloads are read-only.");
-      return;
+      return decorate(http::Admission::answered(http::error_response(405, "method_not_allowed",
+                                                                     "Downloads are read-only.")),
+                      req, cors);
     }
-    site->serve_download(path.substr(11), req, res);
-    return;
+    return decorate(http::Admission::answered(site->serve_download(path.substr(11), req)), req,
+                    cors);
   }
   if (!read_only) {
-    http::write_error(res, 404, "not_found", "Not found.");
-    return;
+    return http::Admission::answered(http::error_response(404, "not_found", "Not found."));
   }
-  site->serve_web(req, res);
+  return http::Admission::answered(site->serve_web(req));
 }
 
 int App::bind() {
   auto& i = *impl_;
-  if (i.options.port == 0) {
-    i.port = i.server.bind_to_any_port(i.options.host);
-  } else {
-    i.port = i.server.bind_to_port(i.options.host, i.options.port) ? i.options.port : -1;
-  }
-  if (i.port <= 0) {
+  try {
+    i.port = i.server->bind(i.options.host, i.options.port);
+  } catch (const std::exception& e) {
     throw std::runtime_error("cannot listen on " + i.options.host + ":" +
-                             std::to_string(i.options.port));
+                             std::to_string(i.options.port) + " (" + e.what() + ")");
   }
   i.public_url = i.options.public_url.empty()
                      ? "http://" + i.options.host + ":" + std::to_string(i.port)
@@ -211,11 +208,14 @@ int App::bind() {
   return i.port;
 }
 
-bool App::run() { return impl_->server.listen_after_bind(); }
+bool App::run() {
+  impl_->server->run();
+  return true;
+}
 
 void App::stop() {
-  if (impl_ && impl_->server.is_running()) {
-    impl_->server.stop();
+  if (impl_ && impl_->server) {
+    impl_->server->stop();
   }
 }
 

@@ -20,8 +20,11 @@ class App {
 
   // Binds the listening socket; returns the port (the free one chosen for port 0).
   int bind();
-  // Serves until stop(); returns false when the listener failed.
+  // Serves on the calling thread until stop() has let the requests in flight finish; returns
+  // false when the listener failed.
   bool run();
+  // Stops accepting and lets requests in flight finish (within the shutdown grace); safe from
+  // any thread and from a signal-waiting thread.
   void stop();
 
   int port() const;

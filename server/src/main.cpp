@@ -1,5 +1,6 @@
 // quillara-server: the reference platform server (see --help).
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -25,8 +26,15 @@ int main(int argc, char** argv) {
   }
   const Options& options = std::get<Options>(parsed);
 
+  // Every connection is a descriptor; the default soft limit (often 1024) would refuse clients
+  // long before the connection limits do.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   // SIGINT and SIGTERM are taken by one waiting thread (blocked everywhere else), which stops
-  // the listener so the process ends cleanly.
+  // the listener; requests in flight finish before the process ends.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);

@@ -44,6 +44,16 @@ struct Options {
   std::chrono::seconds tutor_stall{30};
   // Bytes of uploads a user may keep, in MiB.
   long long upload_quota_mb = 200;
+  // Transport limits (see the server README for why each default).
+  int max_header_bytes = 16 * 1024;
+  int max_headers = 100;
+  std::chrono::milliseconds header_timeout{10'000};
+  std::chrono::milliseconds body_timeout{60'000};
+  std::chrono::milliseconds idle_timeout{5'000};
+  std::chrono::milliseconds shutdown_grace{10'000};
+  int max_connections = 4096;
+  int max_connections_per_address = 256;
+  int max_streams = 64;
 };
 
 struct ShowHelp {};

@@ -1,6 +1,9 @@
 // Bad input: malformed JSON, wrong types, oversized bodies, path traversal, SQL metacharacters.
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <fstream>
 
 #include "test_support.h"
@@ -113,15 +116,29 @@ TEST_F(InputTest, AuthenticationComesBeforeTheBody) {
   EXPECT_EQ(server_->request("POST", "/api/me/answers", std::string(3 * 1024 * 1024, 'x')).status,
             401);
   // The unread body is dropped, so the same connection carries the next request correctly.
-  httplib::Client client("127.0.0.1", server_->port());
-  client.set_keep_alive(true);
+  namespace net = boost::asio;
+  namespace bhttp = boost::beast::http;
+  net::io_context io;
+  net::ip::tcp::socket socket(io);
+  socket.connect(
+      {net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server_->port())});
+  boost::beast::flat_buffer buffer;
+  auto exchange = [&](bhttp::verb method, const char* target, const std::string& body) {
+    bhttp::request<bhttp::string_body> req(method, target, 11);
+    req.set(bhttp::field::host, "127.0.0.1");
+    req.set(bhttp::field::content_type, "text/plain");
+    req.body() = body;
+    req.prepare_payload();
+    bhttp::write(socket, req);
+    bhttp::response<bhttp::string_body> res;
+    bhttp::read(socket, buffer, res);
+    return res;
+  };
   for (int i = 0; i < 2; ++i) {
-    const auto refused = client.Post("/api/me/answers", std::string(64 * 1024, 'x'), "text/plain");
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 401);
-    const auto health = client.Get("/api/health");
-    ASSERT_TRUE(health);
-    EXPECT_EQ(health->body, R"({"ok":true})");
+    EXPECT_EQ(
+        exchange(bhttp::verb::post, "/api/me/answers", std::string(64 * 1024, 'x')).result_int(),
+        401u);
+    EXPECT_EQ(exchange(bhttp::verb::get, "/api/health", "").body(), R"({"ok":true})");
   }
 }
 

@@ -60,6 +60,22 @@ TEST_F(SiteTest, PreflightAllowsThePackagedAndDevelopmentOriginsOnly) {
   }
 }
 
+TEST(SiteOrigins, DevelopmentOriginsOnlyInDevelopmentMode) {
+  TestServer server([](Options& o) { o.dev = false; });
+  for (const char* origin : {"http://localhost:4200", "http://127.0.0.1:4200"}) {
+    const auto pre =
+        server.request("OPTIONS", "/api/me/answers", "", "",
+                       {{"Origin", origin}, {"Access-Control-Request-Method", "POST"}});
+    EXPECT_EQ(pre.status, 403) << origin;
+    const auto get = server.request("GET", "/api/public/marketplace", "", "", {{"Origin", origin}});
+    EXPECT_EQ(get.header("Access-Control-Allow-Origin"), "") << origin;
+  }
+  const auto packaged = server.request(
+      "OPTIONS", "/api/me/answers", "", "",
+      {{"Origin", "quillara://app.localhost"}, {"Access-Control-Request-Method", "POST"}});
+  EXPECT_EQ(packaged.status, 204);
+}
+
 TEST_F(SiteTest, PagesGoOutAsBuiltUnderAPolicyOfOriginAndHashes) {
   // The offline cache compares each page with the hash recorded at build time, so the
   // served bytes must be the built bytes, and the policy cannot rely on fresh nonces.
@@ -157,10 +173,8 @@ TEST(ServerExecutable, StartsOnAFreePortAndPrintsIt) {
   EXPECT_TRUE(std::regex_match(line, m, std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)\n")))
       << line;
   if (!m.empty()) {
-    httplib::Client client("127.0.0.1", std::stoi(m[1]));
-    const auto health = client.Get("/api/health");
-    ASSERT_TRUE(health);
-    EXPECT_EQ(health->body, R"({"ok":true})");
+    const auto health = http_request(std::stoi(m[1]), "GET", "/api/health");
+    EXPECT_EQ(health.body, R"({"ok":true})");
   }
   std::string rest;
   while (rest.find("password:") == std::string::npos && fgets(line, sizeof line, out)) {

@@ -1,8 +1,14 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <fstream>
+#include <limits>
 #include <random>
 
 namespace quillara::testing {
@@ -70,50 +76,82 @@ TestServer::~TestServer() {
   fs::remove_all(dir_, ec);
 }
 
-Response TestServer::request(const std::string& method, const std::string& path,
-                             const std::string& body, const std::string& token,
-                             const httplib::Headers& headers) {
-  httplib::Client client("127.0.0.1", port_);
-  client.set_read_timeout(30);
-  httplib::Headers h = headers;
-  if (!token.empty()) {
-    h.emplace("Authorization", "Bearer " + token);
-  }
-  httplib::Result r = [&] {
-    if (method == "GET") {
-      return client.Get(path, h);
-    }
-    if (method == "HEAD") {
-      return client.Head(path, h);
-    }
-    if (method == "OPTIONS") {
-      return client.Options(path, h);
-    }
-    if (method == "DELETE") {
-      return client.Delete(path, h, body, "application/json");
-    }
-    if (method == "PATCH") {
-      return client.Patch(path, h, body, "application/json");
-    }
-    if (method == "PUT") {
-      return client.Put(path, h, body, "application/json");
-    }
-    return client.Post(path, h, body, "application/json");
-  }();
+Response http_request(int port, const std::string& method, const std::string& target,
+                      const std::string& body, const Headers& headers) {
+  namespace net = boost::asio;
+  namespace beast = boost::beast;
+  namespace bhttp = boost::beast::http;
   Response out;
-  if (!r) {
-    ADD_FAILURE() << method << ' ' << path << ": no response (" << httplib::to_string(r.error())
-                  << ")";
+  net::io_context io;
+  net::ip::tcp::socket socket(io);
+  beast::error_code ec;
+  socket.connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, ec);
+  if (ec) {
+    ADD_FAILURE() << method << ' ' << target << ": cannot connect (" << ec.message() << ")";
     return out;
   }
-  out.status = r->status;
-  out.body = r->body;
-  out.headers = r->headers;
-  out.json = nlohmann::json::parse(r->body, nullptr, false);
+  // Like a browser, characters that may not appear in a request line are escaped; escapes
+  // already present are sent as they are.
+  std::string escaped;
+  for (const unsigned char c : target) {
+    if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '<' || c == '>') {
+      static const char* hex = "0123456789ABCDEF";
+      escaped += '%';
+      escaped += hex[c >> 4];
+      escaped += hex[c & 15];
+    } else {
+      escaped += static_cast<char>(c);
+    }
+  }
+  bhttp::request<bhttp::string_body> req;
+  req.method_string(method);
+  req.target(escaped);
+  req.version(11);
+  req.set(bhttp::field::host, "127.0.0.1:" + std::to_string(port));
+  req.set(bhttp::field::connection, "close");
+  for (const auto& [k, v] : headers) {
+    req.insert(k, v);
+  }
+  const bool sends_body = method != "GET" && method != "HEAD" && method != "OPTIONS";
+  if (sends_body) {
+    if (req.find(bhttp::field::content_type) == req.end()) {
+      req.set(bhttp::field::content_type, "application/json");
+    }
+    req.body() = body;
+    req.prepare_payload();
+  }
+  // A server may answer before taking the whole body (413) and close; the reply still counts.
+  bhttp::write(socket, req, ec);
+  beast::flat_buffer buffer;
+  bhttp::response_parser<bhttp::string_body> parser;
+  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+  parser.skip(method == "HEAD");
+  bhttp::read(socket, buffer, parser, ec);
+  if (ec && !parser.is_header_done()) {
+    ADD_FAILURE() << method << ' ' << target << ": no response (" << ec.message() << ")";
+    return out;
+  }
+  const auto& res = parser.get();
+  out.status = static_cast<int>(res.result_int());
+  out.body = res.body();
+  for (const auto& field : res) {
+    out.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+  }
+  out.json = nlohmann::json::parse(out.body, nullptr, false);
   if (out.json.is_discarded()) {
     out.json = nullptr;
   }
   return out;
+}
+
+Response TestServer::request(const std::string& method, const std::string& path,
+                             const std::string& body, const std::string& token,
+                             const Headers& headers) {
+  Headers h = headers;
+  if (!token.empty()) {
+    h.emplace("Authorization", "Bearer " + token);
+  }
+  return http_request(port_, method, path, body, h);
 }
 
 std::string TestServer::login(const std::string& email, const std::string& password) {

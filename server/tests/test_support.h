@@ -1,9 +1,8 @@
 #pragma once
 // A real server on an ephemeral port with a fresh data folder and a hand-moved clock.
-#include <httplib.h>
-
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,11 +14,14 @@
 
 namespace quillara::testing {
 
+// Header fields of a request or a response; look names up with Response::header.
+using Headers = std::multimap<std::string, std::string>;
+
 struct Response {
   int status = 0;
   nlohmann::json json;  // null when the body is not JSON
   std::string body;
-  httplib::Headers headers;
+  Headers headers;
   std::string header(const std::string& name) const;
 };
 
@@ -37,7 +39,7 @@ class TestServer {
   ManualClock& clock() { return clock_; }
 
   Response request(const std::string& method, const std::string& path, const std::string& body = "",
-                   const std::string& token = "", const httplib::Headers& headers = {});
+                   const std::string& token = "", const Headers& headers = {});
   Response get(const std::string& path, const std::string& token = "") {
     return request("GET", path, "", token);
   }
@@ -55,6 +57,11 @@ class TestServer {
   std::thread thread_;
   int port_ = 0;
 };
+
+// One HTTP/1.1 exchange on a fresh loopback connection (the connection closes after it). The
+// status is 0, with the failure added to the test, when no response came.
+Response http_request(int port, const std::string& method, const std::string& target,
+                      const std::string& body = "", const Headers& headers = {});
 
 // Percent-encodes everything but unreserved characters.
 std::string url_encode(const std::string& text);

@@ -3,6 +3,15 @@
 // record of AI use.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <future>
+#include <mutex>
+#include <thread>
+
 #include "core/tutor_rules.h"
 #include "db/database.h"
 #include "test_support.h"
@@ -11,6 +20,9 @@ namespace quillara::testing {
 namespace {
 
 using nlohmann::json;
+namespace net = boost::asio;
+namespace bhttp = boost::beast::http;
+using tcp = net::ip::tcp;
 
 struct Event {
   std::string name;
@@ -79,29 +91,36 @@ const std::string kMaterial =
     "Light and Colour — Rays and shadows. Light travels in straight lines. A ray is the path "
     "light takes. Where an object blocks the rays, a shadow forms.";
 
-// A chat-completions service on a free loopback port.
+// A chat-completions service on a free loopback port: each request is answered with a status
+// and a body sent in pieces (chunked), then the connection closes.
 class FakeAi {
  public:
-  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-  explicit FakeAi(Handler handler) {
-    server_.Post("/v1/chat/completions", [this, handler](const auto& req, auto& res) {
-      {
-        std::lock_guard lock(mutex_);
-        last_body_ = req.body;
-        last_auth_ = req.get_header_value("Authorization");
-      }
-      handler(req, res);
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  struct Answer {
+    int status = 200;
+    std::vector<std::string> chunks;
+  };
+  using Handler = std::function<Answer()>;
+  explicit FakeAi(Handler handler) : handler_(std::move(handler)), acceptor_(io_) {
+    const tcp::endpoint local(net::ip::make_address("127.0.0.1"), 0);
+    acceptor_.open(local.protocol());
+    acceptor_.bind(local);
+    acceptor_.listen();
+    port_ = acceptor_.local_endpoint().port();
+    thread_ = std::thread([this] { serve(); });
   }
   ~FakeAi() {
-    server_.stop();
+    stopping_ = true;
+    // Wake the blocking accept with one last connection.
+    net::io_context io;
+    tcp::socket wake(io);
+    boost::system::error_code ec;
+    wake.connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)}, ec);
     thread_.join();
   }
   std::string url() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/v1/chat/completions";
   }
+  int port() const { return port_; }
   json last_body() {
     std::lock_guard lock(mutex_);
     return json::parse(last_body_);
@@ -112,8 +131,45 @@ class FakeAi {
   }
 
  private:
-  httplib::Server server_;
+  void serve() {
+    while (!stopping_) {
+      tcp::socket socket(io_);
+      boost::system::error_code ec;
+      acceptor_.accept(socket, ec);
+      if (ec || stopping_) {
+        return;
+      }
+      boost::beast::flat_buffer buffer;
+      bhttp::request<bhttp::string_body> req;
+      bhttp::read(socket, buffer, req, ec);
+      if (ec) {
+        continue;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        last_body_ = req.body();
+        last_auth_ = std::string(req[bhttp::field::authorization]);
+      }
+      const Answer answer = handler_();
+      bhttp::response<bhttp::empty_body> head(static_cast<bhttp::status>(answer.status), 11);
+      head.set(bhttp::field::content_type, "text/event-stream");
+      head.set(bhttp::field::connection, "close");
+      head.chunked(true);
+      bhttp::response_serializer<bhttp::empty_body> serializer(head);
+      bhttp::write_header(socket, serializer, ec);
+      for (const auto& piece : answer.chunks) {
+        net::write(socket, bhttp::make_chunk(net::buffer(piece)), ec);
+      }
+      net::write(socket, bhttp::make_chunk_last(), ec);
+      socket.shutdown(tcp::socket::shutdown_both, ec);
+    }
+  }
+
+  Handler handler_;
+  net::io_context io_;
+  tcp::acceptor acceptor_;
   std::thread thread_;
+  std::atomic<bool> stopping_{false};
   int port_ = 0;
   std::mutex mutex_;
   std::string last_body_;
@@ -248,18 +304,7 @@ TEST_F(TutorTest, ConfiguredServiceRepliesStreamThroughAndFailuresEndInAnError) 
       {"no reply text", 200, {"data: [DONE]\n\n"}, ""},
   };
   for (const auto& c : cases) {
-    FakeAi ai([&c](const httplib::Request&, httplib::Response& res) {
-      res.status = c.status;
-      auto chunks = c.chunks;
-      res.set_chunked_content_provider("text/event-stream",
-                                       [chunks](std::size_t, httplib::DataSink& sink) {
-                                         for (const auto& piece : chunks) {
-                                           sink.write(piece.data(), piece.size());
-                                         }
-                                         sink.done();
-                                         return true;
-                                       });
-    });
+    FakeAi ai([&c] { return FakeAi::Answer{c.status, c.chunks}; });
     TestServer server([&](Options& o) {
       o.ai_endpoint = ai.url();
       o.ai_model = "tiny-tutor";
@@ -286,14 +331,41 @@ TEST_F(TutorTest, ConfiguredServiceRepliesStreamThroughAndFailuresEndInAnError) 
   }
 }
 
+TEST_F(TutorTest, AStreamWaitingOnTheServiceHoldsNoWorker) {
+  std::atomic<bool> asked{false};
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  FakeAi ai([&asked, released] {
+    asked = true;
+    released.wait();
+    return FakeAi::Answer{200, {delta("Done."), "data: [DONE]\n\n"}};
+  });
+  // One worker only: a stream that kept it while waiting would leave none for anyone else.
+  TestServer server([&](Options& o) {
+    o.ai_endpoint = ai.url();
+    o.threads = 1;
+  });
+  login(server);
+  json events;
+  std::thread streaming([&] { events = post_stream(server, chat("Why?", kMaterial)); });
+  for (int i = 0; i < 500 && !asked; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(asked.load());
+  EXPECT_EQ(server.get("/api/health").status, 200);
+  EXPECT_EQ(server.get("/api/me/answers", token_).status, 200);
+  release.set_value();
+  streaming.join();
+  EXPECT_EQ(answer(events), "Done.");
+}
+
 TEST_F(TutorTest, UnreachableServiceEndsInAnError) {
   std::string url;
   {
-    FakeAi gone([](const httplib::Request&, httplib::Response&) {});
+    FakeAi gone([] { return FakeAi::Answer{}; });
     url = gone.url();
     // Served once, so it is listening when it stops and its port is closed after.
-    httplib::Client client("127.0.0.1", std::stoi(url.substr(17)));
-    EXPECT_TRUE(client.Post("/v1/chat/completions", "{}", "application/json"));
+    EXPECT_EQ(http_request(gone.port(), "POST", "/v1/chat/completions", "{}").status, 200);
   }
   TestServer server([&](Options& o) { o.ai_endpoint = url; });
   login(server);

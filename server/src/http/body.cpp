@@ -8,7 +8,21 @@ Body Body::parse(const std::string& raw) {
   if (raw.find_first_not_of(" \t\r\n") == std::string::npos) {
     return Body(nlohmann::json::object());
   }
-  nlohmann::json parsed = nlohmann::json::parse(raw, nullptr, false);
+  // Nesting is bounded while parsing, so no later walk over the value (copying, comparing,
+  // freeing) can recurse deeper than this.
+  bool too_deep = false;
+  const nlohmann::json::parser_callback_t limit_depth =
+      [&too_deep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (depth >= kMaxDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                   event == nlohmann::json::parse_event_t::array_start)) {
+          too_deep = true;
+        }
+        return !too_deep;
+      };
+  nlohmann::json parsed = nlohmann::json::parse(raw, limit_depth, false);
+  if (too_deep) {
+    throw ApiError(400, "invalid_json", "The request body is nested too deeply.");
+  }
   if (parsed.is_discarded()) {
     throw bad_request("The request body is not valid JSON.");
   }

@@ -9,7 +9,11 @@ namespace quillara::http {
 
 class Body {
  public:
-  // Parses the raw body; malformed JSON or a non-object gives 400. An empty body is {}.
+  // Objects and arrays nest at most this deep in a request body (400 invalid_json beyond).
+  static constexpr int kMaxDepth = 64;
+
+  // Parses the raw body; malformed or too deeply nested JSON or a non-object gives 400. An
+  // empty body is {}.
   static Body parse(const std::string& raw);
   explicit Body(nlohmann::json value) : json_(std::move(value)) {}
 

@@ -1,24 +1,28 @@
 #pragma once
-// Cross-origin rules: only the desktop client's packaged origins, the development origins and
-// the server's own origin (the browser edition it serves) may call the API, with credentials.
-#include <httplib.h>
-
+// Cross-origin rules: only the desktop client's packaged origins, the server's own origin (the
+// browser edition it serves) and, in development mode, the web client's development server
+// may call the API, with credentials.
 #include <string>
+
+#include "http/message.h"
 
 namespace quillara::http {
 
-bool is_allowed_origin(const std::string& origin);
-// Where this server listens: its browser edition's origin is http://<host>:<port>.
+// Where this server listens (its browser edition's origin is http://<host>:<port>) and
+// whether the development origins are admitted.
 struct Listener {
   std::string host;
   int port = -1;
+  bool dev = false;
 };
+
+bool is_allowed_origin(const std::string& origin, bool dev);
 
 // Whether the origin is the browser edition served by this server itself.
 bool is_own_origin(const std::string& origin, const std::string& host, int port);
 // Adds the CORS headers for an allowed Origin; adds nothing for any other.
-void apply_cors(const httplib::Request& req, httplib::Response& res, const Listener& self);
+void apply_cors(const Request& req, Response& res, const Listener& self);
 // Answers an OPTIONS preflight (204 with the allowed methods and headers, or 403).
-void answer_preflight(const httplib::Request& req, httplib::Response& res, const Listener& self);
+Response answer_preflight(const Request& req, const Listener& self);
 
 }  // namespace quillara::http

@@ -1,9 +1,12 @@
 #pragma once
 // The one error type a handler throws to answer with a status and a JSON {error, message} body.
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "http/message.h"
 
 namespace quillara::http {
 
@@ -31,6 +34,16 @@ inline ApiError forbidden(const std::string& message = "You may not do this.") {
 }
 inline ApiError not_found(const std::string& message = "Not found.") {
   return ApiError(404, "not_found", message);
+}
+
+// An error reply with a JSON {error, message} body.
+inline Response error_response(int status, const std::string& code, const std::string& message) {
+  Response res;
+  res.status = status;
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(nlohmann::json{{"error", code}, {"message", message}}.dump(),
+                  "application/json; charset=utf-8");
+  return res;
 }
 
 }  // namespace quillara::http

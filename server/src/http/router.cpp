@@ -1,16 +1,19 @@
 #include "http/router.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "core/session_rules.h"
+#include "core/crypto.h"
 #include "db/database.h"
 #include "http/errors.h"
+#include "http/ranges.h"
 
 namespace quillara::http {
 
 const Body& RequestContext::body() const {
   if (!body_) {
-    body_ = Body::parse(raw_body_);
+    body_ = Body::parse(req_.body);
   }
   return *body_;
 }
@@ -61,86 +64,74 @@ Router::Match Router::match(const std::string& method, const std::string& path) 
   return result;
 }
 
-void write_error(httplib::Response& res, int status, const std::string& code,
-                 const std::string& message) {
-  res.status = status;
-  res.set_header("Cache-Control", "no-store");
-  res.set_content(nlohmann::json{{"error", code}, {"message", message}}.dump(),
-                  "application/json; charset=utf-8");
-}
-
-void write_reply(httplib::Response& res, const Reply& reply) {
-  res.status = reply.status;
-  bool cache_set = false;
-  for (const auto& [k, v] : reply.headers) {
-    res.set_header(k, v);
-    cache_set = cache_set || k == "Cache-Control";
-  }
-  if (!cache_set) {
-    res.set_header("Cache-Control", "no-store");
-  }
-  if (reply.stream) {
-    auto stream = reply.stream;
-    res.set_chunked_content_provider(reply.content_type, [stream](std::size_t,
-                                                                  httplib::DataSink& sink) {
-      try {
-        stream([&sink](std::string_view piece) {
-          return sink.is_writable() && sink.write(piece.data(), piece.size());
-        });
-      } catch (const std::exception& e) {
-        std::cerr << "quillara-server: error while streaming a reply: " << e.what() << std::endl;
-      }
-      sink.done();
-      return true;
-    });
-  } else if (reply.json) {
-    res.set_content(reply.json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                    "application/json; charset=utf-8");
-  } else if (!reply.content_type.empty()) {
-    res.set_content(reply.raw, reply.content_type);
-  }
-}
-
 namespace {
 
-// Reads the body into memory, refusing more than `limit` bytes.
-std::string read_body(const httplib::Request& req, const httplib::ContentReader& reader,
-                      std::size_t limit) {
-  std::string body;
-  bool too_large = false;
-  const bool ok = reader([&](const char* data, std::size_t len) {
-    if (body.size() + len > limit) {
-      too_large = true;
-      return false;
-    }
-    body.append(data, len);
-    return true;
-  });
-  if (too_large) {
-    throw ApiError(413, "payload_too_large", "The request body is too large.");
-  }
-  if (!ok) {
-    throw bad_request("The request body could not be read.");
-  }
-  (void)req;
-  return body;
+std::string etag_of(const std::string& body) {
+  return "\"" + crypto::sha256_base64(body).substr(0, 27) + "\"";
 }
 
-// Reads and drops a body that will not be used, so the connection stays in step for its next
-// request (the transport skips bodies over its own limit without storing them).
-void discard_body(const httplib::ContentReader* reader) {
-  if (reader) {
-    (*reader)([](const char*, std::size_t) { return true; });
+// The one place a failure becomes a reply: an ApiError says what to answer; anything else is
+// logged and answered with a bare 500.
+Response error_from(const std::exception_ptr& failure, const Request& req) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ApiError& e) {
+    Response res = error_response(e.status(), e.code(), e.what());
+    for (const auto& [k, v] : e.headers) {
+      res.set_header(k, v);
+    }
+    return res;
+  } catch (const nlohmann::json::exception&) {
+    // A field of an unexpected type deep inside a payload.
+    return error_response(400, "bad_request", "The request body has a field of the wrong type.");
+  } catch (const db::DbError& e) {
+    std::cerr << "quillara-server: database error on " << req.method << ' ' << req.path << ": "
+              << e.what() << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "quillara-server: error on " << req.method << ' ' << req.path << ": " << e.what()
+              << std::endl;
   }
+  return error_response(500, "internal", "Something went wrong on our side.");
 }
 
 }  // namespace
 
-void Router::dispatch(const std::string& path, const httplib::Request& req, httplib::Response& res,
-                      const httplib::ContentReader* reader) const {
-  bool body_read = reader == nullptr;
+Response write_reply(const Request& req, Reply reply) {
+  Response res;
+  res.status = reply.status;
+  for (auto& [k, v] : reply.headers) {
+    res.add_header(std::move(k), std::move(v));
+  }
+  if (!res.has_header("Cache-Control")) {
+    res.set_header("Cache-Control", "no-store");
+  }
+  if (reply.stream) {
+    res.stream = std::move(reply.stream);
+    res.set_header("Content-Type", reply.content_type);
+  } else if (!reply.file.empty()) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(reply.file, ec);
+    if (ec) {
+      throw not_found("No such file.");
+    }
+    res.file = Response::FileSlice{reply.file, 0, size};
+    res.set_header("Content-Type", reply.content_type);
+    apply_range(req, res, size);
+  } else if (reply.json) {
+    res.set_content(reply.json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    "application/json; charset=utf-8");
+    if (reply.etag) {
+      apply_etag(req, res, etag_of(res.body));
+    }
+  } else if (!reply.content_type.empty()) {
+    res.set_content(std::move(reply.raw), reply.content_type);
+  }
+  return res;
+}
+
+Admission Router::admit(const std::string& path, const Request& req) const {
   try {
-    const Match m = match(req.method, path);
+    Match m = match(req.method, path);
     if (!m.route) {
       if (m.path_known) {
         throw ApiError(405, "method_not_allowed", "This method is not allowed here.");
@@ -148,7 +139,6 @@ void Router::dispatch(const std::string& path, const httplib::Request& req, http
       throw not_found("No such API path.");
     }
     const Route& route = *m.route;
-
     std::optional<Principal> principal;
     if (route.auth != Auth::kPublic) {
       principal = authenticate_(req, route.allow_cookie);
@@ -160,51 +150,18 @@ void Router::dispatch(const std::string& path, const httplib::Request& req, http
         throw ApiError(403, "password_change_required", "Choose a new password first.");
       }
     }
-
-    RequestContext ctx(req, m.params, std::move(principal));
-    if (reader) {
-      if (req.has_header("Content-Length") &&
-          req.get_header_value<uint64_t>("Content-Length") > route.max_body) {
-        throw ApiError(413, "payload_too_large", "The request body is too large.");
-      }
-      ctx.set_raw_body(read_body(req, *reader, route.max_body));
-      body_read = true;
-    } else if (!req.body.empty()) {
-      if (req.body.size() > route.max_body) {
-        throw ApiError(413, "payload_too_large", "The request body is too large.");
-      }
-      ctx.set_raw_body(req.body);
-    }
-
-    write_reply(res, route.handler(ctx));
-  } catch (const ApiError& e) {
-    if (!body_read) {
-      discard_body(reader);
-    }
-    write_error(res, e.status(), e.code(), e.what());
-    for (const auto& [k, v] : e.headers) {
-      res.set_header(k, v);
-    }
-  } catch (const nlohmann::json::exception& e) {
-    // A field of an unexpected type deep inside a payload.
-    if (!body_read) {
-      discard_body(reader);
-    }
-    write_error(res, 400, "bad_request", "The request body has a field of the wrong type.");
-  } catch (const db::DbError& e) {
-    std::cerr << "quillara-server: database error on " << req.method << ' ' << req.path << ": "
-              << e.what() << std::endl;
-    if (!body_read) {
-      discard_body(reader);
-    }
-    write_error(res, 500, "internal", "Something went wrong on our side.");
-  } catch (const std::exception& e) {
-    std::cerr << "quillara-server: error on " << req.method << ' ' << req.path << ": " << e.what()
-              << std::endl;
-    if (!body_read) {
-      discard_body(reader);
-    }
-    write_error(res, 500, "internal", "Something went wrong on our side.");
+    return Admission{
+        std::nullopt, route.max_body,
+        [&route, params = std::move(m.params), principal = std::move(principal)](Request& full) {
+          try {
+            RequestContext ctx(full, params, principal);
+            return write_reply(full, route.handler(ctx));
+          } catch (...) {
+            return error_from(std::current_exception(), full);
+          }
+        }};
+  } catch (...) {
+    return Admission::answered(error_from(std::current_exception(), req));
   }
 }
 

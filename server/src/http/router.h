@@ -2,8 +2,6 @@
 // The API's one route table and its dispatcher. A request is matched, authenticated (before
 // its body is read), size-checked, parsed and handed to the route's handler; every failure is
 // answered by one exception handler with a JSON {error, message} body.
-#include <httplib.h>
-
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,6 +12,7 @@
 
 #include "core/principal.h"
 #include "http/body.h"
+#include "http/message.h"
 
 namespace quillara::http {
 
@@ -34,44 +33,51 @@ struct Reply {
   std::string content_type;
   // A body written piece by piece after the handler has returned (chunked transfer), used
   // when set. The writer answers false once the client has gone.
-  std::function<void(const std::function<bool(std::string_view)>&)> stream;
+  StreamProducer stream;
+  // A file sent as the body (with byte ranges), used when set and `stream` is not.
+  std::string file;
+  // Whether a GET of the JSON body may be revalidated with an ETag (304 when unchanged).
+  bool etag = false;
 
-  static Reply ok(nlohmann::json body) { return Reply{200, std::move(body), {}, {}, {}, {}}; }
-  static Reply created(nlohmann::json body) { return Reply{201, std::move(body), {}, {}, {}, {}}; }
+  static Reply ok(nlohmann::json body) {
+    Reply r;
+    r.json = std::move(body);
+    return r;
+  }
+  static Reply created(nlohmann::json body) {
+    Reply r = ok(std::move(body));
+    r.status = 201;
+    return r;
+  }
   static Reply done() { return ok(nlohmann::json{{"ok", true}}); }
 };
 
 class RequestContext {
  public:
-  RequestContext(const httplib::Request& req, std::vector<std::string> params,
+  RequestContext(const Request& req, std::vector<std::string> params,
                  std::optional<Principal> principal)
       : req_(req), params_(std::move(params)), principal_(std::move(principal)) {}
 
-  const httplib::Request& request() const { return req_; }
+  const Request& request() const { return req_; }
   const std::string& param(std::size_t i) const { return params_.at(i); }
   const std::optional<Principal>& principal() const { return principal_; }
   // The caller; only valid on routes with Auth::kRequired.
   const Principal& user() const { return *principal_; }
-  std::string query(const std::string& key) const {
-    return req_.has_param(key) ? req_.get_param_value(key) : std::string();
-  }
-  std::string header(const std::string& key) const { return req_.get_header_value(key); }
+  std::string query(const std::string& key) const { return req_.param(key); }
+  std::string header(const std::string& key) const { return req_.header(key); }
   const Body& body() const;
-  const std::string& raw_body() const { return raw_body_; }
-  void set_raw_body(std::string raw) { raw_body_ = std::move(raw); }
+  const std::string& raw_body() const { return req_.body; }
 
  private:
-  const httplib::Request& req_;
+  const Request& req_;
   std::vector<std::string> params_;
   std::optional<Principal> principal_;
-  std::string raw_body_;
   mutable std::optional<Body> body_;
 };
 
 using Handler = std::function<Reply(RequestContext&)>;
 // Resolves the caller from the request; `allow_cookie` also accepts the access cookie.
-using Authenticator =
-    std::function<std::optional<Principal>(const httplib::Request&, bool allow_cookie)>;
+using Authenticator = std::function<std::optional<Principal>(const Request&, bool allow_cookie)>;
 
 constexpr std::size_t kDefaultMaxBody = std::size_t{1024} * 1024;
 
@@ -92,10 +98,10 @@ class Router {
   Router& add(const std::string& method, const std::string& pattern, Auth auth, Handler handler,
               std::size_t max_body = kDefaultMaxBody, bool allow_cookie = false);
 
-  // Answers one request under the API prefix; `path` has the prefix removed. `reader` is set
-  // when the body has not been read yet.
-  void dispatch(const std::string& path, const httplib::Request& req, httplib::Response& res,
-                const httplib::ContentReader* reader) const;
+  // Takes one request under the API prefix (`path` has the prefix removed) before its body is
+  // read: matches the route and authenticates the caller. The admission carries the route's
+  // body limit and finishes the request once the body is in.
+  Admission admit(const std::string& path, const Request& req) const;
 
   // The largest body any route accepts (the transport's own limit).
   std::size_t largest_body() const;
@@ -112,9 +118,7 @@ class Router {
   std::vector<Route> routes_;
 };
 
-// Writes an error reply with a JSON body.
-void write_error(httplib::Response& res, int status, const std::string& code,
-                 const std::string& message);
-void write_reply(httplib::Response& res, const Reply& reply);
+// The response for a handler's reply to `req` (byte ranges and revalidation included).
+Response write_reply(const Request& req, Reply reply);
 
 }  // namespace quillara::http

@@ -5,6 +5,8 @@
 
 #include "core/crypto.h"
 #include "core/uploads.h"
+#include "http/errors.h"
+#include "http/ranges.h"
 #include "http/router.h"
 
 namespace quillara::http {
@@ -132,6 +134,7 @@ std::shared_ptr<const StaticSite::CachedFile> StaticSite::load(const fs::path& f
   if (file.extension() == ".html") {
     entry->script_hashes = inline_script_hashes(*content);
   }
+  entry->etag = "\"" + crypto::sha256_base64(*content).substr(0, 27) + "\"";
   entry->content = std::move(content);
   std::lock_guard lock(mutex_);
   cache_[file.string()] = entry;
@@ -156,66 +159,43 @@ std::optional<fs::path> StaticSite::resolve_web_path(const std::string& url_path
   return std::nullopt;
 }
 
-void StaticSite::serve_web(const httplib::Request& req, httplib::Response& res) {
+Response StaticSite::serve_web(const Request& req) {
   const auto file = resolve_web_path(req.path);
   const auto entry = file ? load(*file) : nullptr;
   if (!entry) {
-    write_error(res, 404, "not_found",
-                "The browser edition is not built; build the web client first.");
-    return;
+    return error_response(404, "not_found",
+                          "The browser edition is not built; build the web client first.");
   }
-  const std::string type = content_type_for_path(file->string());
+  Response res;
   if (file->extension() == ".html") {
     // Pages go out exactly as built: the offline cache checks every file against the hash
     // recorded at build time, so per-response nonces would keep it from ever installing.
     // The policy therefore allows the page's own scripts by origin and by hash only.
     res.set_header("Content-Security-Policy", content_security_policy(entry->script_hashes));
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(*entry->content, type);
-  } else {
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(*entry->content, type);
   }
+  res.set_header("Cache-Control", "no-cache");
+  res.set_content(*entry->content, content_type_for_path(file->string()));
   res.set_header("X-Content-Type-Options", "nosniff");
   res.set_header("Referrer-Policy", "same-origin");
-  res.status = 200;
+  apply_etag(req, res, entry->etag);
+  apply_range(req, res, entry->content->size());
+  return res;
 }
 
-void StaticSite::serve_download(const std::string& rel, const httplib::Request& req,
-                                httplib::Response& res) {
-  (void)req;
+Response StaticSite::serve_download(const std::string& rel, const Request& req) {
   const auto file = safe_join(downloads_dir_, rel);
-  if (!file || !is_regular(*file)) {
-    write_error(res, 404, "not_found", "No such download.");
-    return;
-  }
   std::error_code ec;
-  const auto size = fs::file_size(*file, ec);
-  if (ec) {
-    write_error(res, 404, "not_found", "No such download.");
-    return;
+  const auto size = file && is_regular(*file) ? fs::file_size(*file, ec) : 0;
+  if (!file || !is_regular(*file) || ec) {
+    return error_response(404, "not_found", "No such download.");
   }
-  const std::string path = file->string();
-  res.status = 200;
+  Response res;
   res.set_header("X-Content-Type-Options", "nosniff");
   res.set_header("Cache-Control", "no-cache");
-  res.set_content_provider(
-      static_cast<std::size_t>(size), content_type_for_path(path),
-      [path](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-          return false;
-        }
-        in.seekg(static_cast<std::streamoff>(offset));
-        std::vector<char> buf(std::min<std::size_t>(length, std::size_t{64} * 1024));
-        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0) {
-          return false;
-        }
-        sink.write(buf.data(), got);
-        return true;
-      });
+  res.set_header("Content-Type", content_type_for_path(file->string()));
+  res.file = Response::FileSlice{file->string(), 0, size};
+  apply_range(req, res, size);
+  return res;
 }
 
 }  // namespace quillara::http

@@ -2,8 +2,6 @@
 // Files outside the API: the browser edition of the client (every unknown path answered with
 // its index.html, each HTML page with fresh nonces and a content security policy) and the
 // installers and update files under /downloads/.
-#include <httplib.h>
-
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -11,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "http/message.h"
 
 namespace quillara::http {
 
@@ -29,8 +29,8 @@ class StaticSite {
  public:
   StaticSite(std::filesystem::path web_dir, std::filesystem::path downloads_dir);
 
-  void serve_web(const httplib::Request& req, httplib::Response& res);
-  void serve_download(const std::string& rel, const httplib::Request& req, httplib::Response& res);
+  Response serve_web(const Request& req);
+  Response serve_download(const std::string& rel, const Request& req);
 
  private:
   struct CachedFile {
@@ -38,6 +38,7 @@ class StaticSite {
     std::uintmax_t size = 0;
     std::shared_ptr<const std::string> content;
     std::vector<std::string> script_hashes;  // HTML only
+    std::string etag;
   };
   std::optional<std::filesystem::path> resolve_web_path(const std::string& url_path) const;
   std::shared_ptr<const CachedFile> load(const std::filesystem::path& file);

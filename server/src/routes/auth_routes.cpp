@@ -8,10 +8,8 @@ using http::Auth;
 using http::Reply;
 using http::RequestContext;
 
-std::string cookie_value(const httplib::Request& req, const std::string& name) {
-  const auto count = req.get_header_value_count("Cookie");
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string header = req.get_header_value("Cookie", i);
+std::string cookie_value(const http::Request& req, const std::string& name) {
+  for (const std::string& header : req.header_values("Cookie")) {
     std::size_t pos = 0;
     while (pos < header.size()) {
       auto end = header.find(';', pos);
@@ -30,8 +28,8 @@ std::string cookie_value(const httplib::Request& req, const std::string& name) {
   return "";
 }
 
-std::string bearer_token(const httplib::Request& req) {
-  return bearer_token_of(req.get_header_value("Authorization"));
+std::string bearer_token(const http::Request& req) {
+  return bearer_token_of(req.header("Authorization"));
 }
 
 namespace {

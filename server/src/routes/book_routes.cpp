@@ -17,7 +17,9 @@ void add_book_routes(http::Router& r, AppContext& app) {
   });
 
   r.add("GET", "/books/{id}/full", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.books.full(ctx.user(), ctx.param(0)));
+    auto reply = Reply::ok(app.books.full(ctx.user(), ctx.param(0)));
+    reply.etag = true;
+    return reply;
   });
 
   r.add("GET", "/public/marketplace", Auth::kPublic,

@@ -1,6 +1,3 @@
-#include <fstream>
-#include <sstream>
-
 #include "http/errors.h"
 #include "routes/routes.h"
 
@@ -27,11 +24,8 @@ void add_media_routes(http::Router& r, AppContext& app) {
       "GET", "/media/file/{rest*}", Auth::kOptional,
       [&app](RequestContext& ctx) {
         const auto media = app.media.file(ctx.principal(), ctx.param(0));
-        std::ifstream in(media.file, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
         Reply reply;
-        reply.raw = content.str();
+        reply.file = media.file.string();
         reply.content_type = media.content_type;
         // Uploaded files (SVG included) must never run as a page of this origin.
         reply.headers = {

@@ -21,7 +21,7 @@ void add_notification_routes(http::Router& r, AppContext& app);
 inline constexpr const char* kRefreshCookie = "quillara_refresh";
 inline constexpr const char* kAccessCookie = "quillara_access";
 
-std::string cookie_value(const httplib::Request& req, const std::string& name);
-std::string bearer_token(const httplib::Request& req);
+std::string cookie_value(const http::Request& req, const std::string& name);
+std::string bearer_token(const http::Request& req);
 
 }  // namespace quillara::routes
