@@ -15,7 +15,7 @@ char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 std::size_t find_ci(std::string_view text, std::string_view needle, std::size_t from) {
-  const auto it =
+  const auto* const it =
       std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), needle.begin(),
                   needle.end(), [](char a, char b) { return lower(a) == lower(b); });
   return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());

@@ -52,16 +52,13 @@ std::string read_file(const fs::path& path) {
   return content.str();
 }
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 BrotliEncoderMode mode_for(std::string_view key) {
-  if (ends_with(key, ".woff") || ends_with(key, ".woff2") || ends_with(key, ".ttf")) {
+  if (key.ends_with(".woff") || key.ends_with(".woff2") || key.ends_with(".ttf")) {
     return BROTLI_MODE_FONT;
   }
-  for (auto ext : {".html", ".js", ".mjs", ".css", ".json", ".webmanifest", ".svg", ".txt"}) {
-    if (ends_with(key, ext)) {
+  for (const auto* ext :
+       {".html", ".js", ".mjs", ".css", ".json", ".webmanifest", ".svg", ".txt"}) {
+    if (key.ends_with(ext)) {
       return BROTLI_MODE_TEXT;
     }
   }
@@ -124,7 +121,7 @@ void write_source(const fs::path& out_cpp, const fs::path& out_bin,
       << "        \".globl quillara_packed_bodies\\n\"\n"
       << "        \".hidden quillara_packed_bodies\\n\"\n"
       << "        \"quillara_packed_bodies:\\n\"\n"
-      << "        \".incbin \\\"\" " << literal(fs::absolute(out_bin).string()) << " \"\\\"\\n\"\n"
+      << R"(        ".incbin \"" )" << literal(fs::absolute(out_bin).string()) << " \"\\\"\\n\"\n"
       << "        \".byte 0\\n\"\n"
       << "        \".previous\\n\");\n\n"
       << "extern \"C\" const std::uint8_t quillara_packed_bodies[];\n\n"
@@ -184,7 +181,7 @@ int pack(const fs::path& root, const fs::path& out_cpp, const fs::path& out_bin)
     const auto raw = read_file(file);
     entry.raw_size = raw.size();
     raw_total += raw.size();
-    if (ends_with(entry.key, ".html")) {
+    if (entry.key.ends_with(".html")) {
       for (const auto script : quillara::tools::inline_scripts(raw)) {
         for (const auto placeholder : kPlaceholders) {
           if (script.find(placeholder) != std::string_view::npos) {

@@ -8,10 +8,6 @@
 namespace quillara {
 namespace {
 
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 void replace_all(std::string& text, std::string_view token, std::string_view value) {
   for (auto pos = text.find(token); pos != std::string::npos;
        pos = text.find(token, pos + value.size())) {
@@ -62,7 +58,7 @@ AssetResponse AssetHandler::handle(std::string_view path) const {
                          .content_type = std::string(content_type_for(asset->key)),
                          .headers = {},
                          .body = brotli_decompress(asset->body, asset->raw_size)};
-  if (ends_with(asset->key, ".html")) {
+  if (asset->key.ends_with(".html")) {
     const auto script_nonce = nonces_();
     const auto style_nonce = nonces_();
     replace_all(response.body, kScriptNoncePlaceholder, script_nonce);

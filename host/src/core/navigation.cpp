@@ -1,5 +1,6 @@
 #include "core/navigation.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "core/url.hpp"
@@ -34,12 +35,8 @@ bool may_open_externally(std::string_view url) {
   if (!scheme) {
     return false;
   }
-  for (auto allowed : kSchemes) {
-    if (*scheme == allowed) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(kSchemes.begin(), kSchemes.end(),
+                     [&](std::string_view allowed) { return *scheme == allowed; });
 }
 
 }  // namespace quillara

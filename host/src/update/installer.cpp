@@ -11,10 +11,6 @@
 namespace quillara::update {
 namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 // Steps 7 to 9: the bytes are the release's and the platform signed it.
 std::optional<std::string> check_release(const Bytes& body, const UpdateInput& input,
                                          const InstallerConfig& config) {
@@ -72,7 +68,7 @@ std::optional<std::string> install(const UpdateInput& input, const InstallerConf
   }
   InstallationLock lock(state);
 
-  if (!starts_with(input.url, config.downloads_prefix)) {
+  if (!input.url.starts_with(config.downloads_prefix)) {
     return "bad_url";
   }
   if (!is_newer_version(input.version, config.version)) {
