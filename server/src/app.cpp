@@ -1,15 +1,15 @@
-#include "app.h"
+#include "app.hpp"
 
-#include "app_context.h"
-#include "core/crypto.h"
-#include "db/migrations.h"
-#include "http/cors.h"
-#include "http/errors.h"
-#include "http/router.h"
-#include "http/server.h"
-#include "http/static_site.h"
-#include "routes/routes.h"
-#include "seed/demo_seed.h"
+#include "app_context.hpp"
+#include "core/crypto.hpp"
+#include "db/migrations.hpp"
+#include "http/cors.hpp"
+#include "http/errors.hpp"
+#include "http/router.hpp"
+#include "http/server.hpp"
+#include "http/static_site.hpp"
+#include "routes/routes.hpp"
+#include "seed/demo_seed.hpp"
 
 namespace quillara {
 

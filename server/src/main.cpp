@@ -7,8 +7,8 @@
 #include <iostream>
 #include <thread>
 
-#include "app.h"
-#include "seed/demo_seed.h"
+#include "app.hpp"
+#include "seed/demo_seed.hpp"
 
 int main(int argc, char** argv) {
   using namespace quillara;

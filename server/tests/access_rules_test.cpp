@@ -1,7 +1,7 @@
 // Who may read a book.
 #include <gtest/gtest.h>
 
-#include "core/access.h"
+#include "core/access.hpp"
 
 namespace quillara {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "test_support.h"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

@@ -2,7 +2,7 @@
 // and who may hand in.
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

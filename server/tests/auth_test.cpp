@@ -1,7 +1,7 @@
 // Sign-in, token renewal, sign-out, password reset through the outbox, and the sign-in limit.
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The server's grading of a chosen option against the stored question, in both payload forms.
-#include "core/grading.h"
+#include "core/grading.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <boost/beast/http.hpp>
 #include <fstream>
 
-#include "test_support.h"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

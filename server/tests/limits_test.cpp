@@ -2,12 +2,12 @@
 // temporary password allows, the sign-in limiter's memory and the password-hash gate.
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
-#include "core/media_rules.h"
-#include "core/rate_limiter.h"
-#include "core/session_rules.h"
-#include "http/errors.h"
-#include "service/hash_gate.h"
+#include "core/clock.hpp"
+#include "core/media_rules.hpp"
+#include "core/rate_limiter.hpp"
+#include "core/session_rules.hpp"
+#include "http/errors.hpp"
+#include "service/hash_gate.hpp"
 
 namespace quillara {
 namespace {

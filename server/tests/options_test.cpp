@@ -1,5 +1,5 @@
 // Command-line and environment settings: one table of argument lists and what they lead to.
-#include "options.h"
+#include "options.hpp"
 
 #include <gtest/gtest.h>
 

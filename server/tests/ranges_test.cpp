@@ -1,5 +1,5 @@
 // Reading a Range header: which slice, if any, a request for a body of a given size gets.
-#include "http/ranges.h"
+#include "http/ranges.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The review schedule of wrongly answered questions.
 #include <gtest/gtest.h>
 
-#include "core/retention.h"
+#include "core/retention.hpp"
 
 namespace quillara {
 namespace {

@@ -1,13 +1,13 @@
 // The rules the web client applies too, checked against the examples its tests check as well.
-#include "core/shared_rules.h"
+#include "core/shared_rules.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/content.h"
-#include "core/notes.h"
+#include "core/content.hpp"
+#include "core/notes.hpp"
 
 namespace quillara {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "core/crypto.h"
-#include "http/static_site.h"
-#include "service/release_service.h"
+#include "core/crypto.hpp"
+#include "http/static_site.hpp"
+#include "service/release_service.hpp"
 
 namespace quillara {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <regex>
 
-#include "test_support.h"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Answers, mastery and the retention schedule, with the server's clock moved by hand.
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Formats of text fields.
 #include <gtest/gtest.h>
 
-#include "core/text.h"
+#include "core/text.hpp"
 
 namespace quillara {
 namespace {

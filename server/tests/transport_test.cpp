@@ -16,7 +16,7 @@
 #include <limits>
 #include <thread>
 
-#include "test_support.h"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "core/tutor_rules.h"
-#include "db/database.h"
-#include "test_support.h"
+#include "core/tutor_rules.hpp"
+#include "db/database.hpp"
+#include "test_support.hpp"
 
 namespace quillara::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/access.h"
+#include "core/access.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/clock.h"
+#include "core/clock.hpp"
 
 #include <cstdio>
 #include <ctime>

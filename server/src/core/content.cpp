@@ -1,8 +1,8 @@
-#include "core/content.h"
+#include "core/content.hpp"
 
 #include <algorithm>
 
-#include "core/shared_rules.h"
+#include "core/shared_rules.hpp"
 
 namespace quillara {
 

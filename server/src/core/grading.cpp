@@ -1,4 +1,4 @@
-#include "core/grading.h"
+#include "core/grading.hpp"
 
 #include <charconv>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/media_rules.h"
+#include "core/media_rules.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "core/notes.h"
+#include "core/notes.hpp"
 
 #include <algorithm>
 
-#include "core/shared_rules.h"
+#include "core/shared_rules.hpp"
 
 namespace quillara {
 

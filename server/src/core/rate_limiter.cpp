@@ -1,4 +1,4 @@
-#include "core/rate_limiter.h"
+#include "core/rate_limiter.hpp"
 
 #include <algorithm>
 

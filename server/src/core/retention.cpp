@@ -1,4 +1,4 @@
-#include "core/retention.h"
+#include "core/retention.hpp"
 
 namespace quillara {
 

@@ -1,4 +1,4 @@
-#include "core/session_rules.h"
+#include "core/session_rules.hpp"
 
 #include <algorithm>
 #include <array>

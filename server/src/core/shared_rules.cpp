@@ -1,8 +1,8 @@
-#include "core/shared_rules.h"
+#include "core/shared_rules.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "embedded.h"
+#include "embedded.hpp"
 
 namespace quillara {
 

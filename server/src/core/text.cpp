@@ -1,4 +1,4 @@
-#include "core/text.h"
+#include "core/text.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,9 @@
-#include "core/tutor_rules.h"
+#include "core/tutor_rules.hpp"
 
 #include <algorithm>
 #include <set>
 
-#include "core/shared_rules.h"
+#include "core/shared_rules.hpp"
 
 namespace quillara::tutor {
 

@@ -1,4 +1,4 @@
-#include "core/uploads.h"
+#include "core/uploads.hpp"
 
 #include <algorithm>
 #include <array>

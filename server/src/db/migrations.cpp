@@ -1,4 +1,4 @@
-#include "db/migrations.h"
+#include "db/migrations.hpp"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "http/body.h"
+#include "http/body.hpp"
 
-#include "http/errors.h"
+#include "http/errors.hpp"
 
 namespace quillara::http {
 

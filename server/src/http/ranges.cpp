@@ -1,4 +1,4 @@
-#include "http/ranges.h"
+#include "http/ranges.hpp"
 
 #include <charconv>
 

@@ -1,13 +1,13 @@
-#include "http/router.h"
+#include "http/router.hpp"
 
 #include <filesystem>
 #include <iostream>
 
-#include "core/session_rules.h"
-#include "core/crypto.h"
-#include "db/database.h"
-#include "http/errors.h"
-#include "http/ranges.h"
+#include "core/crypto.hpp"
+#include "core/session_rules.hpp"
+#include "db/database.hpp"
+#include "http/errors.hpp"
+#include "http/ranges.hpp"
 
 namespace quillara::http {
 

@@ -1,4 +1,4 @@
-#include "http/server.h"
+#include "http/server.hpp"
 
 #include <atomic>
 #include <boost/asio.hpp>
@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "http/errors.h"
+#include "http/errors.hpp"
 
 namespace quillara::http {
 

@@ -1,13 +1,13 @@
-#include "http/static_site.h"
+#include "http/static_site.hpp"
 
 #include <fstream>
 #include <sstream>
 
-#include "core/crypto.h"
-#include "core/uploads.h"
-#include "http/errors.h"
-#include "http/ranges.h"
-#include "http/router.h"
+#include "core/crypto.hpp"
+#include "core/uploads.hpp"
+#include "http/errors.hpp"
+#include "http/ranges.hpp"
+#include "http/router.hpp"
 
 namespace quillara::http {
 

@@ -1,4 +1,4 @@
-#include "repo/ai_usage_repo.h"
+#include "repo/ai_usage_repo.hpp"
 
 namespace quillara::repo {
 

@@ -1,4 +1,4 @@
-#include "repo/assignment_repo.h"
+#include "repo/assignment_repo.hpp"
 
 namespace quillara::repo {
 

@@ -1,4 +1,4 @@
-#include "repo/book_repo.h"
+#include "repo/book_repo.hpp"
 
 #include <unordered_map>
 

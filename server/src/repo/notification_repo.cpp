@@ -1,4 +1,4 @@
-#include "repo/notification_repo.h"
+#include "repo/notification_repo.hpp"
 
 namespace quillara::repo {
 

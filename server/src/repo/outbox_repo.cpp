@@ -1,4 +1,4 @@
-#include "repo/outbox_repo.h"
+#include "repo/outbox_repo.hpp"
 
 namespace quillara::repo {
 

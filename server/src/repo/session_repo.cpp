@@ -1,4 +1,4 @@
-#include "repo/session_repo.h"
+#include "repo/session_repo.hpp"
 
 namespace quillara::repo {
 

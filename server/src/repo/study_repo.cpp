@@ -1,4 +1,4 @@
-#include "repo/study_repo.h"
+#include "repo/study_repo.hpp"
 
 namespace quillara::repo {
 

@@ -1,4 +1,4 @@
-#include "repo/tenant_repo.h"
+#include "repo/tenant_repo.hpp"
 
 namespace quillara::repo {
 

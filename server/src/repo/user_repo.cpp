@@ -1,4 +1,4 @@
-#include "repo/user_repo.h"
+#include "repo/user_repo.hpp"
 
 namespace quillara::repo {
 

@@ -1,4 +1,4 @@
-#include "routes/routes.h"
+#include "routes/routes.hpp"
 
 namespace quillara::routes {
 

@@ -1,6 +1,6 @@
-#include "core/session_rules.h"
-#include "http/errors.h"
-#include "routes/routes.h"
+#include "core/session_rules.hpp"
+#include "http/errors.hpp"
+#include "routes/routes.hpp"
 
 namespace quillara::routes {
 

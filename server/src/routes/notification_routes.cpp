@@ -1,7 +1,7 @@
 #include <charconv>
 
-#include "http/errors.h"
-#include "routes/routes.h"
+#include "http/errors.hpp"
+#include "routes/routes.hpp"
 
 namespace quillara::routes {
 

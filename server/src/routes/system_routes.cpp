@@ -1,8 +1,8 @@
-#include "core/text.h"
-#include "http/errors.h"
-#include "repo/book_repo.h"
-#include "repo/outbox_repo.h"
-#include "routes/routes.h"
+#include "core/text.hpp"
+#include "http/errors.hpp"
+#include "repo/book_repo.hpp"
+#include "repo/outbox_repo.hpp"
+#include "routes/routes.hpp"
 
 namespace quillara::routes {
 

@@ -1,5 +1,5 @@
-#include "http/errors.h"
-#include "routes/routes.h"
+#include "http/errors.hpp"
+#include "routes/routes.hpp"
 
 namespace quillara::routes {
 

@@ -1,19 +1,19 @@
-#include "seed/demo_seed.h"
+#include "seed/demo_seed.hpp"
 
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "core/content.h"
-#include "core/retention.h"
-#include "core/uploads.h"
-#include "embedded.h"
-#include "repo/assignment_repo.h"
-#include "repo/book_repo.h"
-#include "repo/notification_repo.h"
-#include "repo/study_repo.h"
-#include "repo/tenant_repo.h"
-#include "repo/user_repo.h"
-#include "service/media_service.h"
+#include "core/content.hpp"
+#include "core/retention.hpp"
+#include "core/uploads.hpp"
+#include "embedded.hpp"
+#include "repo/assignment_repo.hpp"
+#include "repo/book_repo.hpp"
+#include "repo/notification_repo.hpp"
+#include "repo/study_repo.hpp"
+#include "repo/tenant_repo.hpp"
+#include "repo/user_repo.hpp"
+#include "service/media_service.hpp"
 
 // The workspace itself (tenants, people, classes, books, assignments) is data, compiled in from
 // server/seed/; this file only turns it into rows, with times relative to the moment of seeding

@@ -1,11 +1,11 @@
-#include "service/ai_client.h"
+#include "service/ai_client.hpp"
 
 #include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
 
-#include "core/tutor_rules.h"
+#include "core/tutor_rules.hpp"
 
 namespace quillara::service {
 

@@ -1,13 +1,13 @@
-#include "service/ai_service.h"
+#include "service/ai_service.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <iostream>
 
-#include "core/access.h"
-#include "core/text.h"
-#include "http/errors.h"
-#include "repo/ai_usage_repo.h"
+#include "core/access.hpp"
+#include "core/text.hpp"
+#include "http/errors.hpp"
+#include "repo/ai_usage_repo.hpp"
 
 namespace quillara::service {
 

@@ -1,13 +1,13 @@
-#include "service/assignment_service.h"
+#include "service/assignment_service.hpp"
 
 #include <set>
 
-#include "core/content.h"
-#include "core/crypto.h"
-#include "core/text.h"
-#include "http/errors.h"
-#include "repo/book_repo.h"
-#include "repo/study_repo.h"
+#include "core/content.hpp"
+#include "core/crypto.hpp"
+#include "core/text.hpp"
+#include "http/errors.hpp"
+#include "repo/book_repo.hpp"
+#include "repo/study_repo.hpp"
 
 namespace quillara::service {
 

@@ -1,12 +1,12 @@
-#include "service/auth_service.h"
+#include "service/auth_service.hpp"
 
-#include "core/access.h"
-#include "core/crypto.h"
-#include "core/text.h"
-#include "http/errors.h"
-#include "repo/outbox_repo.h"
-#include "repo/session_repo.h"
-#include "repo/user_repo.h"
+#include "core/access.hpp"
+#include "core/crypto.hpp"
+#include "core/text.hpp"
+#include "http/errors.hpp"
+#include "repo/outbox_repo.hpp"
+#include "repo/session_repo.hpp"
+#include "repo/user_repo.hpp"
 
 namespace quillara::service {
 

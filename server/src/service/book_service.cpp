@@ -1,8 +1,8 @@
-#include "service/book_service.h"
+#include "service/book_service.hpp"
 
-#include "core/access.h"
-#include "core/text.h"
-#include "http/errors.h"
+#include "core/access.hpp"
+#include "core/text.hpp"
+#include "http/errors.hpp"
 
 namespace quillara::service {
 

@@ -1,6 +1,6 @@
-#include "service/hash_gate.h"
+#include "service/hash_gate.hpp"
 
-#include "http/errors.h"
+#include "http/errors.hpp"
 
 namespace quillara::service {
 

@@ -1,16 +1,16 @@
-#include "service/media_service.h"
+#include "service/media_service.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 
-#include "core/crypto.h"
-#include "core/uploads.h"
-#include "core/media_rules.h"
-#include "http/errors.h"
-#include "http/static_site.h"
-#include "repo/user_repo.h"
-#include "service/book_service.h"
+#include "core/crypto.hpp"
+#include "core/media_rules.hpp"
+#include "core/uploads.hpp"
+#include "http/errors.hpp"
+#include "http/static_site.hpp"
+#include "repo/user_repo.hpp"
+#include "service/book_service.hpp"
 
 namespace quillara::service {
 

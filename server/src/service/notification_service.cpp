@@ -1,7 +1,7 @@
-#include "service/notification_service.h"
+#include "service/notification_service.hpp"
 
-#include "http/errors.h"
-#include "repo/notification_repo.h"
+#include "http/errors.hpp"
+#include "repo/notification_repo.hpp"
 
 namespace quillara::service {
 

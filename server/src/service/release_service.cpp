@@ -1,9 +1,9 @@
-#include "service/release_service.h"
+#include "service/release_service.hpp"
 
 #include <fstream>
 #include <iostream>
 
-#include "http/errors.h"
+#include "http/errors.hpp"
 
 namespace quillara::service {
 

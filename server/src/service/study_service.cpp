@@ -1,16 +1,16 @@
-#include "service/study_service.h"
+#include "service/study_service.hpp"
 
-#include "core/content.h"
-#include "core/crypto.h"
-#include "core/notes.h"
-#include "core/retention.h"
-#include "core/shared_rules.h"
-#include "core/text.h"
-#include "core/grading.h"
-#include "http/errors.h"
-#include "repo/book_repo.h"
-#include "repo/study_repo.h"
-#include "service/book_service.h"
+#include "core/content.hpp"
+#include "core/crypto.hpp"
+#include "core/grading.hpp"
+#include "core/notes.hpp"
+#include "core/retention.hpp"
+#include "core/shared_rules.hpp"
+#include "core/text.hpp"
+#include "http/errors.hpp"
+#include "repo/book_repo.hpp"
+#include "repo/study_repo.hpp"
+#include "service/book_service.hpp"
 
 namespace quillara::service {
 

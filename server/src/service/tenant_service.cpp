@@ -1,9 +1,9 @@
-#include "service/tenant_service.h"
+#include "service/tenant_service.hpp"
 
-#include "core/access.h"
-#include "core/text.h"
-#include "core/media_rules.h"
-#include "http/errors.h"
+#include "core/access.hpp"
+#include "core/media_rules.hpp"
+#include "core/text.hpp"
+#include "http/errors.hpp"
 
 namespace quillara::service {
 

@@ -1,0 +1,37 @@
+#pragma once
+// What the route groups are built from.
+#include <string>
+
+#include "core/clock.hpp"
+#include "db/database.hpp"
+#include "options.hpp"
+#include "service/ai_service.hpp"
+#include "service/assignment_service.hpp"
+#include "service/auth_service.hpp"
+#include "service/book_service.hpp"
+#include "service/media_service.hpp"
+#include "service/notification_service.hpp"
+#include "service/release_service.hpp"
+#include "service/study_service.hpp"
+#include "service/tenant_service.hpp"
+
+namespace quillara {
+
+struct AppContext {
+  const Options& options;
+  const Clock& clock;
+  db::Database& db;
+  service::AuthService& auth;
+  service::TenantService& tenants;
+  service::BookService& books;
+  service::StudyService& study;
+  service::AssignmentService& assignments;
+  service::AiService& ai;
+  service::MediaService& media;
+  service::NotificationService& notifications;
+  service::ReleaseService& releases;
+  // Origin used in mailed links; known once the port is bound.
+  const std::string& public_url;
+};
+
+}  // namespace quillara

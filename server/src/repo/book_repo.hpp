@@ -1,0 +1,71 @@
+#pragma once
+// Books and their content tree (chapters → pages → components).
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/access.hpp"
+#include "db/database.hpp"
+
+namespace quillara::repo {
+
+struct BookRow {
+  std::string id;
+  std::string tenant_id;
+  nlohmann::json title;
+  nlohmann::json description;
+  nlohmann::json authors;
+  std::optional<std::string> cover_url;
+  std::string version;
+  std::string status;
+  std::string created_at;
+  std::string updated_at;
+  std::optional<std::string> published_at;
+  int chapter_count = 0;
+  int page_count = 0;
+  std::string publisher_name;
+  std::string publisher_slug;
+};
+
+// Where a component sits in its book.
+struct ComponentPlace {
+  std::string book_id;
+  std::string page_id;
+  std::string chapter_id;
+  nlohmann::json chapter_title;
+  std::string kind;
+  nlohmann::json payload;  // null when the component has none
+};
+
+class BookRepo {
+ public:
+  explicit BookRepo(db::Connection& conn) : conn_(conn) {}
+
+  std::optional<BookRow> by_id(const std::string& id);
+  std::vector<BookRow> all();
+  // Published books, newest publication first.
+  std::vector<BookRow> published();
+  BookAccessFacts access_facts(const BookRow& book, const std::string& viewer_id);
+  // The chapters → pages → components tree, in reading order.
+  nlohmann::json chapters_tree(const std::string& book_id);
+  std::optional<ComponentPlace> component(const std::string& book_id,
+                                          const std::string& component_id);
+  bool has_page(const std::string& book_id, const std::string& page_id);
+
+  void insert_book(const BookRow& b);
+  void insert_chapter(const std::string& id, const std::string& book_id, int order,
+                      const nlohmann::json& title);
+  void insert_page(const std::string& id, const std::string& chapter_id, int order,
+                   const nlohmann::json& title);
+  void insert_component(const std::string& id, const std::string& page_id, int order,
+                        const std::string& kind, const nlohmann::json& payload);
+  // Replaces a component's stored payload; false when there is no such component.
+  bool replace_payload(const std::string& component_id, const nlohmann::json& payload);
+
+ private:
+  std::vector<BookRow> select(const std::string& where, const std::optional<std::string>& arg);
+  db::Connection& conn_;
+};
+
+}  // namespace quillara::repo

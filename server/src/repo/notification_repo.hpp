@@ -1,0 +1,25 @@
+#pragma once
+// A user's notification inbox.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "db/database.hpp"
+
+namespace quillara::repo {
+
+class NotificationRepo {
+ public:
+  explicit NotificationRepo(db::Connection& conn) : conn_(conn) {}
+  nlohmann::json list(const std::string& user_id, int limit);
+  // False when the notification is not the user's.
+  bool mark_read(const std::string& user_id, const std::string& id, const std::string& now);
+  void mark_all_read(const std::string& user_id, const std::string& now);
+  void insert(const std::string& id, const std::string& user_id, const std::string& kind,
+              const std::string& title, const std::string& body, const std::string& link,
+              const std::string& created_at);
+
+ private:
+  db::Connection& conn_;
+};
+
+}  // namespace quillara::repo

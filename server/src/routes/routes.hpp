@@ -1,0 +1,27 @@
+#pragma once
+// The API's route groups; together they make the one route table (see app.cpp).
+#include <string>
+
+#include "app_context.hpp"
+#include "http/router.hpp"
+
+namespace quillara::routes {
+
+void add_system_routes(http::Router& r, AppContext& app);
+void add_auth_routes(http::Router& r, AppContext& app);
+void add_tenant_routes(http::Router& r, AppContext& app);
+void add_book_routes(http::Router& r, AppContext& app);
+void add_study_routes(http::Router& r, AppContext& app);
+void add_assignment_routes(http::Router& r, AppContext& app);
+void add_ai_routes(http::Router& r, AppContext& app);
+void add_media_routes(http::Router& r, AppContext& app);
+void add_notification_routes(http::Router& r, AppContext& app);
+
+// Names of the session cookies of the browser edition.
+inline constexpr const char* kRefreshCookie = "quillara_refresh";
+inline constexpr const char* kAccessCookie = "quillara_access";
+
+std::string cookie_value(const http::Request& req, const std::string& name);
+std::string bearer_token(const http::Request& req);
+
+}  // namespace quillara::routes

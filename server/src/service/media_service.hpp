@@ -1,0 +1,48 @@
+#pragma once
+// Uploaded and seeded media files under DIR/media. Files under public/ (workspace logos and
+// book covers shown on public pages) go to everybody, the rest only to callers entitled to them.
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/principal.hpp"
+#include "db/database.hpp"
+#include "http/body.hpp"
+
+namespace quillara::service {
+
+struct MediaFile {
+  std::filesystem::path file;
+  std::string content_type;
+};
+
+class MediaService {
+ public:
+  // `quota_bytes`: how many upload bytes one user may keep.
+  MediaService(db::Database& db, const Clock& clock, std::filesystem::path media_dir,
+               std::uintmax_t quota_bytes = std::uintmax_t{200} * 1024 * 1024)
+      : db_(db), clock_(clock), media_dir_(std::move(media_dir)), quota_bytes_(quota_bytes) {}
+
+  // Decodes and stores an upload; replies {url, byte_size, content_type}.
+  nlohmann::json upload(const Principal& who, const http::Body& body);
+  // The file for "<rest>" of /media/file/<rest>: files under public/ to anybody; a book's files
+  // (books/<id>/…) to callers who may read the book; uploads to their owner's workspaces; 401
+  // when a signed-in caller is needed, 403 when this caller may not have it.
+  MediaFile file(const std::optional<Principal>& who, const std::string& rest);
+
+  // Registers a file already placed below the media folder (demo content).
+  static void register_file(db::Connection& conn, const std::string& rel,
+                            const std::string& content_type, std::uintmax_t size,
+                            const std::string& now);
+
+ private:
+  db::Database& db_;
+  const Clock& clock_;
+  std::filesystem::path media_dir_;
+  std::uintmax_t quota_bytes_;
+};
+
+}  // namespace quillara::service

@@ -1,0 +1,24 @@
+#pragma once
+// The caller's notification inbox.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/principal.hpp"
+#include "db/database.hpp"
+
+namespace quillara::service {
+
+class NotificationService {
+ public:
+  NotificationService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
+  nlohmann::json list(const Principal& who, int limit);
+  void mark_read(const Principal& who, const std::string& id);
+  void mark_all_read(const Principal& who);
+
+ private:
+  db::Database& db_;
+  const Clock& clock_;
+};
+
+}  // namespace quillara::service
