@@ -46,7 +46,7 @@ struct App::Impl {
   void configure_transport();
 
   http::Listener listener() const { return {options.host, port, options.dev}; }
-  http::Admission handle(const http::Request& req);
+  http::Admission handle(const http::Request& req) const;
 };
 
 App::App(Options options, const Clock& clock)
@@ -166,7 +166,7 @@ http::Admission decorate(http::Admission a, const http::Request& req, const Deco
 }
 }  // namespace
 
-http::Admission App::Impl::handle(const http::Request& req) {
+http::Admission App::Impl::handle(const http::Request& req) const {
   const std::string& path = req.path;
   const auto self = listener();
   if (req.method == "OPTIONS") {

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::cerr << "quillara-server: " << error->message << std::endl;
     return 2;
   }
-  const Options& options = std::get<Options>(parsed);
+  const auto& options = std::get<Options>(parsed);
 
   // Every connection is a descriptor; the default soft limit (often 1024) would refuse clients
   // long before the connection limits do.

@@ -18,14 +18,14 @@ class Body {
   explicit Body(nlohmann::json value) : json_(std::move(value)) {}
 
   const nlohmann::json& json() const { return json_; }
-  bool has(const std::string& field) const;  // present and not null
+  bool has(const std::string& name) const;  // present and not null
 
-  std::string required_string(const std::string& field, std::size_t max_len = 1000) const;
-  std::optional<std::string> optional_string(const std::string& field,
+  std::string required_string(const std::string& name, std::size_t max_len = 1000) const;
+  std::optional<std::string> optional_string(const std::string& name,
                                              std::size_t max_len = 1000) const;
-  bool required_bool(const std::string& field) const;
-  std::optional<long long> optional_int(const std::string& field) const;
-  std::optional<nlohmann::json> optional_object(const std::string& field) const;
+  bool required_bool(const std::string& name) const;
+  std::optional<long long> optional_int(const std::string& name) const;
+  std::optional<nlohmann::json> optional_object(const std::string& name) const;
 
  private:
   const nlohmann::json* field(const std::string& name) const;

@@ -23,17 +23,15 @@ class ApiError : public std::runtime_error {
   std::string code_;
 };
 
-inline ApiError bad_request(const std::string& message) {
-  return ApiError(400, "bad_request", message);
-}
+inline ApiError bad_request(const std::string& message) { return {400, "bad_request", message}; }
 inline ApiError unauthorized(const std::string& message = "Sign in first.") {
-  return ApiError(401, "unauthorized", message);
+  return {401, "unauthorized", message};
 }
 inline ApiError forbidden(const std::string& message = "You may not do this.") {
-  return ApiError(403, "forbidden", message);
+  return {403, "forbidden", message};
 }
 inline ApiError not_found(const std::string& message = "Not found.") {
-  return ApiError(404, "not_found", message);
+  return {404, "not_found", message};
 }
 
 // An error reply with a JSON {error, message} body.

@@ -28,7 +28,7 @@ struct Request {
   std::string header(std::string_view name) const;
   std::vector<std::string> header_values(std::string_view name) const;
   bool has_header(std::string_view name) const;
-  bool has_param(const std::string& key) const { return params.count(key) > 0; }
+  bool has_param(const std::string& key) const { return params.contains(key); }
   std::string param(const std::string& key) const;
 };
 

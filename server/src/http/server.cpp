@@ -87,7 +87,32 @@ struct Server::Impl {
 
   awaitable<void> accept_loop();
   awaitable<void> refuse(tcp::socket socket);
+  // How the request being served is answered.
+  struct Reply {
+    Response res;
+    unsigned version = 11;
+    bool close = false;
+    bool linger_after = false;  // read and drop what the client still sends before closing
+  };
+
   awaitable<void> session(tcp::socket socket, std::string address);
+  // Waits for a request and reads its head; false when the connection ends (after answering
+  // a head that is too large or malformed).
+  awaitable<bool> read_head(Conn& conn, beast::flat_buffer& buffer,
+                            bhttp::request_parser<bhttp::empty_body>& head, bool first);
+  // Checks the header count and the target and fills `req`; false when the connection ended
+  // with a refusal.
+  awaitable<bool> check_head(Conn& conn, beast::flat_buffer& buffer,
+                             const bhttp::request<bhttp::empty_body>& msg,
+                             const std::string& address, Request& req, Reply& reply);
+  // Admits the request, takes or drops its body and fills the reply; false when the
+  // connection broke.
+  awaitable<bool> serve(Conn& conn, beast::flat_buffer& buffer,
+                        bhttp::request_parser<bhttp::empty_body>& head, Request& req, Reply& reply);
+  // Reads the body of an admitted request within its limit and runs the handler on it.
+  awaitable<bool> read_body(Conn& conn, beast::flat_buffer& buffer,
+                            bhttp::request_parser<bhttp::empty_body>& head, Admission& admission,
+                            Request& req, Reply& reply);
   awaitable<void> answer(Conn& conn, const Request& req, Response& res, unsigned version,
                          bool close);
   awaitable<void> write_stream(Conn& conn, StreamProducer& producer);
@@ -246,128 +271,24 @@ awaitable<void> Server::Impl::session(tcp::socket socket, std::string address) {
   beast::error_code ec;
   while (!stopping) {
     conn.busy = false;
-    if (buffer.size() == 0) {
-      // Waiting for a request: a new connection gets the header deadline, a kept-alive one
-      // the shorter idle deadline.
-      conn.stream.expires_after(first ? limits.header_timeout : limits.idle_timeout);
-      const std::size_t n = co_await conn.stream.async_read_some(
-          buffer.prepare(4096), net::redirect_error(use_awaitable, ec));
-      if (ec) {
-        co_return;
-      }
-      buffer.commit(n);
+    bhttp::request_parser<bhttp::empty_body> head;
+    if (!co_await read_head(conn, buffer, head, first)) {
+      co_return;
     }
     first = false;
-
-    bhttp::request_parser<bhttp::empty_body> head;
-    head.header_limit(static_cast<std::uint32_t>(limits.header_bytes));
-    // Limited once the route is known (boost::none would refuse every body in Boost 1.74).
-    head.body_limit(std::numeric_limits<std::uint64_t>::max());
-    conn.stream.expires_after(limits.header_timeout);
-    co_await bhttp::async_read_header(conn.stream, buffer, head,
-                                      net::redirect_error(use_awaitable, ec));
-    if (ec == bhttp::error::header_limit) {
-      Response res = error_response(431, "headers_too_large", "The request headers are too large.");
-      co_await answer(conn, kNoRequest, res, 11, true);
-      co_await linger(conn, buffer);
-      co_return;
-    }
-    if (ec) {
-      if (is_parse_error(ec)) {
-        Response res = error_response(400, "bad_request", "The request is malformed.");
-        co_await answer(conn, kNoRequest, res, 11, true);
-      }
-      co_return;
-    }
     conn.busy = true;
-    const auto& msg = head.get();
-    const unsigned version = msg.version();
-    bool close = !msg.keep_alive();
-    const auto field_count = static_cast<std::size_t>(std::distance(msg.begin(), msg.end()));
-    if (field_count > limits.header_count) {
-      Response res = error_response(431, "headers_too_large", "The request has too many headers.");
-      co_await answer(conn, kNoRequest, res, version, true);
-      co_await linger(conn, buffer);
+    Request req;
+    Reply reply;
+    if (!co_await check_head(conn, buffer, head.get(), address, req, reply)) {
       co_return;
     }
-    bool valid = false;
-    Request req = to_request(msg, address, valid);
-    if (!valid) {
-      Response res = error_response(400, "bad_request", "The request target is malformed.");
-      co_await answer(conn, req, res, version, true);
-      co_await linger(conn, buffer);
+    if (!co_await serve(conn, buffer, head, req, reply)) {
       co_return;
     }
-    const bool chunked = msg.chunked();
-    const auto length = head.content_length();
-    const bool has_body = chunked || (length && *length > 0);
-
-    RequestHandler& h = handler;
-    const std::function<Admission()> admit = [&h, &req, has_body] {
-      Admission a = h(req);
-      if (!a.answer && !has_body) {
-        a.answer = a.finish(req);
-      }
-      return a;
-    };
-    Admission admission = co_await on_pool<Admission>(pool, admit);
-
-    Response res;
-    bool linger_after = false;
-    if (admission.answer) {
-      res = std::move(*admission.answer);
-      if (has_body) {
-        // Answered without its body: drop a small one to keep the connection, else close.
-        if (!chunked && *length <= kDiscardLimit) {
-          bhttp::request_parser<bhttp::string_body> drop(std::move(head));
-          drop.body_limit(kDiscardLimit);
-          conn.stream.expires_after(limits.body_timeout);
-          co_await bhttp::async_read(conn.stream, buffer, drop,
-                                     net::redirect_error(use_awaitable, ec));
-          if (ec) {
-            co_return;
-          }
-        } else {
-          close = true;
-          linger_after = true;
-        }
-      }
-    } else if (length && *length > admission.max_body) {
-      res = error_response(413, "payload_too_large", "The request body is too large.");
-      close = true;
-      linger_after = true;
-    } else {
-      if (iequals(req.header("Expect"), "100-continue")) {
-        static const std::string go_on = "HTTP/1.1 100 Continue\r\n\r\n";
-        conn.stream.expires_after(limits.write_timeout);
-        co_await net::async_write(conn.stream, net::buffer(go_on),
-                                  net::redirect_error(use_awaitable, ec));
-        if (ec) {
-          co_return;
-        }
-      }
-      bhttp::request_parser<bhttp::string_body> full(std::move(head));
-      full.body_limit(admission.max_body);
-      conn.stream.expires_after(limits.body_timeout);
-      co_await bhttp::async_read(conn.stream, buffer, full, net::redirect_error(use_awaitable, ec));
-      if (ec == bhttp::error::body_limit) {
-        res = error_response(413, "payload_too_large", "The request body is too large.");
-        close = true;
-        linger_after = true;
-      } else if (ec) {
-        co_return;
-      } else {
-        req.body = std::move(full.get().body());
-        const std::function<Response()> finish = [&admission, &req] {
-          return admission.finish(req);
-        };
-        res = co_await on_pool<Response>(pool, finish);
-      }
-    }
-    close = close || stopping;
-    co_await answer(conn, req, res, version, close);
-    if (close) {
-      if (linger_after) {
+    reply.close = reply.close || stopping;
+    co_await answer(conn, req, reply.res, reply.version, reply.close);
+    if (reply.close) {
+      if (reply.linger_after) {
         co_await linger(conn, buffer);
       } else {
         conn.stream.socket().shutdown(tcp::socket::shutdown_send, ec);
@@ -375,6 +296,144 @@ awaitable<void> Server::Impl::session(tcp::socket socket, std::string address) {
       co_return;
     }
   }
+}
+
+awaitable<bool> Server::Impl::read_head(Conn& conn, beast::flat_buffer& buffer,
+                                        bhttp::request_parser<bhttp::empty_body>& head,
+                                        bool first) {
+  beast::error_code ec;
+  if (buffer.size() == 0) {
+    // Waiting for a request: a new connection gets the header deadline, a kept-alive one
+    // the shorter idle deadline.
+    conn.stream.expires_after(first ? limits.header_timeout : limits.idle_timeout);
+    const std::size_t n = co_await conn.stream.async_read_some(
+        buffer.prepare(4096), net::redirect_error(use_awaitable, ec));
+    if (ec) {
+      co_return false;
+    }
+    buffer.commit(n);
+  }
+
+  head.header_limit(static_cast<std::uint32_t>(limits.header_bytes));
+  // Limited once the route is known (boost::none would refuse every body in Boost 1.74).
+  head.body_limit(std::numeric_limits<std::uint64_t>::max());
+  conn.stream.expires_after(limits.header_timeout);
+  co_await bhttp::async_read_header(conn.stream, buffer, head,
+                                    net::redirect_error(use_awaitable, ec));
+  if (ec == bhttp::error::header_limit) {
+    Response res = error_response(431, "headers_too_large", "The request headers are too large.");
+    co_await answer(conn, kNoRequest, res, 11, true);
+    co_await linger(conn, buffer);
+    co_return false;
+  }
+  if (ec) {
+    if (is_parse_error(ec)) {
+      Response res = error_response(400, "bad_request", "The request is malformed.");
+      co_await answer(conn, kNoRequest, res, 11, true);
+    }
+    co_return false;
+  }
+  co_return true;
+}
+
+awaitable<bool> Server::Impl::check_head(Conn& conn, beast::flat_buffer& buffer,
+                                         const bhttp::request<bhttp::empty_body>& msg,
+                                         const std::string& address, Request& req, Reply& reply) {
+  reply.version = msg.version();
+  reply.close = !msg.keep_alive();
+  const auto field_count = static_cast<std::size_t>(std::distance(msg.begin(), msg.end()));
+  if (field_count > limits.header_count) {
+    Response res = error_response(431, "headers_too_large", "The request has too many headers.");
+    co_await answer(conn, kNoRequest, res, reply.version, true);
+    co_await linger(conn, buffer);
+    co_return false;
+  }
+  bool valid = false;
+  req = to_request(msg, address, valid);
+  if (!valid) {
+    Response res = error_response(400, "bad_request", "The request target is malformed.");
+    co_await answer(conn, req, res, reply.version, true);
+    co_await linger(conn, buffer);
+    co_return false;
+  }
+  co_return true;
+}
+
+awaitable<bool> Server::Impl::serve(Conn& conn, beast::flat_buffer& buffer,
+                                    bhttp::request_parser<bhttp::empty_body>& head, Request& req,
+                                    Reply& reply) {
+  const bool chunked = head.get().chunked();
+  const auto length = head.content_length();
+  const bool has_body = chunked || (length && *length > 0);
+
+  RequestHandler& h = handler;
+  const std::function<Admission()> admit = [&h, &req, has_body] {
+    Admission a = h(req);
+    if (!a.answer && !has_body) {
+      a.answer = a.finish(req);
+    }
+    return a;
+  };
+  Admission admission = co_await on_pool<Admission>(pool, admit);
+
+  if (admission.answer) {
+    reply.res = std::move(*admission.answer);
+    if (!has_body) {
+      co_return true;
+    }
+    // Answered without its body: drop a small one to keep the connection, else close.
+    if (!chunked && *length <= kDiscardLimit) {
+      bhttp::request_parser<bhttp::string_body> drop(std::move(head));
+      drop.body_limit(kDiscardLimit);
+      conn.stream.expires_after(limits.body_timeout);
+      beast::error_code ec;
+      co_await bhttp::async_read(conn.stream, buffer, drop, net::redirect_error(use_awaitable, ec));
+      co_return !ec;
+    }
+    reply.close = true;
+    reply.linger_after = true;
+    co_return true;
+  }
+  if (length && *length > admission.max_body) {
+    reply.res = error_response(413, "payload_too_large", "The request body is too large.");
+    reply.close = true;
+    reply.linger_after = true;
+    co_return true;
+  }
+  const bool read = co_await read_body(conn, buffer, head, admission, req, reply);
+  co_return read;
+}
+
+awaitable<bool> Server::Impl::read_body(Conn& conn, beast::flat_buffer& buffer,
+                                        bhttp::request_parser<bhttp::empty_body>& head,
+                                        Admission& admission, Request& req, Reply& reply) {
+  beast::error_code ec;
+  if (iequals(req.header("Expect"), "100-continue")) {
+    static const std::string go_on = "HTTP/1.1 100 Continue\r\n\r\n";
+    conn.stream.expires_after(limits.write_timeout);
+    co_await net::async_write(conn.stream, net::buffer(go_on),
+                              net::redirect_error(use_awaitable, ec));
+    if (ec) {
+      co_return false;
+    }
+  }
+  bhttp::request_parser<bhttp::string_body> full(std::move(head));
+  full.body_limit(admission.max_body);
+  conn.stream.expires_after(limits.body_timeout);
+  co_await bhttp::async_read(conn.stream, buffer, full, net::redirect_error(use_awaitable, ec));
+  if (ec == bhttp::error::body_limit) {
+    reply.res = error_response(413, "payload_too_large", "The request body is too large.");
+    reply.close = true;
+    reply.linger_after = true;
+    co_return true;
+  }
+  if (ec) {
+    co_return false;
+  }
+  req.body = std::move(full.get().body());
+  const std::function<Response()> finish = [&admission, &req] { return admission.finish(req); };
+  reply.res = co_await on_pool<Response>(pool, finish);
+  co_return true;
 }
 
 awaitable<void> Server::Impl::answer(Conn& conn, const Request& req, Response& res,

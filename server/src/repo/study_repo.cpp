@@ -254,19 +254,21 @@ bool StudyRepo::delete_note(const std::string& user_id, const std::string& id) {
   return conn_.changes() > 0;
 }
 
-json note_json(const NoteRow& n) {
-  return {{"id", n.id},
-          {"book_id", n.book_id},
-          {"page_id", n.page_id},
-          {"text", n.text},
-          {"note", n.note ? json(*n.note) : json(nullptr)},
-          {"color", n.color},
-          {"created_at", n.created_at}};
+json note_json(const NoteRow& row) {
+  return {{"id", row.id},
+          {"book_id", row.book_id},
+          {"page_id", row.page_id},
+          {"text", row.text},
+          {"note", row.note ? json(*row.note) : json(nullptr)},
+          {"color", row.color},
+          {"created_at", row.created_at}};
 }
 
-json bookmark_json(const BookmarkRow& b) {
-  return {
-      {"id", b.id}, {"book_id", b.book_id}, {"page_id", b.page_id}, {"created_at", b.created_at}};
+json bookmark_json(const BookmarkRow& row) {
+  return {{"id", row.id},
+          {"book_id", row.book_id},
+          {"page_id", row.page_id},
+          {"created_at", row.created_at}};
 }
 
 }  // namespace quillara::repo
