@@ -173,12 +173,13 @@ StreamSlot AiService::open_stream(const Principal& who) {
     throw e;
   }
   ++open;
-  return StreamSlot(nullptr, [this, user = who.user_id](void*) {
-    std::lock_guard release_lock(streams_mutex_);
-    if (auto it = open_streams_.find(user); it != open_streams_.end() && --it->second <= 0) {
-      open_streams_.erase(it);
-    }
-  });
+  return {nullptr, [this, user = who.user_id](void*) {
+            std::lock_guard release_lock(streams_mutex_);
+            if (auto it = open_streams_.find(user);
+                it != open_streams_.end() && --it->second <= 0) {
+              open_streams_.erase(it);
+            }
+          }};
 }
 
 void AiService::stream_chat(const Principal& who, const ChatRequest& request,

@@ -32,7 +32,7 @@ std::vector<std::string> questions_of(db::Connection& conn, const repo::Assignme
   std::vector<std::string> out;
   for (const auto& chapter : repo::BookRepo(conn).chapters_tree(a.book_id)) {
     for (const auto& page : chapter["pages"]) {
-      if (!pages.empty() && pages.count(page["id"].get<std::string>()) == 0) {
+      if (!pages.empty() && !pages.contains(page["id"].get<std::string>())) {
         continue;
       }
       for (const auto& c : page["components"]) {

@@ -17,10 +17,10 @@ namespace {
 constexpr auto kResetLifetime = std::chrono::hours(1);
 
 ApiError invalid_credentials() {
-  return ApiError(401, "invalid_credentials", "Email or password incorrect.");
+  return {401, "invalid_credentials", "Email or password incorrect."};
 }
 ApiError invalid_refresh() {
-  return ApiError(401, "invalid_refresh", "The session has ended; sign in again.");
+  return {401, "invalid_refresh", "The session has ended; sign in again."};
 }
 }  // namespace
 
