@@ -61,7 +61,7 @@ std::string logo(const std::string& letter, const char* colour) {
 std::string rays_figure() {
   std::string rays;
   for (int i = -3; i <= 3; ++i) {
-    rays += "<line x1=\"80\" y1=\"200\" x2=\"720\" y2=\"" + std::to_string(200 + i * 50) +
+    rays += R"(<line x1="80" y1="200" x2="720" y2=")" + std::to_string(200 + i * 50) +
             "\" stroke=\"#e6b800\" stroke-width=\"3\"/>\n";
   }
   return R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="400" viewBox="0 0 800 400">
@@ -80,7 +80,7 @@ std::string prism_figure() {
                            "#1e88e5", "#3949ab", "#8e24aa"};
   std::string spectrum;
   for (int i = 0; i < 7; ++i) {
-    spectrum += "<line x1=\"430\" y1=\"210\" x2=\"760\" y2=\"" + std::to_string(150 + i * 22) +
+    spectrum += R"(<line x1="430" y1="210" x2="760" y2=")" + std::to_string(150 + i * 22) +
                 "\" stroke=\"" + colours[i] + "\" stroke-width=\"6\"/>\n";
   }
   return R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="400" viewBox="0 0 800 400">
