@@ -72,8 +72,8 @@ std::string Statement::text(int col) const {
   if (!p) {
     return {};
   }
-  return std::string(reinterpret_cast<const char*>(p),
-                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+  return {reinterpret_cast<const char*>(p),
+          static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))};
 }
 
 std::optional<std::string> Statement::optional_text(int col) const {
@@ -146,12 +146,12 @@ Lease Database::acquire() {
   if (!idle_.empty()) {
     auto conn = std::move(idle_.back());
     idle_.pop_back();
-    return Lease(*this, std::move(conn));
+    return {*this, std::move(conn)};
   }
   ++open_;
   lock.unlock();
   try {
-    return Lease(*this, std::make_unique<Connection>(file_, writers_));
+    return {*this, std::make_unique<Connection>(file_, writers_)};
   } catch (...) {
     std::lock_guard relock(mutex_);
     --open_;
