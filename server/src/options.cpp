@@ -94,8 +94,9 @@ bool take_demo_password(Options& o, const std::string& v, Source from) {
   return true;
 }
 
-const std::vector<OptionSpec>& specs() {
-  static const std::vector<OptionSpec> table = {
+// Where the server listens, its data and demo workspace, sessions and workers.
+std::vector<OptionSpec> general_specs() {
+  return {
       {"--data", "DIR", "", "", "data folder (database, media, downloads/, releases.json)",
        "needs a folder", text(&Options::data_dir, not_empty), true},
       {"--port", "N", "", "8787",
@@ -133,6 +134,12 @@ const std::vector<OptionSpec>& specs() {
        whole_number(1, 1000, [](Options& o, long n) { o.login_attempts = static_cast<int>(n); })},
       {"--threads", "N", "", "32", "worker threads", "needs a number from 1 to 256",
        whole_number(1, 256, [](Options& o, long n) { o.threads = static_cast<int>(n); })},
+  };
+}
+
+// Password hashing, the tutor and uploads: what one caller may use up.
+std::vector<OptionSpec> abuse_specs() {
+  return {
       {"--hash-concurrency", "N", "", "2", "password hashes computed at once",
        "needs a number from 1 to 1000",
        whole_number(1, 1000, [](Options& o, long n) { o.hash_concurrency = static_cast<int>(n); })},
@@ -157,6 +164,12 @@ const std::vector<OptionSpec>& specs() {
       {"--upload-quota", "MB", "", "200", "upload bytes a user may keep, in MiB",
        "needs a number from 1 to 1000000",
        whole_number(1, 1000000, [](Options& o, long n) { o.upload_quota_mb = n; })},
+  };
+}
+
+// Request size, deadlines and connection caps of the HTTP transport.
+std::vector<OptionSpec> transport_specs() {
+  return {
       {"--max-header-bytes", "N", "", "16384", "request line and headers, in bytes; 431 beyond",
        "needs a number from 1024 to 1048576",
        whole_number(1024, 1048576,
@@ -195,6 +208,12 @@ const std::vector<OptionSpec>& specs() {
       {"--max-streams", "N", "", "64", "streamed replies (tutor answers) produced at once",
        "needs a number from 1 to 10000",
        whole_number(1, 10000, [](Options& o, long n) { o.max_streams = static_cast<int>(n); })},
+  };
+}
+
+// The AI service behind the tutor, test switches and help.
+std::vector<OptionSpec> ai_specs() {
+  return {
       {"--ai-endpoint", "URL", "", "",
        "chat-completions address of an AI service for the tutor (for example "
        "http://127.0.0.1:8080/v1/chat/completions); without it the tutor answers offline from "
@@ -212,6 +231,16 @@ const std::vector<OptionSpec>& specs() {
        "", switch_on(&Options::fast_hash, true)},
       {"--help", "", "", "", "show this text", "", {}},
   };
+}
+
+const std::vector<OptionSpec>& specs() {
+  static const std::vector<OptionSpec> table = [] {
+    std::vector<OptionSpec> all;
+    for (auto&& group : {general_specs(), abuse_specs(), transport_specs(), ai_specs()}) {
+      all.insert(all.end(), group.begin(), group.end());
+    }
+    return all;
+  }();
   return table;
 }
 
