@@ -120,8 +120,7 @@ json sign(const fs::path& secret_file, const std::string& version, const std::st
   if (!secret || secret->size() != crypto_sign_SECRETKEYBYTES) {
     throw std::runtime_error(secret_file.string() + " holds no Ed25519 secret key");
   }
-  const auto body = read_file(file);
-  const auto digest = quillara::update::sha256_hex(body);
+  const auto digest = quillara::update::sha256_file_hex(file);
   const auto message =
       quillara::update::signed_message(quillara::build::kSigningPrefix, version, digest);
   const auto signature = quillara::update::sign_message(message, *secret);

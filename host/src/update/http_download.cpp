@@ -92,6 +92,7 @@ struct Transfer {
   CURL* curl = nullptr;
   InstallerState* state = nullptr;
   Bytes body;
+  Sha256 hash;
   bool started = false;
   long refused_status = 0;  // a final status outside 2xx
   bool out_of_memory = false;
@@ -124,6 +125,8 @@ struct Transfer {
       out_of_memory = true;
       return 0;
     }
+    // Hashed while the chunk is still in the processor's cache.
+    hash.update({body.data() + body.size() - size, size});
     state->received.store(body.size());
     return size;
   }
@@ -144,8 +147,9 @@ std::string status_text(long status) {
   return std::to_string(status);
 }
 
-std::variant<Bytes, DownloadFailure> download(const std::string& url, std::string_view user_agent,
-                                              InstallerState& state) {
+std::variant<Downloaded, DownloadFailure> download(const std::string& url,
+                                                   std::string_view user_agent,
+                                                   InstallerState& state) {
   init_curl_once();
   const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) {
@@ -184,7 +188,7 @@ std::variant<Bytes, DownloadFailure> download(const std::string& url, std::strin
   if (!is_success(status)) {
     return DownloadFailure{"download: " + status_text(status)};
   }
-  return std::move(transfer.body);
+  return Downloaded{.body = std::move(transfer.body), .sha256_hex = transfer.hash.finish_hex()};
 }
 
 }  // namespace quillara::update

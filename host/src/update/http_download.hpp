@@ -1,5 +1,5 @@
-// Downloads a release file into memory, reporting progress through the
-// installer's counters.
+// Downloads a release file into memory, hashing it as it arrives and
+// reporting progress through the installer's counters.
 #pragma once
 
 #include <string>
@@ -20,10 +20,16 @@ struct DownloadFailure {
   std::string text;
 };
 
+struct Downloaded {
+  Bytes body;
+  std::string sha256_hex;  // of `body`, computed chunk by chunk during the transfer
+};
+
 // GET `url` with `user_agent`, redirects followed up to 10 hops and no overall
 // time limit. When the response announces its length, `total` is set to it
 // and the memory is reserved at once; `received` follows every chunk.
-std::variant<Bytes, DownloadFailure> download(const std::string& url, std::string_view user_agent,
-                                              InstallerState& state);
+std::variant<Downloaded, DownloadFailure> download(const std::string& url,
+                                                   std::string_view user_agent,
+                                                   InstallerState& state);
 
 }  // namespace quillara::update

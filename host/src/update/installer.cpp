@@ -11,40 +11,45 @@
 namespace quillara::update {
 namespace {
 
-// Steps 7 to 9: the bytes are the release's and the platform signed it.
-std::optional<std::string> check_release(const Bytes& body, const UpdateInput& input,
-                                         const InstallerConfig& config) {
-  const auto digest = sha256_hex(body);
-  if (!digest_matches(digest, input.sha256)) {
-    return "checksum";
-  }
-  const auto key = decode_base64_strict(config.public_key);
-  if (!key || !is_valid_public_key(*key)) {
-    return "key";
-  }
-  const auto signature = decode_base64_strict(input.sig);
-  if (!signature || signature->size() != kSignatureBytes ||
-      !verify_signature(*signature, signed_message(config.signing_prefix, input.version, digest),
-                        *key)) {
-    return "signature";
-  }
-  return std::nullopt;
+bool cannot_exchange(std::error_code code) {
+  return code == std::errc::invalid_argument || code == std::errc::function_not_supported;
 }
 
-// Step 12: X.exe -> X.old, X.new -> X.exe, undone as far as possible.
+// Puts X.new in X's place so that X names a runnable executable at every
+// moment; the old one ends at X.old, which the restarted process deletes. On
+// failure X holds the old executable again and X.new is gone.
 std::optional<std::string> swap(const std::filesystem::path& executable,
                                 const std::filesystem::path& staged,
                                 const std::filesystem::path& leftover,
                                 const InstallerPlatform& platform) {
   std::error_code ignored;
-  std::filesystem::remove(leftover, ignored);
-  if (auto error = platform.rename(executable, leftover)) {
+  std::filesystem::remove(leftover, ignored);  // from an earlier update
+  auto fail = [&](std::error_code code) {
     std::filesystem::remove(staged, ignored);
-    return "rename: " + *error;
+    return std::optional("rename: " + code.message());
+  };
+
+  const auto exchanged = platform.exchange(staged, executable);
+  if (!exchanged) {
+    // X runs the new version; the old one, now at X.new, moves aside.
+    if (const auto error = platform.rename(staged, leftover)) {
+      // Should trading back fail too, X keeps the new, verified executable.
+      (void)platform.exchange(staged, executable);
+      return fail(error);
+    }
+    return std::nullopt;
   }
-  if (auto error = platform.rename(staged, executable)) {
-    (void)platform.rename(leftover, executable);
-    return "rename: " + *error;
+  if (!cannot_exchange(exchanged)) {
+    return fail(exchanged);
+  }
+  // No exchange on this file system: the old executable gets its second name
+  // first, then one rename replaces X.
+  if (const auto error = platform.duplicate(executable, leftover)) {
+    return fail(error);
+  }
+  if (const auto error = platform.rename(staged, executable)) {
+    std::filesystem::remove(leftover, ignored);  // X never changed
+    return fail(error);
   }
   return std::nullopt;
 }
@@ -59,6 +64,24 @@ std::filesystem::path staged_path(const std::filesystem::path& executable) {
 
 std::string user_agent(std::string_view version) {
   return "Quillara-desktop/" + std::string(version);
+}
+
+std::optional<std::string> check_release(std::string_view digest_hex, const UpdateInput& input,
+                                         const InstallerConfig& config) {
+  if (!digest_matches(digest_hex, input.sha256)) {
+    return "checksum";
+  }
+  const auto key = decode_base64_strict(config.public_key);
+  if (!key || !is_valid_public_key(*key)) {
+    return "key";
+  }
+  const auto signature = decode_base64_strict(input.sig);
+  if (!signature || signature->size() != kSignatureBytes ||
+      !verify_signature(*signature,
+                        signed_message(config.signing_prefix, input.version, digest_hex), *key)) {
+    return "signature";
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> install(const UpdateInput& input, const InstallerConfig& config,
@@ -81,9 +104,9 @@ std::optional<std::string> install(const UpdateInput& input, const InstallerConf
   if (auto* failure = std::get_if<DownloadFailure>(&downloaded)) {
     return std::move(failure->text);
   }
-  const auto& body = std::get<Bytes>(downloaded);
+  const auto& release = std::get<Downloaded>(downloaded);
 
-  if (auto error = check_release(body, input, config)) {
+  if (auto error = check_release(release.sha256_hex, input, config)) {
     return error;
   }
 
@@ -93,8 +116,8 @@ std::optional<std::string> install(const UpdateInput& input, const InstallerConf
     return "exe: " + path_error;
   }
   const auto staged = staged_path(*executable);
-  if (auto error = platform.write_file(staged, body)) {
-    return "write: " + *error;
+  if (const auto error = platform.write_file(staged, release.body)) {
+    return "write: " + error.message();
   }
   if (auto error = swap(*executable, staged, leftover_path(*executable), platform)) {
     return error;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "update/installer_state.hpp"
 #include "update/registry_command.hpp"
@@ -32,14 +33,24 @@ struct InstallerConfig {
 };
 
 // What the installer needs from the operating system; replaced in tests.
-// Failures come back as the system's message.
+// Failures come back as the system's message or error code.
 struct InstallerPlatform {
   std::function<std::optional<std::filesystem::path>(std::string& error)> executable_path;
-  // Creates or replaces the file with the bytes and flushes it to disk; the
-  // file is executable.
-  std::function<std::optional<std::string>(const std::filesystem::path&, const Bytes&)> write_file;
-  std::function<std::optional<std::string>(const std::filesystem::path& from,
-                                           const std::filesystem::path& to)>
+  // Puts a new file holding the bytes at the path, flushed to disk and
+  // executable. Whatever was there (a stale file or a link) is removed, never
+  // written through; the file is created exclusively, so a link planted in
+  // between makes it fail.
+  std::function<std::error_code(const std::filesystem::path&, const Bytes&)> write_file;
+  // Trades the files of two names in one step. std::errc::invalid_argument or
+  // std::errc::function_not_supported: this file system cannot.
+  std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>
+      exchange;
+  // Gives the file at `from` a second name `to` (which must not exist), as a
+  // hard link or, where the file system has none, a copy; `from` is untouched.
+  std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>
+      duplicate;
+  // Replaces `to` with `from` in one step.
+  std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)>
       rename;
   // Runs the tool, waits for it and ignores its outcome.
   std::function<void(const ProcessLaunch&)> run_and_wait;
@@ -59,6 +70,12 @@ InstallerPlatform system_installer_platform();
 std::filesystem::path staged_path(const std::filesystem::path& executable);
 
 std::string user_agent(std::string_view version);
+
+// Whether the release whose bytes hash to `digest_hex` is the one `input`
+// names and was signed with the configured key: nullopt, or the failure
+// ("checksum", "key", "signature").
+std::optional<std::string> check_release(std::string_view digest_hex, const UpdateInput& input,
+                                         const InstallerConfig& config);
 
 // Runs one installation. Returns the error text of the failing step; on
 // success it ends with platform.exit(0) and returns nullopt only when that

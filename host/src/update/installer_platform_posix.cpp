@@ -22,19 +22,28 @@ namespace {
 
 std::string system_message(int code) { return std::generic_category().message(code); }
 
-std::optional<std::string> write_and_sync(const std::filesystem::path& path, const Bytes& bytes) {
-  constexpr mode_t kExecutable = 0755;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kExecutable);
-  if (fd < 0) {
-    return system_message(errno);
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+std::error_code write_and_sync(const std::filesystem::path& path, const Bytes& bytes) {
+  // A file or link left at the path is replaced, not written through: the
+  // link's target may be anything the user can write.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return last_error();
   }
-  auto fail = [fd](int code) -> std::optional<std::string> {
+  constexpr mode_t kExecutable = 0755;
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kExecutable);
+  if (fd < 0) {
+    return last_error();
+  }
+  auto fail = [fd]() {
+    const auto error = last_error();
     ::close(fd);
-    return system_message(code);
+    return error;
   };
-  // A replaced file keeps its old mode; the new executable must run.
+  // The umask may have taken bits away; the new executable must run.
   if (::fchmod(fd, kExecutable) != 0) {
-    return fail(errno);
+    return fail();
   }
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -43,24 +52,50 @@ std::optional<std::string> write_and_sync(const std::filesystem::path& path, con
       if (errno == EINTR) {
         continue;
       }
-      return fail(errno);
+      return fail();
     }
     written += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
-    return fail(errno);
+    return fail();
   }
   if (::close(fd) != 0) {
-    return system_message(errno);
+    return last_error();
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> rename_file(const std::filesystem::path& from,
-                                       const std::filesystem::path& to) {
+std::error_code exchange_files(const std::filesystem::path& a, const std::filesystem::path& b) {
+#ifdef RENAME_EXCHANGE
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) {
+    return last_error();
+  }
+  return {};
+#else
+  (void)a;
+  (void)b;
+  return std::make_error_code(std::errc::function_not_supported);
+#endif
+}
+
+std::error_code duplicate_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    return {};
+  }
+  // No hard links here (or not for this file): a copy serves as well.
+  const int code = errno;
+  if (code != EPERM && code != EOPNOTSUPP && code != EMLINK && code != EXDEV) {
+    return {code, std::generic_category()};
+  }
+  std::error_code error;
+  std::filesystem::copy_file(from, to, error);
+  return error;
+}
+
+std::error_code rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code error;
   std::filesystem::rename(from, to, error);
-  return error ? std::optional(error.message()) : std::nullopt;
+  return error;
 }
 
 // The environment of this process with `variable` set to `value`.
@@ -105,6 +140,8 @@ InstallerPlatform system_installer_platform() {
             return path;
           },
       .write_file = write_and_sync,
+      .exchange = exchange_files,
+      .duplicate = duplicate_file,
       .rename = rename_file,
       // Only Windows keeps a list of installed programs; a copy on this
       // system has nothing to record.

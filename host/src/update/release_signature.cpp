@@ -1,8 +1,11 @@
 #include "update/release_signature.hpp"
 
+#include <openssl/evp.h>
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <stdexcept>
 
 namespace quillara::update {
@@ -22,14 +25,55 @@ char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 
 }  // namespace
 
-std::string sha256_hex(std::span<const unsigned char> data) {
+void Sha256::ContextDeleter::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
+
+Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
+  if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("OpenSSL cannot provide SHA-256");
+  }
+}
+
+void Sha256::update(std::span<const unsigned char> data) {
+  // Cannot fail for an initialised SHA-256 context.
+  (void)EVP_DigestUpdate(context_.get(), data.data(), data.size());
+}
+
+std::string Sha256::finish_hex() {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  (void)EVP_DigestFinal_ex(context_.get(), digest.data(), &length);
+  (void)EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr);
   ensure_sodium();
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, data.data(), data.size());
-  std::string hex(crypto_hash_sha256_BYTES * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), digest, sizeof digest);
-  hex.pop_back();
+  std::string hex(std::size_t{length} * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), digest.data(), length);
+  hex.pop_back();  // the terminating NUL
   return hex;
+}
+
+std::string sha256_hex(std::span<const unsigned char> data) {
+  Sha256 hash;
+  hash.update(data);
+  return hash.finish_hex();
+}
+
+std::string sha256_file_hex(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  // Small enough to stay in the processor's cache between read and hash;
+  // reads this large go from the file straight into the block.
+  constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+  std::string block(kBlockBytes, '\0');
+  Sha256 hash;
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    hash.update({text_bytes(block), static_cast<std::size_t>(in.gcount())});
+  }
+  if (in.bad()) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  return hash.finish_hex();
 }
 
 bool digest_matches(std::string_view actual, std::string_view expected) {

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// OpenSSL's digest context (EVP_MD_CTX), kept out of this header.
+struct evp_md_ctx_st;
 
 namespace quillara::update {
 
@@ -16,8 +21,36 @@ using Bytes = std::vector<unsigned char>;
 inline constexpr std::size_t kPublicKeyBytes = 32;
 inline constexpr std::size_t kSignatureBytes = 64;
 
+// SHA-256 fed piece by piece, so a release is hashed while it streams in or
+// is read. OpenSSL's EVP digest uses the processor's SHA instructions where
+// it has them.
+class Sha256 {
+ public:
+  Sha256();  // throws std::runtime_error when OpenSSL cannot provide SHA-256
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  Sha256(Sha256&&) noexcept = default;
+  Sha256& operator=(Sha256&&) noexcept = default;
+  ~Sha256() = default;
+
+  void update(std::span<const unsigned char> data);
+  // The digest of everything fed so far, as 64 lower-case hexadecimal digits;
+  // the hash starts over afterwards.
+  std::string finish_hex();
+
+ private:
+  struct ContextDeleter {
+    void operator()(evp_md_ctx_st* context) const;
+  };
+  std::unique_ptr<evp_md_ctx_st, ContextDeleter> context_;
+};
+
 // SHA-256 of `data` as 64 lower-case hexadecimal digits.
 std::string sha256_hex(std::span<const unsigned char> data);
+
+// SHA-256 of the file's contents, read in blocks; throws std::system_error
+// when the file cannot be read.
+std::string sha256_file_hex(const std::filesystem::path& path);
 
 // Same length and equal ignoring ASCII case.
 bool digest_matches(std::string_view actual, std::string_view expected);

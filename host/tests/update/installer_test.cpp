@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <mutex>
@@ -82,6 +83,7 @@ class Installer : public ::testing::Test {
     dir_ = pattern;
     executable_ = dir_ / "quillara";
     write_file(executable_, kOldExecutable);
+    fs::permissions(executable_, fs::perms(0755));
 
     server_.Get("/downloads/next", [this](const httplib::Request& request, httplib::Response& res) {
       const std::lock_guard lock(mutex_);
@@ -366,29 +368,140 @@ TEST_F(Installer, AReadOnlyFolderIsNotWritten) {
   expect_untouched();
 }
 
-TEST_F(Installer, RenameFailuresRollBack) {
-  // X -> X.old fails: a non-empty directory stands in the way.
-  fs::create_directory(dir_ / "quillara.old");
-  write_file(dir_ / "quillara.old" / "keep", "");
-  const auto first = run(release("0.2.11"));
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->rfind("rename: ", 0), 0U) << *first;
-  EXPECT_EQ(read_file(executable_), kOldExecutable);
-  EXPECT_FALSE(fs::exists(dir_ / "quillara.new"));
-  fs::remove_all(dir_ / "quillara.old");
-
-  // X.new -> X fails: X.old goes back to X.
-  auto rename = platform_.rename;
-  int calls = 0;
-  platform_.rename = [&](const fs::path& from, const fs::path& to) -> std::optional<std::string> {
-    return ++calls == 2 ? std::optional<std::string>("Device or resource busy") : rename(from, to);
+TEST_F(Installer, StagedFileIsCreatedAfreshNeverWrittenThroughALink) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& staged)> plant;
   };
-  EXPECT_EQ(run(release("0.2.11")), "rename: Device or resource busy");
-  EXPECT_EQ(calls, 3);
-  EXPECT_EQ(read_file(executable_), kOldExecutable);
-  EXPECT_FALSE(fs::exists(dir_ / "quillara.old"));
-  EXPECT_FALSE(exit_code_.has_value());
-  EXPECT_FALSE(state_.installing.load());
+  const fs::path precious = dir_ / "precious";
+  const fs::path absent = dir_ / "absent";
+  const std::vector<Case> cases = {
+      {"a link to a file", [&](const fs::path& staged) { fs::create_symlink(precious, staged); }},
+      {"a link to nothing", [&](const fs::path& staged) { fs::create_symlink(absent, staged); }},
+      {"a stale read-only file",
+       [](const fs::path& staged) {
+         write_file(staged, "half a download");
+         fs::permissions(staged, fs::perms(0444));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(executable_, kOldExecutable);
+    write_file(precious, "keep me");
+    c.plant(dir_ / "quillara.new");
+    EXPECT_EQ(run(release("0.2.11")), std::nullopt);
+    EXPECT_EQ(read_file(executable_), kNewExecutable);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(executable_)));
+    EXPECT_EQ(fs::status(executable_).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_EQ(read_file(precious), "keep me");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(absent)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "quillara.new")));
+  }
+}
+
+// Every step of the swap is watched: after each one the executable's name
+// holds the old or the new program, runnable, whether the file system trades
+// names in one step or not.
+TEST_F(Installer, TheExecutableIsThereAtEveryStep) {
+  for (const auto unsupported :
+       {std::error_code(), std::make_error_code(std::errc::invalid_argument),
+        std::make_error_code(std::errc::function_not_supported)}) {
+    SCOPED_TRACE(unsupported ? unsupported.message() : "exchange supported");
+    write_file(executable_, kOldExecutable);
+    auto system = system_installer_platform();
+    std::vector<std::string> steps;
+    auto watch = [&](const char* step) {
+      steps.emplace_back(step);
+      const auto content = read_file(executable_);
+      EXPECT_TRUE(content == kOldExecutable || content == kNewExecutable) << "after " << step;
+      EXPECT_EQ(::access(executable_.c_str(), X_OK), 0) << "after " << step;
+    };
+    platform_.exchange = [&](const fs::path& a, const fs::path& b) {
+      const auto error = unsupported ? unsupported : system.exchange(a, b);
+      watch("exchange");
+      return error;
+    };
+    platform_.duplicate = [&](const fs::path& from, const fs::path& to) {
+      const auto error = system.duplicate(from, to);
+      watch("duplicate");
+      return error;
+    };
+    platform_.rename = [&](const fs::path& from, const fs::path& to) {
+      const auto error = system.rename(from, to);
+      watch("rename");
+      return error;
+    };
+    EXPECT_EQ(run(release("0.2.11")), std::nullopt);
+    const std::vector<std::string> expected_steps =
+        unsupported ? std::vector<std::string>{"exchange", "duplicate", "rename"}
+                    : std::vector<std::string>{"exchange", "rename"};
+    EXPECT_EQ(steps, expected_steps);
+    EXPECT_EQ(read_file(executable_), kNewExecutable);
+    EXPECT_EQ(read_file(dir_ / "quillara.old"), kOldExecutable);
+    EXPECT_FALSE(fs::exists(dir_ / "quillara.new"));
+  }
+}
+
+TEST_F(Installer, SwapFailuresRollBack) {
+  const auto busy = std::make_error_code(std::errc::device_or_resource_busy);
+  const auto unsupported = std::make_error_code(std::errc::invalid_argument);
+  struct Case {
+    const char* name;
+    bool can_exchange;
+    const char* failing;   // the step that fails with `busy`, or none
+    bool old_is_a_folder;  // a non-empty folder stands where X.old goes
+  };
+  const std::vector<Case> cases = {
+      {"exchange fails", true, "exchange", false},
+      {"moving the old file aside fails", true, "rename", false},
+      {"X.old is a folder", true, nullptr, true},
+      {"keeping the old file fails", false, "duplicate", false},
+      {"X.old is a folder, without exchange", false, nullptr, true},
+      {"replacing X fails", false, "rename", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(executable_, kOldExecutable);
+    if (c.old_is_a_folder) {
+      fs::create_directory(dir_ / "quillara.old");
+      write_file(dir_ / "quillara.old" / "keep", "");
+    }
+    auto system = system_installer_platform();
+    auto fails = [&](const char* step) {
+      return c.failing != nullptr && std::string(c.failing) == step;
+    };
+    int exchanges = 0;
+    platform_.exchange = [&](const fs::path& a, const fs::path& b) {
+      ++exchanges;
+      if (!c.can_exchange) {
+        return unsupported;
+      }
+      return fails("exchange") ? busy : system.exchange(a, b);
+    };
+    platform_.duplicate = [&](const fs::path& from, const fs::path& to) {
+      return fails("duplicate") ? busy : system.duplicate(from, to);
+    };
+    platform_.rename = [&](const fs::path& from, const fs::path& to) {
+      return fails("rename") ? busy : system.rename(from, to);
+    };
+    const auto error = run(release("0.2.11"));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind("rename: ", 0), 0U) << *error;
+    if (c.failing != nullptr) {
+      EXPECT_EQ(*error, "rename: " + busy.message());
+    }
+    EXPECT_EQ(read_file(executable_), kOldExecutable);
+    EXPECT_EQ(::access(executable_.c_str(), X_OK), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "quillara.new"));
+    // Only what stood there before: no second name of either executable.
+    EXPECT_EQ(fs::exists(dir_ / "quillara.old"), c.old_is_a_folder);
+    EXPECT_FALSE(exit_code_.has_value());
+    EXPECT_FALSE(state_.installing.load());
+    if (c.can_exchange && c.failing == nullptr) {
+      EXPECT_EQ(exchanges, 2) << "traded back";
+    }
+    fs::remove_all(dir_ / "quillara.old");
+  }
 }
 
 TEST_F(Installer, PathAndRestartFailures) {

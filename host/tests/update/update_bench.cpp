@@ -1,5 +1,4 @@
-// Self-update benchmarks:
-//   update_verify_mb_per_s  hash and verify a 100 MB release file in memory
+// Self-update benchmark (verification speed has its own, update_verify.cpp):
 //   update_peak_rss_ratio   peak memory of an installation of a 100 MB file
 //                           over loopback, divided by the file size
 #include <httplib.h>
@@ -7,7 +6,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,18 +31,13 @@ void fill(unsigned char* out, std::size_t offset, std::size_t length) {
 }
 
 std::string streamed_digest() {
-  crypto_hash_sha256_state state;
-  crypto_hash_sha256_init(&state);
+  quillara::update::Sha256 hash;
   Bytes chunk(kChunkBytes);
   for (std::size_t offset = 0; offset < kFileBytes; offset += kChunkBytes) {
     fill(chunk.data(), offset, kChunkBytes);
-    crypto_hash_sha256_update(&state, chunk.data(), kChunkBytes);
+    hash.update(chunk);
   }
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256_final(&state, digest);
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
+  return hash.finish_hex();
 }
 
 long peak_rss_bytes() {
@@ -112,26 +105,7 @@ int main() {
   Bytes secret_key(crypto_sign_SECRETKEYBYTES);
   crypto_sign_keypair(public_key.data(), secret_key.data());
 
-  // Measured first, before the verification run holds a file of its own.
   const double ratio = peak_rss_ratio(public_key, secret_key);
-
-  {
-    Bytes file(kFileBytes);
-    fill(file.data(), 0, file.size());
-    const auto signature = quillara::update::sign_message(
-        quillara::update::signed_message(kPrefix, "0.2.11", streamed_digest()), secret_key);
-    const auto start = std::chrono::steady_clock::now();
-    const auto digest = quillara::update::sha256_hex(file);
-    const bool ok = quillara::update::verify_signature(
-        signature, quillara::update::signed_message(kPrefix, "0.2.11", digest), public_key);
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    if (!ok) {
-      (void)std::fprintf(stderr, "update bench: verification failed\n");
-      return 1;
-    }
-    std::printf("bench: update_verify_mb_per_s %.1f MB/s\n",
-                static_cast<double>(kFileBytes) / (1 << 20) / seconds.count());
-  }
   std::printf("bench: update_peak_rss_ratio %.3f ratio\n", ratio);
   return ratio < 0 ? 1 : 0;
 }

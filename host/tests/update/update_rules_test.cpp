@@ -2,7 +2,11 @@
 // the `reg` command line and status texts.
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,30 @@ TEST(UpdateDigest, ComparedIgnoringCaseAndLength) {
   EXPECT_FALSE(digest_matches(digest, digest.substr(0, 63)));
   EXPECT_FALSE(digest_matches(digest, digest + "0"));
   EXPECT_FALSE(digest_matches(digest, std::string(64, '0')));
+}
+
+// The installer hashes a download chunk by chunk and the signer a file block
+// by block: both must give the one-shot digest, whatever the pieces.
+TEST(UpdateDigest, StreamedAndFileDigestsMatchTheStandard) {
+  const std::string million(1'000'000, 'a');  // FIPS 180-2's long test message
+  const std::string expected = "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(million.data());
+  EXPECT_EQ(sha256_hex({bytes, million.size()}), expected);
+
+  Sha256 hash;
+  for (std::size_t offset = 0, piece = 1; offset < million.size(); offset += piece, piece += 7) {
+    hash.update({bytes + offset, std::min(piece, million.size() - offset)});
+  }
+  EXPECT_EQ(hash.finish_hex(), expected);
+  EXPECT_EQ(hash.finish_hex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855")
+      << "a finished hash starts over";
+
+  const auto file =
+      std::filesystem::temp_directory_path() / ("quillara-digest-" + std::to_string(::getpid()));
+  std::ofstream(file, std::ios::binary) << million;
+  EXPECT_EQ(sha256_file_hex(file), expected);
+  std::filesystem::remove(file);
+  EXPECT_THROW((void)sha256_file_hex(file), std::runtime_error);
 }
 
 TEST(UpdateBase64, OnlyTheCanonicalPaddedFormDecodes) {
