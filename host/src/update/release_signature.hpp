@@ -29,8 +29,8 @@ class Sha256 {
   Sha256();  // throws std::runtime_error when OpenSSL cannot provide SHA-256
   Sha256(const Sha256&) = delete;
   Sha256& operator=(const Sha256&) = delete;
-  Sha256(Sha256&&) noexcept = default;
-  Sha256& operator=(Sha256&&) noexcept = default;
+  Sha256(Sha256&&) = delete;
+  Sha256& operator=(Sha256&&) = delete;
   ~Sha256() = default;
 
   void update(std::span<const unsigned char> data);
