@@ -16,6 +16,7 @@ import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
+import { RouteAvailablePipe } from '../../core/routing/available-routes';
 import { AssignmentStore } from '../assignments/assignment-store.service';
 import { GamificationService } from '../shared/gamification.service';
 import {
@@ -45,6 +46,7 @@ interface ShelfBook {
   selector: 'lmt-lobby',
   imports: [
     RouterLink,
+    RouteAvailablePipe,
     TranslatePipe,
     PickPipe,
     SrcDirective,
