@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/link_interception.hpp"
 #include "core/nonce.hpp"
 #include "core/url.hpp"
 
@@ -51,6 +52,16 @@ std::string BridgeGate::page_script() const {
 bool BridgeGate::admits_page(std::string_view page_uri) const {
   const auto origin = url_origin(page_uri);
   return origin && std::find(origins_.begin(), origins_.end(), *origin) != origins_.end();
+}
+
+std::string BridgeGate::link_script() const { return link_interception_script(token_); }
+
+std::optional<std::string> BridgeGate::link_to_open(std::string_view page_uri,
+                                                    std::string_view message) const {
+  if (!admits_page(page_uri)) {
+    return std::nullopt;
+  }
+  return quillara::link_to_open(message, token_);
 }
 
 std::vector<std::string> BridgeGate::page_patterns() const {

@@ -1,6 +1,7 @@
 // The page side of the command bridge and the check on who may use it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,15 @@ class BridgeGate {
 
   // Whether a page whose current address is `page_uri` may call commands.
   [[nodiscard]] bool admits_page(std::string_view page_uri) const;
+
+  // The link-opening click handler, carrying the same token; it is injected
+  // like the bridge script, into the top frame of the admitted pages only.
+  [[nodiscard]] std::string link_script() const;
+
+  // The URL an open-link message asks for, when it was sent by an admitted
+  // page with the token and names an address the desktop may open.
+  [[nodiscard]] std::optional<std::string> link_to_open(std::string_view page_uri,
+                                                        std::string_view message) const;
 
   // URL patterns of the pages that receive the bridge script.
   [[nodiscard]] std::vector<std::string> page_patterns() const;

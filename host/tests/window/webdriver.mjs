@@ -131,6 +131,13 @@ export class HostSession {
     return this.command('POST', '/url', { url });
   }
 
+  /** Clicks the element `selector` finds as a user would (a user gesture). */
+  async click(selector) {
+    const found = await this.command('POST', '/element', { using: 'css selector', value: selector });
+    const [id] = Object.values(found);
+    await this.command('POST', `/element/${id}/click`, {});
+  }
+
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }

@@ -2,8 +2,10 @@
 // shows the packaged client, the client reaches its commands, storage and the
 // platform origin work, and pages of other origins get no bridge.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { HostSession, poll } from './webdriver.mjs';
@@ -30,6 +32,61 @@ const listener = createServer((request, response) => {
 
 let session;
 let listenerPort;
+let openedLog;
+let notificationService;
+let notificationLog;
+
+// The desktop's notification service, as a fake on the test's session bus.
+async function startNotificationService(scratch) {
+  const program = process.env.QUILLARA_FAKE_NOTIFICATIONS;
+  assert.ok(program, 'QUILLARA_FAKE_NOTIFICATIONS names the fake notification service');
+  notificationLog = join(scratch, 'notifications.txt');
+  notificationService = spawn(program, [notificationLog], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let output = '';
+  notificationService.stdout.on('data', (chunk) => (output += chunk));
+  await poll(() => output.includes('ready'), { what: 'the notification service' });
+}
+
+const shownNotifications = () =>
+  existsSync(notificationLog) ? readFileSync(notificationLog, 'utf8').split('\n').filter(Boolean) : [];
+
+// The desktop's handler for tel: links is a script that notes each address it
+// is given, so the test sees what the host handed to the desktop.
+function installDialer(scratch) {
+  openedLog = join(scratch, 'opened.txt');
+  const dialer = join(scratch, 'dialer.sh');
+  writeFileSync(dialer, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedLog}'\n`);
+  chmodSync(dialer, 0o755);
+  mkdirSync(join(scratch, 'data', 'applications'), { recursive: true });
+  writeFileSync(
+    join(scratch, 'data', 'applications', 'test-dialer.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Dialer\nExec=${dialer} %u\n` +
+      'MimeType=x-scheme-handler/tel;\n',
+  );
+  mkdirSync(join(scratch, 'config'), { recursive: true });
+  writeFileSync(
+    join(scratch, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/tel=test-dialer.desktop\n',
+  );
+}
+
+const openedLinks = () =>
+  existsSync(openedLog) ? readFileSync(openedLog, 'utf8').split('\n').filter(Boolean) : [];
+
+async function clickLink(href) {
+  return session.execute(
+    `
+    const link = document.createElement('a');
+    link.href = arguments[0];
+    link.target = '_blank';
+    document.body.append(link);
+    const click = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
+    link.dispatchEvent(click);
+    link.remove();
+    return click.defaultPrevented;`,
+    href,
+  );
+}
 
 before(async () => {
   assert.ok(host, 'QUILLARA_HOST names the host executable');
@@ -40,6 +97,8 @@ before(async () => {
     driver,
     env: { QUILLARA_PLATFORM_ORIGIN: `http://127.0.0.1:${listenerPort}` },
   });
+  installDialer(session.scratch);
+  await startNotificationService(session.scratch);
 });
 
 after(async () => {
@@ -50,6 +109,7 @@ after(async () => {
     writeFileSync(process.env.QUILLARA_HOST_LOG, session?.log() ?? '');
   }
   await session?.close();
+  notificationService?.kill();
   listener.close();
 });
 
@@ -148,20 +208,79 @@ test('the policy lets the page fetch the platform origin and nothing else', asyn
   assert.equal(evaluated, 'blocked');
 });
 
-test('outside links are intercepted and the page stays', async () => {
+test('outside links are intercepted, handed to the desktop, and the page stays', async () => {
   await openClient();
   const before = await session.url();
-  const prevented = await session.execute(`
-    const link = document.createElement('a');
-    link.href = 'tel:+15550100';
-    link.target = '_blank';
-    document.body.append(link);
-    const click = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
-    link.dispatchEvent(click);
-    link.remove();
-    return click.defaultPrevented;`);
-  assert.equal(prevented, true);
+  assert.equal(await clickLink('tel:+15550100'), true);
   assert.equal(await session.url(), before);
+  await poll(() => openedLinks().includes('tel:+15550100'), { what: 'the dialer to be started' });
+});
+
+test('only the client may open outside links', async () => {
+  await session.navigate(`http://localhost:${listenerPort}/outside`);
+  await poll(() => session.execute(`return !!document.getElementById('outside');`), {
+    what: 'the outside page',
+  });
+  // The message handler is reachable from any page; without the client's
+  // token its messages are dropped, in the current and the earlier form.
+  await session.execute(`
+    const channel = window.webkit.messageHandlers.quillaraOpenLink;
+    channel.postMessage('tel:+15550666');
+    channel.postMessage(JSON.stringify({ token: 'guess', url: 'tel:+15550667' }));`);
+  // The client's next link is handed over after them: once it arrives, the
+  // refused ones would have too.
+  await openClient();
+  assert.equal(await clickLink('tel:+15550101'), true);
+  await poll(() => openedLinks().includes('tel:+15550101'), { what: 'the dialer to be started' });
+  assert.deepEqual(openedLinks(), ['tel:+15550100', 'tel:+15550101']);
+});
+
+// Asks for notification permission as the client does: from a button the user
+// clicks (WebKit prompts only on a user gesture).
+async function askNotificationPermission() {
+  await session.execute(`
+    window.permissionAnswer = null;
+    const button = document.createElement('button');
+    button.id = 'ask-notifications';
+    button.textContent = 'Allow';
+    Object.assign(button.style, { position: 'fixed', top: '0', left: '0', zIndex: '99999' });
+    button.onclick = async () => {
+      window.permissionAnswer = await Notification.requestPermission();
+      button.remove();
+    };
+    document.body.append(button);`);
+  // The client's route transitions may still cover the page for a moment.
+  await poll(() => session.click('#ask-notifications').then(() => true), {
+    what: 'the button to take the click',
+  });
+  return poll(() => session.execute(`return window.permissionAnswer;`), {
+    what: 'the permission answer',
+  });
+}
+
+test('the client may show desktop notifications, and a click reaches it', async () => {
+  await openClient();
+  assert.equal(await askNotificationPermission(), 'granted');
+  await session.execute(`
+    window.notificationClicks = 0;
+    const shown = new Notification('Quillara', { body: 'Chapter 2 is ready' });
+    shown.onclick = () => window.notificationClicks++;`);
+  await poll(() => shownNotifications().includes('Quillara\tChapter 2 is ready'), {
+    what: 'the notification on the session bus',
+  });
+  // The fake service clicks each notification it is shown.
+  await poll(() => session.execute(`return window.notificationClicks === 1;`), {
+    what: 'the click to reach the page',
+  });
+});
+
+test('other pages may not show notifications', async () => {
+  await session.navigate(`http://localhost:${listenerPort}/outside`);
+  await poll(() => session.execute(`return !!document.getElementById('outside');`), {
+    what: 'the outside page',
+  });
+  assert.equal(await askNotificationPermission(), 'denied');
+  await openClient();
 });
 
 test('a page of another origin gets no bridge', async () => {
