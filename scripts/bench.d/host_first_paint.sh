@@ -5,7 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-build}"
 [[ $build = /* ]] || build="$root/$build"
-host="$build/host/quillara"
+# The window is driven through WebDriver: the automation twin of the host.
+host="$build/host/quillara-automation"
 if [[ ! -x $host ]]; then
   echo "host_first_paint: $host is not built" >&2
   exit 0
