@@ -9,8 +9,10 @@
 
 namespace quillara {
 
-BridgeGate::BridgeGate(std::vector<std::string> origins)
-    : origins_(std::move(origins)), token_(make_nonce()) {}
+BridgeGate::BridgeGate(std::vector<std::string> origins, std::string platform_origin)
+    : origins_(std::move(origins)),
+      platform_origin_(std::move(platform_origin)),
+      token_(make_nonce()) {}
 
 std::string BridgeGate::page_script() const {
   std::string script = R"JS((() => {
@@ -25,6 +27,9 @@ std::string BridgeGate::page_script() const {
   const token = ')JS";
   script += token_;
   script += R"JS(';
+  const platformOrigin = )JS";
+  script += Json(platform_origin_).dump();
+  script += R"JS(;
   const post = channel.postMessage.bind(channel);
   const invoke = (command, args) => {
     let message;
@@ -39,7 +44,7 @@ std::string BridgeGate::page_script() const {
     );
   };
   Object.defineProperty(window, '__QUILLARA_HOST__', {
-    value: Object.freeze({ invoke }),
+    value: Object.freeze({ invoke, platformOrigin }),
     enumerable: false,
     configurable: false,
     writable: false,

@@ -19,9 +19,12 @@ inline constexpr std::string_view kBridgeRefused = "the command bridge serves on
 class BridgeGate {
  public:
   // `origins`: the origins whose pages may call commands ("scheme://host[:port]").
-  explicit BridgeGate(std::vector<std::string> origins);
+  // `platform_origin`: the backend the client must call, handed to the page.
+  explicit BridgeGate(std::vector<std::string> origins, std::string platform_origin = {});
 
-  // Installs window.__QUILLARA_HOST__ with invoke(command, args). The script is
+  // Installs window.__QUILLARA_HOST__ with invoke(command, args) and
+  // platformOrigin, the host's one setting for the backend (the client calls
+  // no other origin, and the content policy admits no other). The script is
   // injected only into pages of the admitted origins; it carries a per-process
   // token that pages of other origins never see.
   [[nodiscard]] std::string page_script() const;
@@ -50,6 +53,7 @@ class BridgeGate {
 
  private:
   std::vector<std::string> origins_;
+  std::string platform_origin_;
   std::string token_;
 };
 

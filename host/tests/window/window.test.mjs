@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { HostSession, poll } from './webdriver.mjs';
+import { HostSession, descendantsOf, poll, running } from './webdriver.mjs';
 
 const host = process.env.QUILLARA_HOST;
 const driver = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
@@ -16,7 +16,25 @@ const clientOrigin = 'quillara://app.localhost';
 
 // Stands in for the platform backend and for an outside site.
 const seenOrigins = [];
+// The client's own backend calls, by path; each finds nothing, as a backend
+// that admits the client's origin would answer.
+const clientCalls = [];
 const listener = createServer((request, response) => {
+  if (request.url.startsWith('/api/') && request.url !== '/api/ping') {
+    const cors = {
+      'access-control-allow-origin': clientOrigin,
+      'access-control-allow-headers': request.headers['access-control-request-headers'] ?? '',
+    };
+    if (request.method === 'OPTIONS') {
+      response.writeHead(204, cors);
+      response.end();
+      return;
+    }
+    clientCalls.push(request.url);
+    response.writeHead(404, { ...cors, 'content-type': 'application/json' });
+    response.end('{"error":"not_found"}');
+    return;
+  }
   if (request.url === '/api/ping') {
     seenOrigins.push(request.headers.origin);
     response.writeHead(200, {
@@ -208,6 +226,18 @@ test('the policy lets the page fetch the platform origin and nothing else', asyn
   assert.equal(evaluated, 'blocked');
 });
 
+test("the client calls the backend the host was configured with", async () => {
+  await openClient();
+  assert.equal(
+    await session.execute(`return window.__QUILLARA_HOST__.platformOrigin;`),
+    `http://127.0.0.1:${listenerPort}`,
+  );
+  // The release check runs at every start of the desktop client.
+  await poll(() => clientCalls.includes('/api/app/releases'), {
+    what: "the client's release check at the host's origin",
+  });
+});
+
 test('outside links are intercepted, handed to the desktop, and the page stays', async () => {
   await openClient();
   const before = await session.url();
@@ -298,14 +328,19 @@ test('a page of another origin gets no bridge', async () => {
 
 test('the client raised no policy violations', () => {
   // The host writes the pages' console to its output in test builds. Expected:
-  // the fetch to another origin made on purpose above, and the client's own
-  // calls to the platform origin it was built with, which this run's policy
-  // replaced by the test listener.
+  // only the fetch to another origin made on purpose above.
   const violations = session
     .log()
     .split('\n')
     .filter((line) => line.includes('SECURITY ERROR'))
-    .filter((line) => !line.includes(`http://localhost:${listenerPort}/api/ping`))
-    .filter((line) => !line.includes('Refused to connect to http://127.0.0.1:8787/api/'));
+    .filter((line) => !line.includes(`http://localhost:${listenerPort}/api/ping`));
   assert.deepEqual(violations, []);
+});
+
+test('closing ends the host and its web view helpers before their folders go', async () => {
+  const tree = descendantsOf(session.child.pid);
+  assert.ok(tree.length >= 2, 'the host and at least one web view helper run');
+  await session.close();
+  assert.deepEqual(tree.filter(running), []);
+  assert.equal(existsSync(session.scratch), false);
 });
