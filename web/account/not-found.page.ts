@@ -94,7 +94,9 @@ import { TranslatePipe } from '../core/t.pipe';
           <small>{{ 'notFound.pricingHint' | t }}</small>
         </a>
       </div>
-      <button type="button" class="btn" (click)="back()">← {{ 'notFound.back' | t }}</button>
+      <button type="button" class="btn" (click)="back()">
+        <span class="dir-arrow">←</span> {{ 'notFound.back' | t }}
+      </button>
     </main>
   `,
 })

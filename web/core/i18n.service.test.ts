@@ -123,8 +123,8 @@ describe('translation rules', () => {
         'вопросов: {{n}}',
       );
       // Arabic would pick `zero`/`few`; the English text has only one/other.
-      expect(lookup(dicts, 'ar', 'x.days', { n: 1 })).toBe('in {{n}} day');
-      expect(lookup(dicts, 'ar', 'x.days', { n: 3 })).toBe('in {{n}} days');
+      expect(lookup(dicts, 'ar', 'x.days', { n: 1 })).toBe('\u2068in {{n}} day\u2069');
+      expect(lookup(dicts, 'ar', 'x.days', { n: 3 })).toBe('\u2068in {{n}} days\u2069');
     });
 
     it('survive loading while other entries are dropped', () => {
@@ -208,7 +208,8 @@ describe('I18nService', () => {
     expect(i18n.lang()).toBe('ur');
     expect(root.getAttribute('dir')).toBe('rtl');
     expect(local.getItem(LANG_KEY)).toBe('ur');
-    expect(i18n.t('action.save')).toBe('Save');
+    // Isolated, so that its punctuation stays at its own end in right-to-left text.
+    expect(i18n.t('action.save')).toBe('\u2068Save\u2069');
 
     await i18n.setLang('en');
     await i18n.setLang('ur');

@@ -148,7 +148,9 @@ export function fillPlaceholders(text: string, params?: Readonly<Record<string, 
 /**
  * The text for a key: the language's entry, else the English one, else the key
  * itself. A counted text takes its form by the plural rules of the language
- * it is written in, so an English fallback reads as English.
+ * it is written in, so an English fallback reads as English. In a
+ * right-to-left language the English fallback is isolated (FSI … PDI), so that
+ * its punctuation stays at its own end ("Correct!", not "!Correct").
  */
 export function lookup(
   dictionaries: Readonly<Record<string, Dictionary>>,
@@ -159,7 +161,9 @@ export function lookup(
   const own = dictionaries[lang]?.[key];
   if (own !== undefined) return entryText(own, lang, params);
   const fallback = dictionaries[DEFAULT_LANG]?.[key];
-  return fallback !== undefined ? entryText(fallback, DEFAULT_LANG, params) : key;
+  if (fallback === undefined) return key;
+  const text = entryText(fallback, DEFAULT_LANG, params);
+  return languageDir(lang) === 'rtl' ? `\u2068${text}\u2069` : text;
 }
 
 /**
