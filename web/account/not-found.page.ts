@@ -99,7 +99,9 @@ import { TranslatePipe } from '../core/t.pipe';
           </a>
         }
       </div>
-      <button type="button" class="btn" (click)="back()">← {{ 'notFound.back' | t }}</button>
+      <button type="button" class="btn" (click)="back()">
+        <span class="dir-arrow">←</span> {{ 'notFound.back' | t }}
+      </button>
     </main>
   `,
 })

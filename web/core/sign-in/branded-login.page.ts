@@ -116,7 +116,7 @@ import {
         <h1>{{ 'branded.notFound' | t }}</h1>
         <p>{{ 'branded.notFoundText' | t: { slug } }}</p>
         <p>
-          <a routerLink="/login">← {{ 'branded.otherLogin' | t }}</a>
+          <a routerLink="/login"><span class="dir-arrow">←</span> {{ 'branded.otherLogin' | t }}</a>
         </p>
       </div>
     }

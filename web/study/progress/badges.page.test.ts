@@ -39,7 +39,7 @@ describe('BadgesPage', () => {
       [...el.querySelectorAll(`[data-testid=${id}]`)].map((node) => node.getAttribute('data-id'));
 
     expect(el.querySelector('[data-testid=badges-lead]')?.textContent?.trim()).toBe(
-      'badges.lead{"n":2,"total":11}',
+      'badges.lead{"n":2,"total":11,"count":11}',
     );
     expect(ids('badge-earned')).toEqual(['first-step', 'daily-goal']);
     expect(ids('badge-locked').slice(0, 3)).toEqual(['ten-correct', 'level-5', 'fifty-correct']);

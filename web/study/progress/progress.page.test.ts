@@ -95,7 +95,9 @@ describe('ProgressPage', () => {
     expect(text('total-completion')).toBe('25%');
     expect(text('total-due')).toBe('2');
     expect(all('book-stats')).toHaveLength(1);
-    expect(text('book-meta')).toBe('progress.bookMeta{"answered":3,"total":12,"acc":67}');
+    expect(text('book-meta')).toBe(
+      'progress.bookMeta{"answered":3,"total":12,"count":12,"acc":67}',
+    );
     expect(all('book-link')[0].getAttribute('href')).toBe('/study/book/b1');
     expect(
       all('chapter-row').map((row) =>

@@ -172,11 +172,11 @@ describe('CloudReaderPage', () => {
     expect(host.querySelector('h1')?.textContent).toContain('reader.page {"n":2}');
     expect(host.querySelector('[data-testid=unsupported]')).not.toBeNull();
     expect(host.querySelector('[data-testid=end-card]')?.textContent).toContain(
-      'reader.doneStats {"done":1,"total":1,"correct":0}',
+      'reader.doneStats {"done":1,"total":1,"correct":0,"count":1}',
     );
     // The chapter ends here with one wrong answer.
     expect(host.querySelector('[data-testid=chapter-end]')?.textContent).toContain(
-      'reader.chapterEndWrong {"n":1,"total":1}',
+      'reader.chapterEndWrong {"n":1,"total":1,"count":1}',
     );
     expect(tutor.setContext).toHaveBeenLastCalledWith('Biology — reader.page {"n":2}. ');
   });

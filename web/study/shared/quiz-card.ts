@@ -156,12 +156,12 @@ let cardCount = 0;
           {{ (component().kind === 'quiz-listening' ? 'quiz.listening' : 'quiz.question') | t }}
         </p>
         @if (quiz.intro) {
-          <p class="intro">{{ quiz.intro }}</p>
+          <p class="intro" dir="auto">{{ quiz.intro }}</p>
         }
         @if (quiz.audio) {
           <audio controls preload="metadata" [lmtSrc]="quiz.audio"></audio>
         }
-        <p class="stem" [id]="stemId">{{ quiz.stem }}</p>
+        <p class="stem" dir="auto" [id]="stemId">{{ quiz.stem }}</p>
         <div class="options" role="radiogroup" [attr.aria-labelledby]="stemId">
           @for (choice of quiz.choices; track $index) {
             @let mark = marks()[$index];
@@ -177,7 +177,7 @@ let cardCount = 0;
               (click)="choose($index)"
             >
               <span class="letter" aria-hidden="true">{{ letters.charAt($index) }}</span>
-              <span class="text">{{ choice.text }}</span>
+              <span class="text" dir="auto">{{ choice.text }}</span>
               @if (mark === 'right') {
                 <span aria-hidden="true">✓</span>
               } @else if (mark === 'wrong') {
@@ -190,7 +190,7 @@ let cardCount = 0;
           <div class="status" [class.bad]="!isCorrect()" role="status">
             <strong class="verdict">{{ (isCorrect() ? 'quiz.correct' : 'quiz.wrong') | t }}</strong>
             @if (feedback()) {
-              <p class="feedback">{{ feedback() }}</p>
+              <p class="feedback" dir="auto">{{ feedback() }}</p>
             }
             <div class="actions">
               <button type="button" class="btn btn-sm" (click)="explain()">
