@@ -17,6 +17,7 @@ import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
 import { AssignmentStore } from '../assignments/assignment-store.service';
+import { badgeKey } from '../shared/badges';
 import { GamificationService } from '../shared/gamification.service';
 import {
   RING_LENGTH,
@@ -64,6 +65,7 @@ export default class LobbyPage {
   private readonly assignments = inject(AssignmentStore);
   private readonly pending = inject(PendingTasks);
   protected readonly game = inject(GamificationService);
+  protected readonly badgeKey = badgeKey;
 
   /** A shelf that fails to load shows the empty card, without a message. */
   protected readonly shelf = pageLoad<ShelfBook[]>([], () =>
