@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/content.hpp"
+#include "core/grading.hpp"
 #include "core/retention.hpp"
 #include "core/uploads.hpp"
 #include "embedded.hpp"
@@ -219,25 +220,13 @@ class Seeder {
   // Some history for learner@: answers over the last days, two questions still to review;
   // and learner4@'s answers to the percentages warm-up.
   void history() {
-    repo::BookRepo books(conn_);
-    repo::StudyRepo study(conn_);
     int step = 0;
     for (const auto& question : questions_["bk-light"]) {
       if (step >= 8) {
         break;
       }
-      const bool correct = step % 3 != 1;
       const auto when = in_.now - days(6 - step / 2) - hours(step);
-      auto place = books.component("bk-light", question);
-      if (!place) {
-        continue;
-      }
-      study.insert_answer({"u-learner", "bk-light", question, correct, correct ? 0 : 1,
-                           topic_of(place->chapter_id, place->chapter_title), to_iso(when)});
-      if (auto item = retention_after_answer(std::nullopt, correct, when)) {
-        study.save_retention_item("u-learner", {"r-demo-" + std::to_string(step), "bk-light",
-                                                question, place->page_id, *item});
-      }
+      record("u-learner", "bk-light", question, step % 3 != 1, when);
       ++step;
     }
     const auto& warm_up = questions_["bk-numbers"];
@@ -246,32 +235,25 @@ class Seeder {
     record("u-learner4", "bk-numbers", warm_up[2], true, in_.now - days(3) + hours(2));
   }
 
-  // Index of the option a learner chose: the right one, or the one after it when wrong.
-  long long chosen_option(const std::string& question, bool correct) {
-    auto payload_query = conn_.prepare("SELECT payload_json FROM components WHERE id = ?");
-    payload_query->bind(1, question);
-    long long chosen = 0;
-    if (payload_query->step()) {
-      const auto payload = json::parse(payload_query->text(0), nullptr, false);
-      const auto opts = payload.is_object() ? payload.value("options", json::array()) : json();
-      for (std::size_t i = 0; i < opts.size(); ++i) {
-        if (opts[i].is_object() && opts[i].value("correct", false)) {
-          chosen = static_cast<long long>(i);
-        }
-      }
-      if (!correct && opts.size() > 1) {
-        chosen = (chosen + 1) % static_cast<long long>(opts.size());
-      }
-    }
-    return chosen;
-  }
-
+  // Stores an answer as the learner would have given it: the first choice the server grades as
+  // wanted, so the stored verdict is the server's own grading of the stored choice (a question
+  // with no right choice can only be answered wrong).
   void record(const std::string& user, const std::string& book_id, const std::string& question,
-              bool correct, TimePoint when) {
+              bool want_correct, TimePoint when) {
     repo::BookRepo books(conn_);
     repo::StudyRepo study(conn_);
-    const long long chosen = chosen_option(question, correct);
     const auto place = books.component(book_id, question);
+    if (!place) {
+      return;
+    }
+    long long chosen = 0;
+    for (std::size_t i = 0; i < choice_count(place->payload); ++i) {
+      if (is_correct_choice(place->payload, static_cast<long long>(i)) == want_correct) {
+        chosen = static_cast<long long>(i);
+        break;
+      }
+    }
+    const bool correct = is_correct_choice(place->payload, chosen);
     study.insert_answer({user, book_id, question, correct, chosen,
                          topic_of(place->chapter_id, place->chapter_title), to_iso(when)});
     const auto item = study.retention_item(user, question);

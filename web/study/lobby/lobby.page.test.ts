@@ -74,6 +74,8 @@ describe('LobbyPage', () => {
       enrollments: async () => [book('b1', 'Physics'), book('b2', 'Biology')],
     });
     expect(find('lobby-name')?.textContent).toBe('Ada');
+    // The comma belongs to the greeting, so a narrow line cannot start with it.
+    expect(find('lobby-greeting')?.firstElementChild?.textContent).toBe('student.lobby.title,');
     expect(find('continue-card')?.getAttribute('href')).toBe('/study/book/b1');
     expect(find('continue-card')?.textContent).toContain('Physics');
     const cards = [...el.querySelectorAll('[data-testid=book-card]')];
@@ -84,6 +86,13 @@ describe('LobbyPage', () => {
     expect(cards[1].textContent).toContain('Biology');
     expect(find('smart-card')?.getAttribute('href')).toBe('/study/smart-test?book=b1');
     expect(find('empty-shelf')).toBeNull();
+  });
+
+  it('names earned badges in the interface language, not by their built-in Turkish name', async () => {
+    const { el } = await render({ game: { badges: ['first-step'] } });
+    const chip = el.querySelector('[data-testid=lobby-badge]');
+    expect(chip?.textContent).toContain('badges.firstStep.name');
+    expect(chip?.getAttribute('title')).toBe('badges.firstStep.desc');
   });
 
   it.each([

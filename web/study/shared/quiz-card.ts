@@ -21,14 +21,18 @@ import { TutorService } from './tutor.service';
 export interface QuizAnswer {
   componentId: string;
   correct: boolean;
+  /** The index of the chosen option, for the page to show again when the card comes back. */
+  chosen: number;
 }
 
 /** Numbers the cards, for ids that tie each question to its options. */
 let cardCount = 0;
 
 /**
- * One question. A choice is graded here at once, awarded XP and announced;
- * the answer is saved on the backend in the background, and a failed save
+ * One question. A choice is graded here at once and announced; the answer is
+ * saved on the backend in the background, which grades it again and says
+ * what XP it earns (none for a question answered right before) and whether
+ * it finished a chapter without a mistake. A failed save earns nothing and
  * only adds a line under the card.
  */
 @Component({
@@ -259,16 +263,20 @@ export class QuizCardComponent {
     if (!quiz || this.answered() || validChoice(quiz, index) === null) return;
     this.picked.set(index);
     const correct = quiz.choices[index].correct;
-    if (correct) this.game.recordCorrect();
-    else this.game.recordWrong();
     const componentId = this.component().id;
-    this.answeredChange.emit({ componentId, correct });
+    this.answeredChange.emit({ componentId, correct, chosen: index });
     this.saveFailed.set(false);
     const answer = ++this.answerCount;
-    this.study.record(this.bookId(), componentId, correct, index, this.topic()).catch(() => {
-      // A save that fails after the learner has moved on to a new answer says nothing.
-      if (answer === this.answerCount && this.answered()) this.saveFailed.set(true);
-    });
+    this.study.record(this.bookId(), componentId, correct, index, this.topic()).then(
+      (result) => {
+        this.game.recordAnswer(correct, result.xp);
+        if (result.perfectUnit) this.game.recordPerfectUnit();
+      },
+      () => {
+        // A save that fails after the learner has moved on to a new answer says nothing.
+        if (answer === this.answerCount && this.answered()) this.saveFailed.set(true);
+      },
+    );
   }
 
   protected retry(): void {
