@@ -1,5 +1,6 @@
 #include "seed/demo_seed.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "embedded.hpp"
 #include "repo/assignment_repo.hpp"
 #include "repo/book_repo.hpp"
+#include "repo/class_repo.hpp"
 #include "repo/notification_repo.hpp"
 #include "repo/study_repo.hpp"
 #include "repo/tenant_repo.hpp"
@@ -59,6 +61,7 @@ class Seeder {
     }
     enrolments();
     history();
+    activity();
     assignments();
     notifications();
   }
@@ -134,11 +137,8 @@ class Seeder {
 
   void classes() {
     for (const auto& c : workspace().at("classes")) {
-      conn_.run(
-          "INSERT INTO classes (id, tenant_id, teacher_id, name, created_at) VALUES (?, ?, ?, ?, "
-          "?)",
-          c.at("id").get<std::string>(), c.at("tenant").get<std::string>(),
-          c.at("teacher").get<std::string>(), c.at("name").get<std::string>(), at(c.at("created")));
+      repo::ClassRepo(conn_).insert({c.at("id"), c.at("tenant"), c.at("teacher"), c.at("name"),
+                                     optional_text(c, "grade"), at(c.at("created"))});
     }
     for (const auto& c : workspace().at("classes")) {
       for (const auto& learner : c.at("learners")) {
@@ -233,6 +233,34 @@ class Seeder {
     record("u-learner4", "bk-numbers", warm_up[0], true, in_.now - days(3));
     record("u-learner4", "bk-numbers", warm_up[1], false, in_.now - days(3) + hours(1));
     record("u-learner4", "bk-numbers", warm_up[2], true, in_.now - days(3) + hours(2));
+  }
+
+  // The classes' practice over the last 30 days, spread evenly up to each entry's last answer.
+  // A fixed pseudo-random sequence decides which answers were right, so every fresh demo shows
+  // the same figures; a learner is right half as often in their hard chapters.
+  void activity() {
+    std::uint32_t state = 20261;
+    for (const auto& a : workspace().at("activity")) {
+      const std::string learner = a.at("learner");
+      const std::string book = a.at("book");
+      const auto& questions = questions_[book];
+      const int n = a.at("answers");
+      const double skill = a.at("skill");
+      const auto hard = a.value("hard_chapters", std::vector<int>{});
+      const auto first = in_.now - days(30);
+      const auto span = relative(in_, a.at("last")) - first;
+      for (int i = 0; i < n; ++i) {
+        const auto& question =
+            questions[(static_cast<std::size_t>(i) * 7 + learner.size()) % questions.size()];
+        // Question ids read "<book>-c<chapter>-p<page>-k<n>".
+        const int chapter = std::stoi(question.substr(book.size() + 2));
+        const bool is_hard = std::find(hard.begin(), hard.end(), chapter) != hard.end();
+        state = state * 1103515245U + 12345U;
+        const bool correct =
+            static_cast<double>((state >> 16) % 1000) < (is_hard ? skill / 2 : skill) * 1000;
+        record(learner, book, question, correct, first + span * (i + 1) / n);
+      }
+    }
   }
 
   // Stores an answer as the learner would have given it: the first choice the server grades as

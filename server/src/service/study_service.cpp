@@ -175,24 +175,8 @@ namespace {
 const std::size_t kNoteTextLimit = shared_rules().note_text_max;
 const std::size_t kNoteCommentLimit = shared_rules().note_comment_max;
 
-// A bounded text field, trimmed; the byte bound only guards against huge bodies.
-std::optional<std::string> trimmed_field(const http::Body& body, const std::string& field,
-                                         std::size_t limit) {
-  auto value = body.optional_string(field, limit * 4);
-  if (!value) {
-    return std::nullopt;
-  }
-  std::string text = trim(*value);
-  if (text_length(text) > limit) {
-    throw http::ApiError(
-        400, "too_long",
-        "Field '" + field + "' is longer than " + std::to_string(limit) + " characters.");
-  }
-  return text;
-}
-
 std::string note_text(const http::Body& body) {
-  auto text = trimmed_field(body, "text", kNoteTextLimit);
+  auto text = body.trimmed_text("text", kNoteTextLimit);
   if (!text || text->empty()) {
     throw http::ApiError(400, "text_required", "Field 'text' is required.");
   }
@@ -251,7 +235,7 @@ json StudyService::update_note(const Principal& who, const std::string& id,
   std::optional<std::string> comment;
   if (has_text) {
     text = note_text(body);
-    comment = trimmed_field(body, "note", kNoteCommentLimit);
+    comment = body.trimmed_text("note", kNoteCommentLimit);
   }
   std::optional<std::string> colour;
   if (has_colour) {

@@ -1,6 +1,7 @@
 import { Route, Routes } from '@angular/router';
 
 import { studyRoutes } from '../../study/study.routes';
+import { teacherRoutes } from '../../teacher/teacher.routes';
 import { roleGuard, signedInGuard } from './guards';
 import { editorPageRedirect, homeRedirect, searchRedirect } from './redirects';
 import { legalRoutes, passwordResetRoutes } from './shared.routes';
@@ -20,13 +21,6 @@ const publisherChildren: Routes = [
   landing('overview'),
   { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
   // people: extra guard roleGuard('publisher_owner')
-];
-
-/** Children of the teaching shell (teachers and school administrators). */
-const teacherChildren: Routes = [
-  { path: '', pathMatch: 'full', redirectTo: 'classes' },
-  landing('classes'),
-  // people: extra guard roleGuard('school_admin')
 ];
 
 const parentChildren: Routes = [landing('')];
@@ -72,7 +66,7 @@ export const nativeRoutes: Routes = [
     path: 'teacher',
     loadComponent: shell,
     canActivate: [signedInGuard, roleGuard('teacher', 'school_admin')],
-    children: teacherChildren,
+    children: teacherRoutes,
   },
   {
     path: 'study',
