@@ -34,12 +34,12 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     await expect(page.getByTestId('class-name')).toHaveText('Story class');
     await expect(page.getByTestId('no-learners')).toBeVisible();
 
-    await page.getByTestId('candidate').filter({ hasText: 'Leo Martins' }).click();
-    await page.getByTestId('candidate').filter({ hasText: 'Mia Novak' }).click();
+    await page.getByTestId('candidate').filter({ hasText: 'Ines Duarte' }).click();
+    await page.getByTestId('candidate').filter({ hasText: 'Jonas Weber' }).click();
     await page.getByTestId('add-learners').click();
     await expect(page.getByTestId('learner-row')).toHaveCount(2);
     await expect(page.getByTestId('fig-learners')).toHaveText('2');
-    await expect(page.getByTestId('candidate').filter({ hasText: 'Leo Martins' })).toHaveCount(0);
+    await expect(page.getByTestId('candidate').filter({ hasText: 'Ines Duarte' })).toHaveCount(0);
 
     await page.getByTestId('assign-to-class').click();
     await expect(page).toHaveURL(/\/teacher\/assignments\?class=c-/);
@@ -52,9 +52,9 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     await expect(card).toContainText('Story class');
     await expect(card.getByTestId('submitted-count')).toHaveText('0 submitted');
 
-    // Leo answers a question of the book and hands the work in.
+    // Ines answers a question of the book and hands the work in.
     await signOut(page);
-    await signInLearner(page, 'learner2');
+    await signInLearner(page, 'learner5');
     await openReader(page, 'bk-light', 'bk-light-c1-p2');
     const sunlight = page
       .getByTestId('quiz-card')
@@ -74,11 +74,11 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     await expect(graded.getByTestId('to-grade-count')).toHaveText('1 to grade');
     await graded.getByTestId('view-submissions').click();
     await expect(page).toHaveURL(/\/teacher\/grades\?assignment=a-/);
-    const row = page.getByTestId('submission-row').filter({ hasText: 'Leo Martins' });
+    const row = page.getByTestId('submission-row').filter({ hasText: 'Ines Duarte' });
     await expect(row.getByTestId('status')).toHaveText('To grade');
     await expect(page.getByTestId('fig-pending')).toHaveText('1');
     await row.getByTestId('score-input').fill('90');
-    await row.getByTestId('note-input').fill('Well done, Leo.');
+    await row.getByTestId('note-input').fill('Well done, Ines.');
     await row.getByTestId('save-grade').click();
     await expect(row.getByTestId('status')).toHaveText('Graded');
     await expect(row.getByTestId('saved')).toBeVisible();
@@ -91,13 +91,13 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     await expect(report.getByTestId('rep-active')).toHaveText('1');
     await expect(report.getByTestId('rep-accuracy')).toHaveText('100%');
 
-    // Leo sees the grade and the note.
+    // Ines sees the grade and the note.
     await signOut(page);
-    await signInLearner(page, 'learner2');
+    await signInLearner(page, 'learner5');
     await page.goto('/study/assignments');
     const mine = page.getByTestId('assignment').filter({ hasText: 'Story light work' });
     await expect(mine.getByTestId('score')).toHaveText('90%');
     await expect(mine.getByTestId('result')).toContainText('Graded by your teacher');
-    await expect(mine.getByTestId('teacher-note')).toHaveText('“Well done, Leo.”');
+    await expect(mine.getByTestId('teacher-note')).toHaveText('“Well done, Ines.”');
   });
 });
