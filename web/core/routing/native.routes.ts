@@ -1,5 +1,6 @@
 import { Route, Routes } from '@angular/router';
 
+import { liveQuizTeacherRoutes } from '../../live-quiz/live-quiz.routes';
 import { studyRoutes } from '../../study/study.routes';
 import { roleGuard, signedInGuard } from './guards';
 import { editorPageRedirect, homeRedirect, searchRedirect } from './redirects';
@@ -26,6 +27,7 @@ const publisherChildren: Routes = [
 const teacherChildren: Routes = [
   { path: '', pathMatch: 'full', redirectTo: 'classes' },
   landing('classes'),
+  ...liveQuizTeacherRoutes,
   // people: extra guard roleGuard('school_admin')
 ];
 
