@@ -2,6 +2,8 @@
 // the room every 1.5 s and answers each open question once, while the host opens, reveals and
 // advances 10 questions. Prints the 99th percentile of the players' poll times and the number
 // of failed calls.
+import http from 'node:http';
+
 const [base, count] = [process.argv[2], Number(process.argv[3] ?? 1000)];
 const PASSWORD = 'quillara-demo';
 const POLL_MS = 1500;
@@ -11,18 +13,40 @@ const SECONDS = 10;
 let errors = 0;
 const pollTimes = [];
 
-async function call(token, method, path, body) {
-  const response = await fetch(base + '/api' + path, {
-    method,
-    headers: {
-      'Content-Type': 'application/json',
-      ...(token ? { Authorization: `Bearer ${token}` } : {}),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
+// The players share a pool of keep-alive connections, so the load does not hinge on how many
+// sockets one process may open.
+const agent = new http.Agent({ keepAlive: true, maxSockets: 128 });
+
+function call(token, method, path, body) {
+  const payload = body === undefined ? undefined : JSON.stringify(body);
+  return new Promise((resolve, reject) => {
+    const request = http.request(
+      base + '/api' + path,
+      {
+        method,
+        agent,
+        headers: {
+          'Content-Type': 'application/json',
+          ...(payload ? { 'Content-Length': Buffer.byteLength(payload) } : {}),
+          ...(token ? { Authorization: `Bearer ${token}` } : {}),
+        },
+      },
+      (response) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => (text += chunk));
+        response.on('end', () => {
+          if (response.statusCode >= 300) {
+            reject(new Error(`${method} ${path}: ${response.statusCode} ${text}`));
+          } else {
+            resolve(text ? JSON.parse(text) : null);
+          }
+        });
+      },
+    );
+    request.on('error', reject);
+    request.end(payload);
   });
-  const text = await response.text();
-  if (!response.ok) throw new Error(`${method} ${path}: ${response.status} ${text}`);
-  return text ? JSON.parse(text) : null;
 }
 
 async function login(email) {
