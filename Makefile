@@ -6,6 +6,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PORT ?= 8787
 DATA ?=
+# The backend the desktop host is built for: its content policy admits it and
+# it hands it to the client, so the server port and the window always agree.
+PLATFORM_ORIGIN ?= http://127.0.0.1:$(PORT)
 
 .PHONY: run test build setup web configure test-cpp test-web test-e2e lint bench clean
 
@@ -16,7 +19,8 @@ web: setup
 	cd web && npx ng build --configuration production
 
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUILLARA_PLATFORM_ORIGIN=$(PLATFORM_ORIGIN) >/dev/null
 
 build: web configure
 	cmake --build $(BUILD) -j $(JOBS)

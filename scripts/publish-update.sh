@@ -14,8 +14,10 @@ executable="${1:?usage: publish-update.sh <executable> <version> [build] [data] 
 version="${2:?usage: publish-update.sh <executable> <version> [build] [data] [origin]}"
 build="${3:-build}"
 data="${4:-${XDG_DATA_HOME:-$HOME/.local/share}/quillara/server}"
-origin="${5:-http://127.0.0.1:8787}"
 [[ $build = /* ]] || build="$root/$build"
+# By default the origin the build's host was configured with.
+origin="${5:-$(sed -n 's/^QUILLARA_PLATFORM_ORIGIN:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null)}"
+origin="${origin:-http://127.0.0.1:8787}"
 
 tool="$build/host/quillara-release"
 key="$build/host/update-keys/update_secret.key"

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <regex>
+#include <tuple>
 
 #include "core/app_config.hpp"
 #include "core/link_interception.hpp"
@@ -91,12 +92,38 @@ TEST(AppConfig, OnlyDevelopmentBuildsLoadAndAdmitTheDevServer) {
             (std::vector<std::string>{"quillara://app.localhost", "http://localhost:4200"}));
 }
 
-TEST(LinkInterception, OpensOnlyWebMailAndPhoneLinks) {
-  EXPECT_EQ(link_to_open("https://example.com/a"), "https://example.com/a");
-  EXPECT_EQ(link_to_open("mailto:a@example.com"), "mailto:a@example.com");
-  EXPECT_EQ(link_to_open("file:///etc/passwd"), std::nullopt);
-  EXPECT_EQ(link_to_open("javascript:alert(1)"), std::nullopt);
-  EXPECT_EQ(link_to_open(""), std::nullopt);
+TEST_F(Bridge, OpensLinksOnlyForTheClientWithItsToken) {
+  const std::string_view client = "quillara://app.localhost/study";
+  const auto link = [this](const Json& url) { return Json{{"token", token}, {"url", url}}.dump(); };
+  const std::tuple<std::string_view, std::string, std::optional<std::string>> cases[] = {
+      {client, link("https://example.com/a"), "https://example.com/a"},
+      {client, link("mailto:a@example.com"), "mailto:a@example.com"},
+      {client, link("tel:+15550100"), "tel:+15550100"},
+      // Only addresses the desktop may open.
+      {client, link("file:///etc/passwd"), std::nullopt},
+      {client, link("javascript:alert(1)"), std::nullopt},
+      {client, link(""), std::nullopt},
+      {client, link(42), std::nullopt},
+      // Only the client's own click handler: the token is required ...
+      {client, Json{{"url", "https://example.com/"}}.dump(), std::nullopt},
+      {client, Json{{"token", "guess"}, {"url", "https://example.com/"}}.dump(), std::nullopt},
+      {client, Json{{"token", token}}.dump(), std::nullopt},
+      // ... the bare URL of the earlier message form is refused ...
+      {client, "https://example.com/a", std::nullopt},
+      {client, "", std::nullopt},
+      // ... and pages of other origins are refused even with it.
+      {"https://evil.example/", link("https://example.com/a"), std::nullopt},
+      {"about:blank", link("https://example.com/a"), std::nullopt},
+  };
+  for (const auto& [page, message, expected] : cases) {
+    EXPECT_EQ(gate.link_to_open(page, message), expected) << page << " " << message;
+  }
+}
+
+TEST_F(Bridge, TheLinkScriptCarriesTheBridgeToken) {
+  const auto script = gate.link_script();
+  EXPECT_NE(script.find("const token = '" + token + "'"), std::string::npos);
+  EXPECT_NE(script.find(kOpenLinkHandlerName), std::string::npos);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct App::Impl {
   std::unique_ptr<service::BookService> books;
   std::unique_ptr<service::StudyService> study;
   std::unique_ptr<service::AssignmentService> assignments;
+  std::unique_ptr<service::ClassService> classes;
   std::unique_ptr<service::AiService> ai;
   std::unique_ptr<service::MediaService> media;
   std::unique_ptr<service::NotificationService> notifications;
@@ -87,6 +88,7 @@ void App::Impl::build_services() {
   books = std::make_unique<service::BookService>(d);
   study = std::make_unique<service::StudyService>(d, clock);
   assignments = std::make_unique<service::AssignmentService>(d, clock);
+  classes = std::make_unique<service::ClassService>(d, clock);
   ai = std::make_unique<service::AiService>(
       d, clock,
       service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key,
@@ -105,8 +107,8 @@ void App::Impl::build_services() {
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
   context = std::make_unique<AppContext>(
-      AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *ai, *media,
-                 *notifications, *releases, *live_quiz, public_url});
+      AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai,
+                 *media, *notifications, *releases, *live_quiz, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -129,6 +131,7 @@ void App::Impl::add_routes() {
   routes::add_book_routes(r, ctx);
   routes::add_study_routes(r, ctx);
   routes::add_assignment_routes(r, ctx);
+  routes::add_class_routes(r, ctx);
   routes::add_ai_routes(r, ctx);
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);

@@ -9,6 +9,7 @@
 #include "service/assignment_service.hpp"
 #include "service/auth_service.hpp"
 #include "service/book_service.hpp"
+#include "service/class_service.hpp"
 #include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
 #include "service/notification_service.hpp"
@@ -27,6 +28,7 @@ struct AppContext {
   service::BookService& books;
   service::StudyService& study;
   service::AssignmentService& assignments;
+  service::ClassService& classes;
   service::AiService& ai;
   service::MediaService& media;
   service::NotificationService& notifications;

@@ -1,6 +1,7 @@
 // Every endpoint walked with every role: who may read and change what.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "test_support.hpp"
@@ -33,6 +34,7 @@ const Case kCases[] = {
     {"GET", "/api/me/enrollments", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"GET", "/api/me/answers", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"GET", "/api/me/mastery", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    {"GET", "/api/me/perfect-units", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"GET", "/api/me/retention", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"GET", "/api/books", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     // Published and enrolled through the school.
@@ -60,6 +62,75 @@ const Case kCases[] = {
      "/api/assignments/no-such-assignment/submit",
      "{}",
      {401, 404, 404, 404, 404, 404, 404, 404, 404, 404}},
+    // Teaching: teachers and school administrators only; a teacher's classes are their own
+    // (c-7a is teacher@'s, c-7b teacher2@'s), a school administrator's all of the school.
+    {"GET", "/api/classes", "", {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"POST",
+     "/api/classes",
+     R"({"name":"Chess club"})",
+     {401, 403, 403, 403, 201, 201, 403, 403, 403, 403}},
+    {"GET", "/api/classes/c-7a", "", {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"GET", "/api/classes/c-7b", "", {401, 403, 403, 403, 200, 403, 403, 403, 403, 403}},
+    {"GET", "/api/classes/no-such-class", "", {401, 403, 403, 403, 404, 404, 403, 403, 403, 403}},
+    {"GET", "/api/classes/c-7a/stats", "", {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"GET", "/api/classes/c-7b/stats", "", {401, 403, 403, 403, 200, 403, 403, 403, 403, 403}},
+    {"GET", "/api/classes/c-7a/progress", "", {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"GET", "/api/classes/c-7b/progress", "", {401, 403, 403, 403, 200, 403, 403, 403, 403, 403}},
+    // learner6@ is in 7B already: adding again changes nothing.
+    {"POST",
+     "/api/classes/c-7b/members",
+     R"({"learner_ids":["u-learner6"]})",
+     {401, 403, 403, 403, 200, 403, 403, 403, 403, 403}},
+    {"POST",
+     "/api/classes/c-7a/members",
+     R"({"learner_ids":["u-teacher2"]})",
+     {401, 403, 403, 403, 400, 400, 403, 403, 403, 403}},
+    {"DELETE",
+     "/api/classes/c-7b/members/u-nobody",
+     "",
+     {401, 403, 403, 403, 200, 403, 403, 403, 403, 403}},
+    {"DELETE",
+     "/api/classes/no-such-class",
+     "",
+     {401, 403, 403, 403, 404, 404, 403, 403, 403, 403}},
+    {"GET", "/api/school/learners", "", {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"GET",
+     "/api/analytics/weak-topics?class_id=c-7a",
+     "",
+     {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"GET",
+     "/api/analytics/weak-topics?class_id=c-7b",
+     "",
+     {401, 403, 403, 403, 200, 403, 403, 403, 403, 403}},
+    {"POST",
+     "/api/assignments",
+     R"({"class_id":"c-8a","book_id":"bk-light","title":"T","due_at":"2030-01-01T00:00:00Z"})",
+     {401, 403, 403, 403, 201, 201, 403, 403, 403, 403}},
+    // The class is checked before the book, which the school cannot use here.
+    {"POST",
+     "/api/assignments",
+     R"({"class_id":"c-7b","book_id":"bk-ocean","title":"T","due_at":"2030-01-01T00:00:00Z"})",
+     {401, 403, 403, 403, 400, 403, 403, 403, 403, 403}},
+    {"DELETE",
+     "/api/assignments/no-such-assignment",
+     "",
+     {401, 403, 403, 403, 404, 404, 403, 403, 403, 403}},
+    {"GET",
+     "/api/assignments/a-7a-rays/submissions",
+     "",
+     {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"GET",
+     "/api/assignments/a-7b-light/submissions",
+     "",
+     {401, 403, 403, 403, 200, 403, 403, 403, 403, 403}},
+    {"PATCH",
+     "/api/submissions/sb-demo-percent/grade",
+     R"({"score":70,"teacher_note":"Check question 3."})",
+     {401, 403, 403, 403, 200, 200, 403, 403, 403, 403}},
+    {"PATCH",
+     "/api/submissions/sb-nobody/grade",
+     R"({"score":70})",
+     {401, 403, 403, 403, 404, 404, 403, 403, 403, 403}},
     {"GET", "/api/me/notes", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     // A note needs a book the caller may read, like a bookmark.
     {"POST",
@@ -209,8 +280,13 @@ TEST_F(AccessTable, AssignmentsReachOnlyTheirClasses) {
   EXPECT_TRUE(mine[2]["description"].is_string());
   EXPECT_EQ(ids(server_->get("/api/assignments", server_->login(demo("learner5"))).json),
             (List{"a-7b-light"}));
-  // The teacher of 7A sees the class's work; a parent is in no class.
-  EXPECT_EQ(ids(server_->get("/api/assignments", tokens_[5]).json), class_7a);
+  // The teacher of 7A sees the class's work (and that of their other classes), not 7B's; a
+  // parent is in no class.
+  const auto taught = ids(server_->get("/api/assignments", tokens_[5]).json);
+  for (const auto& a : class_7a) {
+    EXPECT_NE(std::find(taught.begin(), taught.end(), a), taught.end()) << a;
+  }
+  EXPECT_EQ(std::find(taught.begin(), taught.end(), "a-7b-light"), taught.end());
   EXPECT_TRUE(server_->get("/api/assignments", tokens_[7]).json.empty());
 }
 

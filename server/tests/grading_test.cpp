@@ -43,5 +43,27 @@ TEST(Grading, OnlyTheMarkedChoiceInRangeIsCorrect) {
   }
 }
 
+TEST(Grading, FlawlessChapterNeedsEveryQuestionRightAndNoneWrong) {
+  const std::vector<std::string> questions = {"q1", "q2"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> questions;
+    std::map<std::string, AnswerHistory> history;
+    bool flawless;
+  };
+  const std::vector<Case> cases = {
+      {"all right", questions, {{"q1", {true, false}}, {"q2", {true, false}}}, true},
+      {"one unanswered", questions, {{"q1", {true, false}}}, false},
+      {"one put right after a mistake",
+       questions,
+       {{"q1", {true, false}}, {"q2", {true, true}}},
+       false},
+      {"a chapter without questions", {}, {{"q1", {true, false}}}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(flawless_chapter(c.questions, c.history), c.flawless) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quillara

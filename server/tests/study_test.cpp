@@ -1,6 +1,7 @@
 // Answers, mastery and the retention schedule, with the server's clock moved by hand.
 #include <gtest/gtest.h>
 
+#include "core/grading.hpp"
 #include "test_support.hpp"
 
 namespace quillara::testing {
@@ -55,6 +56,86 @@ TEST_F(StudyTest, AnswersAreStoredWithTheirChapterTopic) {
   EXPECT_DOUBLE_EQ(mastery[0]["score"].get<double>(), 0.5);
   EXPECT_EQ(mastery[1]["topic"], "Reflection and refraction");
   EXPECT_DOUBLE_EQ(mastery[1]["score"].get<double>(), 1.0);
+}
+
+TEST_F(StudyTest, AQuestionAnsweredRightEarnsNoMoreXp) {
+  const std::string q = "bk-light-c2-p1-k2";
+  const std::string other = "bk-light-c2-p1-k3";
+  // Wrong answers before the first right one still earn the small award.
+  EXPECT_EQ(answer(q, false)["xp"], 2);
+  EXPECT_EQ(answer(q, true)["xp"], 10);
+  EXPECT_EQ(answer(q, true)["xp"], 0);
+  EXPECT_EQ(answer(q, false)["xp"], 0);
+  EXPECT_EQ(answer(other, true)["xp"], 10);
+  // Each learner's right answers are their own.
+  learner = server.login(demo("learner2"));
+  const auto r =
+      server.post("/api/me/answers",
+                  {{"book_id", "bk-light"},
+                   {"component_id", other},
+                   {"chosen", {{"index", choice_for(server, learner, "bk-light", other, true)}}}},
+                  learner);
+  EXPECT_EQ(r.json["xp"], 10) << r.body;
+}
+
+TEST_F(StudyTest, AChapterAnsweredWithoutAMistakeIsRecordedOnce) {
+  const std::vector<std::string> first = {"bk-light-c1-p1-k3", "bk-light-c1-p1-k4",
+                                          "bk-light-c1-p2-k3", "bk-light-c1-p2-k5",
+                                          "bk-light-c1-p3-k2"};
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(answer(first[i], true)["perfect_unit"], i + 1 == first.size()) << first[i];
+  }
+  // Answering again neither records it twice nor takes it back.
+  EXPECT_EQ(answer(first[0], true)["perfect_unit"], false);
+  answer(first[1], false);
+
+  // A wrong answer anywhere in a chapter keeps it from being flawless, even once put right.
+  const std::vector<std::string> second = {"bk-light-c2-p1-k2", "bk-light-c2-p1-k3",
+                                           "bk-light-c2-p2-k2", "bk-light-c2-p2-k3",
+                                           "bk-light-c2-p3-k2", "bk-light-c2-p3-k3"};
+  answer(second[0], false);
+  for (const auto& q : second) {
+    EXPECT_EQ(answer(q, true)["perfect_unit"], false) << q;
+  }
+
+  const auto units = server.get("/api/me/perfect-units", learner).json;
+  ASSERT_EQ(units.size(), 1u) << units.dump();
+  EXPECT_EQ(units[0]["book_id"], "bk-light");
+  EXPECT_EQ(units[0]["chapter_id"], "bk-light-c1");
+  EXPECT_TRUE(server.get("/api/me/perfect-units", server.login(demo("learner"))).json.empty());
+}
+
+TEST_F(StudyTest, SeededAnswersAgreeWithTheServersGrading) {
+  int checked = 0;
+  for (const std::string who : {"learner", "learner4"}) {
+    const auto token = server.login(demo(who));
+    std::map<std::string, json> payloads;
+    for (const auto& a : server.get("/api/me/answers", token).json) {
+      const std::string book = a["book_id"];
+      if (!payloads.contains(book)) {
+        payloads[book] = server.get("/api/books/" + book + "/full", token).json;
+      }
+      json payload;
+      for (const auto& chapter : payloads[book]["chapters"]) {
+        for (const auto& page : chapter["pages"]) {
+          for (const auto& c : page["components"]) {
+            if (c["id"] == a["component_id"]) {
+              payload = c.value("payload", json());
+            }
+          }
+        }
+      }
+      ASSERT_TRUE(payload.is_object()) << a.dump();
+      std::optional<long long> chosen;
+      if (a.contains("chosen")) {
+        chosen = a["chosen"]["index"].get<long long>();
+      }
+      EXPECT_EQ(a["correct"].get<bool>(), is_correct_choice(payload, chosen))
+          << who << " " << a.dump();
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 10);
 }
 
 TEST_F(StudyTest, AnswerToAQuestionOutsideTheBookIsRefused) {

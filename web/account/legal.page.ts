@@ -52,7 +52,9 @@ const LINKS = [
           }
         </article>
       } @else {
-        <p class="missing">Not found. <a routerLink="/legal/privacy">Privacy →</a></p>
+        <p class="missing">
+          Not found. <a routerLink="/legal/privacy">Privacy <span class="dir-arrow">→</span></a>
+        </p>
       }
     </main>
     <footer>

@@ -4,12 +4,13 @@ import { Router, RouterLink } from '@angular/router';
 import { AuthService } from '../core/auth.service';
 import { WINDOW } from '../core/browser-globals';
 import { LanguagePickerComponent } from '../core/language-picker';
+import { RouteAvailablePipe } from '../core/routing/available-routes';
 import { TranslatePipe } from '../core/t.pipe';
 
 /** Any address that the application does not know. */
 @Component({
   selector: 'lmt-not-found',
-  imports: [RouterLink, LanguagePickerComponent, TranslatePipe],
+  imports: [RouterLink, LanguagePickerComponent, RouteAvailablePipe, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     :host {
@@ -85,16 +86,22 @@ import { TranslatePipe } from '../core/t.pipe';
             <small>{{ 'notFound.loginHint' | t }}</small>
           </a>
         }
-        <a class="card" routerLink="/marketplace">
-          <strong>{{ 'market.title' | t }}</strong>
-          <small>{{ 'market.heading' | t }}</small>
-        </a>
-        <a class="card" routerLink="/pricing">
-          <strong>{{ 'market.pricing' | t }}</strong>
-          <small>{{ 'notFound.pricingHint' | t }}</small>
-        </a>
+        @if ('/marketplace' | routeAvailable) {
+          <a class="card" routerLink="/marketplace">
+            <strong>{{ 'market.title' | t }}</strong>
+            <small>{{ 'market.heading' | t }}</small>
+          </a>
+        }
+        @if ('/pricing' | routeAvailable) {
+          <a class="card" routerLink="/pricing">
+            <strong>{{ 'market.pricing' | t }}</strong>
+            <small>{{ 'notFound.pricingHint' | t }}</small>
+          </a>
+        }
       </div>
-      <button type="button" class="btn" (click)="back()">← {{ 'notFound.back' | t }}</button>
+      <button type="button" class="btn" (click)="back()">
+        <span class="dir-arrow">←</span> {{ 'notFound.back' | t }}
+      </button>
     </main>
   `,
 })

@@ -9,7 +9,7 @@ import {
   isNoRetryCall,
 } from './api-client';
 import { CLOCK, FETCH, SESSION_STORAGE, WINDOW } from './browser-globals';
-import { PLATFORM_ORIGIN, RuntimeKind, apiUrl, clientHeaders } from './runtime';
+import { PLATFORM_ORIGIN, RuntimeKind, apiUrl, clientHeaders, platformOrigin } from './runtime';
 import {
   FetchHandler,
   MemoryStorage,
@@ -27,12 +27,17 @@ function setup(
     kind?: RuntimeKind;
     handler?: FetchHandler;
     storage?: MemoryStorage;
+    /** The backend origin the desktop host hands over on its bridge. */
+    hostOrigin?: string;
   } = {},
 ) {
   const { fetch, calls } = fakeFetch(options.handler ?? (() => jsonResponse(200, { ok: true })));
   const storage = options.storage ?? new MemoryStorage();
   const win = fakeWindow({
-    host: options.kind === 'desktop' ? { invoke: async () => null } : undefined,
+    host:
+      options.kind === 'desktop'
+        ? { invoke: async () => null, platformOrigin: options.hostOrigin }
+        : undefined,
     mobile: options.kind === 'mobile',
   });
   TestBed.configureTestingModule({
@@ -47,6 +52,22 @@ function setup(
 }
 
 describe('runtime helpers', () => {
+  it.each([
+    ['the host names one', { platformOrigin: 'http://127.0.0.1:9000' }, 'http://127.0.0.1:9000'],
+    [
+      'with a trailing slash',
+      { platformOrigin: 'https://platform.example/' },
+      'https://platform.example',
+    ],
+    ['with a path', { platformOrigin: 'https://platform.example/api' }, PLATFORM_ORIGIN],
+    ['not a URL', { platformOrigin: 'platform' }, PLATFORM_ORIGIN],
+    ['not a string', { platformOrigin: 9000 }, PLATFORM_ORIGIN],
+    ['the host names none', {}, PLATFORM_ORIGIN],
+  ])('platform origin when %s', (_, bridge, origin) => {
+    const scope = { __QUILLARA_HOST__: { invoke: async () => null, ...bridge } };
+    expect(platformOrigin(scope)).toBe(origin);
+  });
+
   it.each([
     ['browser', 'me', '/api/me', {}],
     ['browser', '/me', '/api/me', {}],
@@ -100,6 +121,20 @@ describe('ApiClient', () => {
       });
       expect(calls[0].headers.get('Content-Type')).toBe('text/plain');
       expect(calls[0].headers.get('X-Lumetra-Client')).toBe('desktop');
+    });
+
+    it("calls the desktop host's origin, and only it gets the token", async () => {
+      const { api, calls } = setup({ kind: 'desktop', hostOrigin: 'http://127.0.0.1:9000' });
+      api.setToken('tok');
+      await api.get('me');
+      await api.get(`${PLATFORM_ORIGIN}/api/me`);
+
+      expect(calls.map((call) => call.url)).toEqual([
+        'http://127.0.0.1:9000/api/me',
+        `${PLATFORM_ORIGIN}/api/me`,
+      ]);
+      expect(calls[0].headers.get('Authorization')).toBe('Bearer tok');
+      expect(calls[1].headers.get('Authorization')).toBeNull();
     });
 
     it('gives the token only to the platform: a full address elsewhere goes without it', async () => {

@@ -10,7 +10,7 @@ import {
   removeStorage,
   writeStorage,
 } from './browser-globals';
-import { apiUrl, clientHeaders, isPlatformUrl, runtimeKind } from './runtime';
+import { apiUrl, clientHeaders, isPlatformUrl, platformOrigin, runtimeKind } from './runtime';
 
 /** What the session owner reports after being asked for a fresh token. */
 export type RenewOutcome = 'renewed' | 'none' | 'offline' | 'over';
@@ -179,7 +179,8 @@ export class ApiClient {
     const full = path.startsWith('http');
     // The token and the client header are the platform's: a full address on
     // any other origin is fetched without them.
-    const toPlatform = !full || isPlatformUrl(path, kind, this.win.location.origin);
+    const origin = platformOrigin(this.win);
+    const toPlatform = !full || isPlatformUrl(path, kind, this.win.location.origin, origin);
 
     const headers = new Headers(init.headers);
     const token = this.tokenState();
@@ -192,7 +193,7 @@ export class ApiClient {
       for (const [name, value] of Object.entries(clientHeaders(kind))) headers.set(name, value);
     }
 
-    const url = full ? path : apiUrl(path, kind);
+    const url = full ? path : apiUrl(path, kind, origin);
     try {
       const response = await this.fetchFn(url, { ...init, headers, credentials: 'include' });
       return { response, authorized };

@@ -13,7 +13,7 @@ import {
   removeStorage,
   writeStorage,
 } from './browser-globals';
-import { apiUrl, clientHeaders, isNativeRuntime, runtimeKind } from './runtime';
+import { apiUrl, clientHeaders, isNativeRuntime, platformOrigin, runtimeKind } from './runtime';
 import { SECURE_STORE } from './secure-store';
 import {
   Role,
@@ -240,7 +240,7 @@ export class AuthService {
 
     let response: Response;
     try {
-      response = await this.fetchFn(apiUrl('/auth/refresh', kind), {
+      response = await this.fetchFn(apiUrl('/auth/refresh', kind, platformOrigin(this.win)), {
         method: 'POST',
         headers: { 'Content-Type': 'application/json', ...clientHeaders(kind) },
         credentials: 'include',

@@ -10,6 +10,8 @@ import { WINDOW } from './browser-globals';
  */
 export interface HostBridge {
   invoke(command: string, args?: object): Promise<unknown>;
+  /** The backend origin the host was configured with (its content policy admits it). */
+  readonly platformOrigin?: string;
 }
 
 declare global {

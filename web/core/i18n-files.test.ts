@@ -1,7 +1,7 @@
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { LANGUAGES } from './languages';
+import { Entry, LANGUAGES } from './languages';
 
 /**
  * Checks the language files against each other and against the keys that the
@@ -11,7 +11,7 @@ import { LANGUAGES } from './languages';
 
 const I18N_DIR = 'public/i18n';
 /** The folders whose templates and services use keys; a subsystem joins when it arrives. */
-const SOURCE_DIRS = ['core', 'study', 'account', 'live-quiz'];
+const SOURCE_DIRS = ['core', 'study', 'account', 'teacher', 'live-quiz'];
 /** Families every language translates; the others fall back to English there. */
 const CORE_FAMILIES = [
   'action',
@@ -73,6 +73,11 @@ function usedKeys(): Map<string, string> {
 
 const placeholders = (text: string) =>
   [...text.matchAll(/\{\{\s*([^}\s]+)\s*\}\}/g)].map((match) => match[1]).sort();
+/** The texts of an entry: a plain text, or every form of a counted one. */
+const forms = (entry: Entry): [string, string][] =>
+  typeof entry === 'string' ? [['', entry]] : Object.entries(entry as Record<string, string>);
+/** The text that carries every placeholder: a plain text, or a counted text's `other` form. */
+const fullText = (entry: Entry) => (typeof entry === 'string' ? entry : entry.other);
 const family = (key: string) => key.split('.')[0];
 
 const raw = new Map(
@@ -93,7 +98,7 @@ for (const [code, text] of raw) {
   }
 }
 const files = new Map(
-  [...parsed].map(([code, data]) => [code, data as Record<string, string>] as const),
+  [...parsed].map(([code, data]) => [code, data as Record<string, Entry>] as const),
 );
 const english = files.get('en') ?? {};
 
@@ -103,7 +108,7 @@ describe('language files', () => {
     expect(missing).toEqual([]);
   });
 
-  it('exist for every language and hold flat JSON objects of texts', () => {
+  it('exist for every language and hold flat JSON objects of texts or counted texts', () => {
     const faults: string[] = [];
     for (const [code, text] of raw) {
       const data = parsed.get(code);
@@ -113,7 +118,8 @@ describe('language files', () => {
         faults.push(`${code}: not an object`);
       else {
         for (const [key, value] of Object.entries(data)) {
-          if (typeof value !== 'string') faults.push(`${code}: ${key} is not a text`);
+          const counted = typeof value === 'object' && value !== null && !Array.isArray(value);
+          if (typeof value !== 'string' && !counted) faults.push(`${code}: ${key} is not a text`);
         }
       }
     }
@@ -141,15 +147,40 @@ describe('language files', () => {
     expect(extra).toEqual([]);
   });
 
-  it('keep exactly the placeholders of the English text', () => {
+  it('keep exactly the placeholders of the English text, which a counted form may leave out', () => {
     const faults = [...files].flatMap(([code, data]) =>
       Object.entries(data)
-        .filter(
-          ([key, text]) =>
-            key in english && placeholders(text).join() !== placeholders(english[key]).join(),
-        )
-        .map(([key, text]) => `${code}: ${key} = ${text}`),
+        .filter(([key]) => key in english)
+        .flatMap(([key, entry]) => {
+          const expected = placeholders(fullText(english[key]));
+          const full = fullText(entry);
+          const found = placeholders(full ?? '').join() !== expected.join() ? [full] : [];
+          for (const [, text] of forms(entry)) {
+            if (placeholders(text).some((name) => !expected.includes(name))) found.push(text);
+          }
+          return found.map((text) => `${code}: ${key} = ${text}`);
+        }),
     );
+    expect(faults).toEqual([]);
+  });
+
+  it('give counted texts an `other` form and only the plural categories of their language', () => {
+    const faults = [...files].flatMap(([code, data]) => {
+      const categories: string[] = new Intl.PluralRules(code).resolvedOptions().pluralCategories;
+      return Object.entries(data)
+        .filter(([, entry]) => typeof entry !== 'string')
+        .flatMap(([key, entry]) => {
+          const counted = entry as Readonly<Record<string, unknown>>;
+          const found = Object.keys(counted)
+            .filter((category) => !categories.includes(category))
+            .map((category) => `${code}: ${key} has a \`${category}\` form`);
+          if (typeof counted['other'] !== 'string') found.push(`${code}: ${key} lacks \`other\``);
+          for (const [category, text] of Object.entries(counted)) {
+            if (typeof text !== 'string') found.push(`${code}: ${key}.${category} is not a text`);
+          }
+          return found;
+        });
+    });
     expect(faults).toEqual([]);
   });
 
@@ -172,7 +203,9 @@ describe('language files', () => {
       if (keys.join() !== coreKeys.join()) found.push(`${code}: key set differs from es`);
       const outside = keys.filter((key) => !CORE_FAMILIES.includes(family(key)));
       if (outside.length) found.push(`${code}: beyond the core families: ${outside.join(', ')}`);
-      const copied = keys.filter((key) => data[key] === english[key]);
+      const copied = keys.filter(
+        (key) => JSON.stringify(data[key]) === JSON.stringify(english[key]),
+      );
       if (copied.length > keys.length / 5) found.push(`${code}: ${copied.length} English texts`);
       return found;
     });

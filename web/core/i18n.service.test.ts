@@ -4,20 +4,29 @@ import { TestBed } from '@angular/core/testing';
 import { FETCH, LOCAL_STORAGE } from './browser-globals';
 import { I18nService, LANG_KEY } from './i18n.service';
 import { LanguagePickerComponent } from './language-picker';
-import { LANGUAGES, fillPlaceholders, lookup, pickText } from './languages';
+import { LANGUAGES, fillPlaceholders, lookup, pickText, toDictionary } from './languages';
 import { PickPipe } from './pick.pipe';
 import { TranslatePipe } from './t.pipe';
 import { FetchCall, MemoryStorage, fakeFetch, jsonResponse, textResponse } from './testing';
 
-const FILES: Record<string, Record<string, string>> = {
+const FILES: Record<string, Record<string, unknown>> = {
   en: {
     'nav.messages': 'Messages',
     'pub.common.loadFailed': 'Could not load.',
     'time.minAgo': '{{n}} min ago',
     'action.save': 'Save',
+    'notes.count': { one: '{{n}} note', other: '{{n}} notes' },
   },
   sw: { 'nav.messages': 'Ujumbe' },
-  ar: { 'action.save': 'حفظ' },
+  ar: {
+    'action.save': 'حفظ',
+    'notes.count': {
+      zero: 'لا ملاحظات',
+      one: 'ملاحظة واحدة',
+      two: 'ملاحظتان',
+      other: '{{n}} ملاحظة',
+    },
+  },
   tr: { 'action.save': 'Kaydet' },
 };
 
@@ -57,6 +66,78 @@ describe('translation rules', () => {
       'B',
       'no.such.key',
     ]);
+  });
+
+  describe('counted texts', () => {
+    const chapters = {
+      en: { one: '{{n}} chapter', other: '{{n}} chapters' },
+      ar: {
+        zero: 'لا فصول',
+        one: 'فصل واحد',
+        two: 'فصلان',
+        few: '{{n}} فصول',
+        many: '{{n}} فصلًا',
+        other: '{{n}} فصل',
+      },
+      ru: { one: '{{n}} глава', few: '{{n}} главы', many: '{{n}} глав', other: '{{n}} главы' },
+    };
+    const dictionaries = Object.fromEntries(
+      Object.entries(chapters).map(([lang, forms]) => [lang, { 'x.chapters': forms }]),
+    );
+
+    it.each([
+      ['en', 1, '1 chapter'],
+      ['en', 2, '2 chapters'],
+      ['en', 0, '0 chapters'],
+      ['ar', 0, 'لا فصول'],
+      ['ar', 1, 'فصل واحد'],
+      ['ar', 2, 'فصلان'],
+      ['ar', 3, '3 فصول'],
+      ['ar', 11, '11 فصلًا'],
+      ['ar', 100, '100 فصل'],
+      ['ru', 1, '1 глава'],
+      ['ru', 2, '2 главы'],
+      ['ru', 5, '5 глав'],
+      ['ru', 21, '21 глава'],
+    ])('%s with %i reads %s', (lang, n, text) => {
+      expect(fillPlaceholders(lookup(dictionaries, lang, 'x.chapters', { n }), { n })).toBe(text);
+    });
+
+    it('choose the form by `count` before `n`, and take `other` without a number', () => {
+      const forms = {
+        'x.answered': { one: '{{n}} of {{count}} question', other: '{{n}} of {{count}} questions' },
+      };
+      const dicts = { en: forms };
+      const read = (params?: Record<string, unknown>) =>
+        fillPlaceholders(lookup(dicts, 'en', 'x.answered', params), params);
+      expect(read({ n: 1, count: 3 })).toBe('1 of 3 questions');
+      expect(read({ n: 3, count: 1 })).toBe('3 of 1 question');
+      expect(read({ n: '1' })).toBe('1 of {{count}} question');
+      expect(read({ n: 'many' })).toBe('many of {{count}} questions');
+      expect(read()).toBe('{{n}} of {{count}} questions');
+    });
+
+    it("fall back to a missing form's `other`, and read an English fallback by English rules", () => {
+      const dicts = { en: { 'x.days': { one: 'in {{n}} day', other: 'in {{n}} days' } }, de: {} };
+      expect(lookup({ ru: { 'x.q': { other: 'вопросов: {{n}}' } } }, 'ru', 'x.q', { n: 1 })).toBe(
+        'вопросов: {{n}}',
+      );
+      // Arabic would pick `zero`/`few`; the English text has only one/other.
+      expect(lookup(dicts, 'ar', 'x.days', { n: 1 })).toBe('\u2068in {{n}} day\u2069');
+      expect(lookup(dicts, 'ar', 'x.days', { n: 3 })).toBe('\u2068in {{n}} days\u2069');
+    });
+
+    it('survive loading while other entries are dropped', () => {
+      expect(
+        toDictionary({
+          a: 'A',
+          b: { one: 'B', other: 'Bs' },
+          c: { one: 'C' },
+          d: { other: 'D', plenty: 'Ds' },
+          e: 3,
+        }),
+      ).toEqual({ a: 'A', b: { one: 'B', other: 'Bs' } });
+    });
   });
 
   it.each([
@@ -107,6 +188,19 @@ describe('I18nService', () => {
     expect(i18n.t('time.minAgo', { n: 3 })).toBe('3 min ago');
   });
 
+  it('reads counted texts by the plural rules of the current language', async () => {
+    const { i18n } = createI18n();
+    await i18n.bootstrap();
+    expect([1, 2].map((n) => i18n.t('notes.count', { n }))).toEqual(['1 note', '2 notes']);
+    await i18n.setLang('ar');
+    expect([0, 1, 2, 5].map((n) => i18n.t('notes.count', { n }))).toEqual([
+      'لا ملاحظات',
+      'ملاحظة واحدة',
+      'ملاحظتان',
+      '5 ملاحظة',
+    ]);
+  });
+
   it('switches language when its file fails, showing English texts', async () => {
     const { i18n, local, root, calls } = createI18n();
     await i18n.bootstrap();
@@ -114,7 +208,8 @@ describe('I18nService', () => {
     expect(i18n.lang()).toBe('ur');
     expect(root.getAttribute('dir')).toBe('rtl');
     expect(local.getItem(LANG_KEY)).toBe('ur');
-    expect(i18n.t('action.save')).toBe('Save');
+    // Isolated, so that its punctuation stays at its own end in right-to-left text.
+    expect(i18n.t('action.save')).toBe('\u2068Save\u2069');
 
     await i18n.setLang('en');
     await i18n.setLang('ur');

@@ -49,8 +49,12 @@ export class I18nService {
     this.applyToDocument(code);
   }
 
+  /**
+   * The text of a key with its placeholders filled. A counted text takes the
+   * plural form for the `count` parameter, else for `n` (see `pluralCount`).
+   */
   t(key: string, params?: Readonly<Record<string, unknown>>): string {
-    return fillPlaceholders(lookup(this.dictionaries(), this.langState(), key), params);
+    return fillPlaceholders(lookup(this.dictionaries(), this.langState(), key, params), params);
   }
 
   pick(field: MultilingualText | null | undefined, fallback = ''): string {

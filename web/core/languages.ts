@@ -34,8 +34,29 @@ export const LANGUAGES: readonly Language[] = [
 /** The start-up language and the fallback of every lookup. */
 export const DEFAULT_LANG = 'en';
 
-/** One language file: a flat map from dotted key to text. */
-export type Dictionary = Readonly<Record<string, string>>;
+/** The plural categories a counted text may name (CLDR's, as `Intl.PluralRules` reports them). */
+export const PLURAL_CATEGORIES: readonly Intl.LDMLPluralRule[] = [
+  'zero',
+  'one',
+  'two',
+  'few',
+  'many',
+  'other',
+];
+
+/**
+ * A counted text: one form per plural category of its language, `other`
+ * always present as the form for every category the language file leaves out.
+ */
+export type PluralForms = Readonly<Partial<Record<Intl.LDMLPluralRule, string>>> & {
+  readonly other: string;
+};
+
+/** One entry of a language file: a text, or the forms of a counted text. */
+export type Entry = string | PluralForms;
+
+/** One language file: a flat map from dotted key to entry. */
+export type Dictionary = Readonly<Record<string, Entry>>;
 
 /** Text that arrives from the backend in several languages, or as one plain string. */
 export type MultilingualText = string | Readonly<Record<string, string | null | undefined>>;
@@ -48,12 +69,66 @@ export function languageDir(code: string): 'ltr' | 'rtl' {
   return findLanguage(code)?.dir ?? 'ltr';
 }
 
-/** The language file's content as a dictionary; anything that is not a flat text map is dropped. */
+/** Whether a value is a counted text: an object of texts by plural category, `other` among them. */
+export function isPluralForms(value: unknown): value is PluralForms {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;
+  const entries = Object.entries(value);
+  return (
+    typeof (value as { other?: unknown }).other === 'string' &&
+    entries.every(
+      ([category, text]) =>
+        PLURAL_CATEGORIES.includes(category as Intl.LDMLPluralRule) && typeof text === 'string',
+    )
+  );
+}
+
+/** The language file's content as a dictionary; entries that are neither text nor plural forms are dropped. */
 export function toDictionary(data: unknown): Dictionary {
   if (typeof data !== 'object' || data === null || Array.isArray(data)) return {};
   return Object.fromEntries(
-    Object.entries(data).filter((entry): entry is [string, string] => typeof entry[1] === 'string'),
+    Object.entries(data).filter(
+      (entry): entry is [string, Entry] => typeof entry[1] === 'string' || isPluralForms(entry[1]),
+    ),
   );
+}
+
+const pluralRules = new Map<string, Intl.PluralRules>();
+
+/** The plural category of a number in a language, e.g. `few` for 3 in Arabic. */
+export function pluralCategory(lang: string, count: number): Intl.LDMLPluralRule {
+  let rules = pluralRules.get(lang);
+  if (!rules) {
+    rules = new Intl.PluralRules(lang);
+    pluralRules.set(lang, rules);
+  }
+  return rules.select(count);
+}
+
+/**
+ * The number that chooses a counted text's form: the `count` parameter, else
+ * `n`. A text whose placeholders count something else (`{{done}} of {{total}}
+ * questions`) is given `count` beside them.
+ */
+export function pluralCount(params?: Readonly<Record<string, unknown>>): number | undefined {
+  const value = params?.['count'] ?? params?.['n'];
+  const count = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
+  return typeof count === 'number' && Number.isFinite(count) ? count : undefined;
+}
+
+/**
+ * The text of an entry for its language: a plain text as it is; of plural
+ * forms, the one for the count's category, falling back to `other` (also
+ * when no count is given).
+ */
+export function entryText(
+  entry: Entry,
+  lang: string,
+  params?: Readonly<Record<string, unknown>>,
+): string {
+  if (typeof entry === 'string') return entry;
+  const count = pluralCount(params);
+  if (count === undefined) return entry.other;
+  return entry[pluralCategory(lang, count)] ?? entry.other;
 }
 
 /**
@@ -70,13 +145,25 @@ export function fillPlaceholders(text: string, params?: Readonly<Record<string, 
   return result;
 }
 
-/** The text for a key: the language's entry, else the English one, else the key itself. */
+/**
+ * The text for a key: the language's entry, else the English one, else the key
+ * itself. A counted text takes its form by the plural rules of the language
+ * it is written in, so an English fallback reads as English. In a
+ * right-to-left language the English fallback is isolated (FSI … PDI), so that
+ * its punctuation stays at its own end ("Correct!", not "!Correct").
+ */
 export function lookup(
   dictionaries: Readonly<Record<string, Dictionary>>,
   lang: string,
   key: string,
+  params?: Readonly<Record<string, unknown>>,
 ): string {
-  return dictionaries[lang]?.[key] ?? dictionaries[DEFAULT_LANG]?.[key] ?? key;
+  const own = dictionaries[lang]?.[key];
+  if (own !== undefined) return entryText(own, lang, params);
+  const fallback = dictionaries[DEFAULT_LANG]?.[key];
+  if (fallback === undefined) return key;
+  const text = entryText(fallback, DEFAULT_LANG, params);
+  return languageDir(lang) === 'rtl' ? `\u2068${text}\u2069` : text;
 }
 
 /**

@@ -5,8 +5,28 @@ export type RuntimeKind = 'desktop' | 'mobile' | 'browser';
 
 declare const QUILLARA_PLATFORM_ORIGIN: string;
 
-/** The backend's origin, fixed at build time (angular.json `define`). */
+/**
+ * The backend origin built into the client (angular.json `define`): the mobile
+ * shell's. The desktop host names its own, see `platformOrigin`.
+ */
 export const PLATFORM_ORIGIN: string = QUILLARA_PLATFORM_ORIGIN.replace(/\/+$/, '');
+
+/**
+ * The backend origin of this run. Inside the desktop host it is the one the
+ * host was configured with and hands over on its bridge (its content policy
+ * admits that origin and no other); elsewhere, or when the bridge names no
+ * usable origin, the built-in one.
+ */
+export function platformOrigin(scope: object = globalThis): string {
+  const named: unknown = hostBridgeIn(scope)?.platformOrigin;
+  if (typeof named !== 'string') return PLATFORM_ORIGIN;
+  try {
+    const origin = new URL(named).origin;
+    return origin === named.replace(/\/+$/, '') ? origin : PLATFORM_ORIGIN;
+  } catch {
+    return PLATFORM_ORIGIN;
+  }
+}
 
 /** Name of the header that tells the backend which native edition calls it. */
 export const CLIENT_HEADER = 'X-Lumetra-Client';
@@ -37,12 +57,12 @@ export function isNativeRuntime(kind: RuntimeKind = runtimeKind()): boolean {
  * The API base: `<platform origin>/api` in a native runtime (the page is not
  * served by the platform there), else `/api` on the page's own origin.
  */
-export function apiBase(kind: RuntimeKind = runtimeKind(), origin = PLATFORM_ORIGIN): string {
+export function apiBase(kind: RuntimeKind = runtimeKind(), origin = platformOrigin()): string {
   return isNativeRuntime(kind) ? `${origin}/api` : '/api';
 }
 
 /** Full request URL for an API path; `me` and `/me` address the same call. */
-export function apiUrl(path: string, kind: RuntimeKind = runtimeKind(), origin = PLATFORM_ORIGIN) {
+export function apiUrl(path: string, kind: RuntimeKind = runtimeKind(), origin = platformOrigin()) {
   return apiBase(kind, origin) + (path.startsWith('/') ? path : `/${path}`);
 }
 
@@ -60,7 +80,7 @@ export function isPlatformUrl(
   url: string,
   kind: RuntimeKind,
   pageOrigin: string,
-  origin = PLATFORM_ORIGIN,
+  origin = platformOrigin(),
 ): boolean {
   try {
     const target = new URL(url, pageOrigin);

@@ -14,12 +14,12 @@ test.describe('application chrome in the desktop runtime', () => {
     expect(hero!.x).toBeGreaterThan(form!.x);
   });
 
-  test('g then m opens the messages of a teacher', async ({ page }) => {
-    await signIn(page, demo('teacher'));
-    await expect(page).toHaveURL(/\/teacher\/classes$/);
+  test('g then p opens the progress of a learner', async ({ page }) => {
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
     await page.keyboard.press('g');
-    await page.keyboard.press('m');
-    await expect(page).toHaveURL(/\/teacher\/messages$/);
+    await page.keyboard.press('p');
+    await expect(page).toHaveURL(/\/study\/progress$/);
   });
 
   test('? types into a field and opens the help elsewhere', async ({ page }) => {

@@ -1,6 +1,14 @@
-import { APIRequestContext, Page } from '@playwright/test';
+import { APIRequestContext, Locator, Page } from '@playwright/test';
 
-import { desktopRuntime, expect, openReader, signInLearner, test } from './desktop';
+import {
+  DEMO_PASSWORD,
+  demo,
+  desktopRuntime,
+  expect,
+  openReader,
+  signInLearner,
+  test,
+} from './desktop';
 import { FAIL_MARKER, FAKE_REPLY } from './fake-ai.mjs';
 
 /** The stand-in AI service that run.mjs started for the reference server. */
@@ -33,6 +41,16 @@ const pageTitle = (page: Page) => page.getByTestId('reader').getByRole('heading'
 const quizCard = (page: Page, stem: string) =>
   page.getByTestId('quiz-card').filter({ hasText: stem });
 const tutorPanel = (page: Page) => page.getByTestId('tutor-panel');
+
+/** Chooses an option on a quiz card and waits for the server to store the answer. */
+async function choose(page: Page, card: Locator, option: string) {
+  const saved = page.waitForResponse(
+    (response) =>
+      response.url().endsWith('/api/me/answers') && response.request().method() === 'POST',
+  );
+  await card.getByRole('radio', { name: option, exact: true }).click();
+  expect((await saved).status()).toBeLessThan(300);
+}
 
 test.describe('the learner loop in the desktop runtime', () => {
   test.use(desktopRuntime);
@@ -113,6 +131,66 @@ test.describe('the learner loop in the desktop runtime', () => {
     await expect(pageTitle(page)).toHaveText('How fast is light?');
     await expect(sunlight.getByRole('status')).toContainText('Correct!');
     await expect(storm.getByRole('status')).toContainText('Not quite.');
+  });
+
+  test('answers stay on their cards when a page is revisited and earn XP only once', async ({
+    page,
+    request,
+    serverOrigin,
+  }) => {
+    // learner3@ answers nothing elsewhere.
+    await signInLearner(page, 'learner3');
+    const xpBefore = Number(await page.getByTestId('lobby-xp').textContent());
+    await openReader(page, 'bk-light', 'bk-light-c3-p1');
+    const prism = quizCard(page, 'What does a prism do to white light?');
+    const bends = quizCard(page, 'Which colour bends the most in a prism?');
+    await choose(page, prism, 'Splits it into colours');
+    await choose(page, bends, 'Red');
+
+    const pager = page.getByTestId('pager');
+    await pager.getByRole('button', { name: /Next/ }).click();
+    await expect(prism).toHaveCount(0);
+    await pager.getByRole('button', { name: /Previous/ }).click();
+    await expect(prism.getByRole('status')).toContainText('Correct!');
+    await expect(
+      prism.getByRole('radio', { name: 'Splits it into colours', exact: true }),
+    ).toHaveAttribute('aria-checked', 'true');
+    for (const radio of await prism.getByRole('radio').all()) await expect(radio).toBeDisabled();
+    await expect(bends.getByRole('status')).toContainText('Not quite.');
+    await expect(bends.getByRole('radio', { name: 'Red', exact: true })).toHaveAttribute(
+      'aria-checked',
+      'true',
+    );
+
+    // Putting the wrong one right pays for its first right answer.
+    await bends.getByRole('button', { name: /Try again/ }).click();
+    await choose(page, bends, 'Violet');
+    await expect(bends.getByRole('status')).toContainText('Correct!');
+
+    // Answering a question again once it was answered right (here from a second session, as
+    // another device would) earns nothing: the server says so.
+    const login = await request.post(`${serverOrigin}/api/auth/login`, {
+      data: { email: demo('learner3'), password: DEMO_PASSWORD },
+    });
+    const { access_token: token } = (await login.json()) as { access_token: string };
+    const again = await request.post(`${serverOrigin}/api/me/answers`, {
+      headers: { authorization: `Bearer ${token}` },
+      data: { book_id: 'bk-light', component_id: 'bk-light-c3-p1-k3', chosen: { index: 0 } },
+    });
+    expect(await again.json()).toMatchObject({ correct: true, xp: 0 });
+
+    await page.reload();
+    await expect(prism.getByRole('status')).toContainText('Correct!');
+    await expect(bends.getByRole('radio', { name: 'Violet', exact: true })).toHaveAttribute(
+      'aria-checked',
+      'true',
+    );
+    await page
+      .getByRole('navigation', { name: 'Light and Colour' })
+      .getByRole('link', { name: /Lobby/ })
+      .click();
+    // 10 for the prism, 2 for the wrong colour, 10 for putting it right; revisiting paid nothing.
+    await expect(page.getByTestId('lobby-xp')).toHaveText(String(xpBefore + 22));
   });
 
   test('a page is bookmarked and the bookmark removed again', async ({ page }) => {

@@ -201,7 +201,7 @@ test.describe('practice and progress screens in the desktop runtime', () => {
     const search = page.getByRole('searchbox', { name: 'Search' });
     await search.fill('THUNDER IS');
     await expect(note).toBeVisible();
-    await expect(page.getByTestId('notes-count')).toHaveText('1 notes');
+    await expect(page.getByTestId('notes-count')).toHaveText('1 note');
     await search.fill('rainbow');
     await expect(page.getByTestId('notes-no-match')).toHaveText('No notes match your search.');
     await search.fill('');

@@ -17,7 +17,9 @@ import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { StudyService } from '../study/shared/study.service';
 import { LiveAction, LiveHistoryEntry, LiveQuestionSpec } from './live-quiz';
-import { HostBook, LiveQuizApi } from './live-quiz.api';
+import { BookSummary } from '../teacher/teacher-records';
+import { TeacherApi } from '../teacher/teacher-api';
+import { LiveQuizApi } from './live-quiz.api';
 import {
   DEFAULT_SECONDS,
   HOST_ROOM_KEY,
@@ -60,6 +62,7 @@ const HISTORY_SHOWN = 6;
 })
 export default class LiveQuizHostPage {
   private readonly api = inject(LiveQuizApi);
+  private readonly teacherApi = inject(TeacherApi);
   private readonly auth = inject(AuthService);
   private readonly study = inject(StudyService);
   private readonly i18n = inject(I18nService);
@@ -73,7 +76,7 @@ export default class LiveQuizHostPage {
   protected readonly limits = { title: MAX_TITLE, stem: MAX_STEM, option: MAX_OPTION };
 
   protected readonly booksLoading = signal(true);
-  protected readonly books = signal<HostBook[]>([]);
+  protected readonly books = signal<BookSummary[]>([]);
   protected readonly bookId = signal('');
   protected readonly bookLoading = signal(false);
   protected readonly bookError = signal('');
@@ -136,7 +139,7 @@ export default class LiveQuizHostPage {
   };
 
   private async loadBooks(): Promise<void> {
-    const books = await this.api.books().catch(() => []);
+    const books = await this.teacherApi.books().catch(() => []);
     this.books.set(books.filter((b) => b.chapterCount > 0));
     this.booksLoading.set(false);
   }
@@ -146,7 +149,7 @@ export default class LiveQuizHostPage {
     this.history.set(rooms.filter((r) => r.questions.length > 0).slice(0, HISTORY_SHOWN));
   }
 
-  protected bookTitle(book: HostBook): string {
+  protected bookTitle(book: BookSummary): string {
     return this.study.text(book.title);
   }
 

@@ -2,7 +2,6 @@ import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../core/api-client';
 import { asList, asRecord, encodeId, num, optionalText, text } from '../core/backend';
-import { MultilingualText } from '../core/languages';
 import {
   LiveAction,
   LiveHistoryEntry,
@@ -16,13 +15,6 @@ import {
 import { remainingMs } from './live-quiz-rules';
 
 const STATES: readonly LiveState[] = ['lobby', 'question', 'reveal', 'ended'];
-
-/** A book the host may take questions from. */
-export interface HostBook {
-  id: string;
-  title: MultilingualText;
-  chapterCount: number;
-}
 
 function numbers(value: unknown): number[] {
   return asList(value).map((n) => num(n));
@@ -142,17 +134,5 @@ export class LiveQuizApi {
 
   async answer(id: string, qIndex: number, choice: number): Promise<void> {
     await this.api.post(`/live-quiz/${encodeId(id)}/answer`, { q_index: qIndex, choice });
-  }
-
-  /** The teacher's books (the host page takes questions from them). */
-  async books(): Promise<HostBook[]> {
-    return asList(await this.api.get('/books')).map((value) => {
-      const r = asRecord(value);
-      return {
-        id: text(r['id']),
-        title: (r['title'] ?? '') as MultilingualText,
-        chapterCount: num(r['chapter_count']),
-      };
-    });
   }
 }

@@ -16,7 +16,7 @@ AppContext::AppContext(AppConfig app_config)
     : config(std::move(app_config)),
       assets(packaged_assets()),
       handler(assets, config.platform_origin),
-      bridge(config.bridge_origins()) {
+      bridge(config.bridge_origins(), config.platform_origin) {
   const std::string entry = "/" + config.entry_document;
   if (assets.find(entry) == nullptr) {
     throw std::runtime_error("the packaged client has no " + entry);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/link_interception.hpp"
 #include "core/nonce.hpp"
 #include "core/url.hpp"
 
 namespace quillara {
 
-BridgeGate::BridgeGate(std::vector<std::string> origins)
-    : origins_(std::move(origins)), token_(make_nonce()) {}
+BridgeGate::BridgeGate(std::vector<std::string> origins, std::string platform_origin)
+    : origins_(std::move(origins)),
+      platform_origin_(std::move(platform_origin)),
+      token_(make_nonce()) {}
 
 std::string BridgeGate::page_script() const {
   std::string script = R"JS((() => {
@@ -24,6 +27,9 @@ std::string BridgeGate::page_script() const {
   const token = ')JS";
   script += token_;
   script += R"JS(';
+  const platformOrigin = )JS";
+  script += Json(platform_origin_).dump();
+  script += R"JS(;
   const post = channel.postMessage.bind(channel);
   const invoke = (command, args) => {
     let message;
@@ -38,7 +44,7 @@ std::string BridgeGate::page_script() const {
     );
   };
   Object.defineProperty(window, '__QUILLARA_HOST__', {
-    value: Object.freeze({ invoke }),
+    value: Object.freeze({ invoke, platformOrigin }),
     enumerable: false,
     configurable: false,
     writable: false,
@@ -51,6 +57,16 @@ std::string BridgeGate::page_script() const {
 bool BridgeGate::admits_page(std::string_view page_uri) const {
   const auto origin = url_origin(page_uri);
   return origin && std::find(origins_.begin(), origins_.end(), *origin) != origins_.end();
+}
+
+std::string BridgeGate::link_script() const { return link_interception_script(token_); }
+
+std::optional<std::string> BridgeGate::link_to_open(std::string_view page_uri,
+                                                    std::string_view message) const {
+  if (!admits_page(page_uri)) {
+    return std::nullopt;
+  }
+  return quillara::link_to_open(message, token_);
 }
 
 std::vector<std::string> BridgeGate::page_patterns() const {

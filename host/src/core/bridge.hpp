@@ -1,6 +1,7 @@
 // The page side of the command bridge and the check on who may use it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,15 +19,27 @@ inline constexpr std::string_view kBridgeRefused = "the command bridge serves on
 class BridgeGate {
  public:
   // `origins`: the origins whose pages may call commands ("scheme://host[:port]").
-  explicit BridgeGate(std::vector<std::string> origins);
+  // `platform_origin`: the backend the client must call, handed to the page.
+  explicit BridgeGate(std::vector<std::string> origins, std::string platform_origin = {});
 
-  // Installs window.__QUILLARA_HOST__ with invoke(command, args). The script is
+  // Installs window.__QUILLARA_HOST__ with invoke(command, args) and
+  // platformOrigin, the host's one setting for the backend (the client calls
+  // no other origin, and the content policy admits no other). The script is
   // injected only into pages of the admitted origins; it carries a per-process
   // token that pages of other origins never see.
   [[nodiscard]] std::string page_script() const;
 
   // Whether a page whose current address is `page_uri` may call commands.
   [[nodiscard]] bool admits_page(std::string_view page_uri) const;
+
+  // The link-opening click handler, carrying the same token; it is injected
+  // like the bridge script, into the top frame of the admitted pages only.
+  [[nodiscard]] std::string link_script() const;
+
+  // The URL an open-link message asks for, when it was sent by an admitted
+  // page with the token and names an address the desktop may open.
+  [[nodiscard]] std::optional<std::string> link_to_open(std::string_view page_uri,
+                                                        std::string_view message) const;
 
   // URL patterns of the pages that receive the bridge script.
   [[nodiscard]] std::vector<std::string> page_patterns() const;
@@ -40,6 +53,7 @@ class BridgeGate {
 
  private:
   std::vector<std::string> origins_;
+  std::string platform_origin_;
   std::string token_;
 };
 

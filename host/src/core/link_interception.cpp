@@ -1,10 +1,12 @@
 #include "core/link_interception.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "core/navigation.hpp"
 
 namespace quillara {
 
-std::string link_interception_script() {
+std::string link_interception_script(std::string_view token) {
   std::string script = R"JS((() => {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
@@ -14,6 +16,9 @@ std::string link_interception_script() {
   if (!channel) {
     return;
   }
+  const token = ')JS";
+  script += token;
+  script += R"JS(';
   const post = channel.postMessage.bind(channel);
   const protocols = new Set(['http:', 'https:', 'mailto:', 'tel:']);
   window.addEventListener('click', (event) => {
@@ -39,18 +44,29 @@ std::string link_interception_script() {
       return;
     }
     event.preventDefault();
-    post(url.href);
+    post(JSON.stringify({ token, url: url.href }));
   });
 })();
 )JS";
   return script;
 }
 
-std::optional<std::string> link_to_open(std::string_view message) {
-  if (message.empty() || !may_open_externally(message)) {
+std::optional<std::string> link_to_open(std::string_view message, std::string_view token) {
+  const auto parsed = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (token.empty() || !parsed.is_object()) {
     return std::nullopt;
   }
-  return std::string(message);
+  const auto sent_token = parsed.find("token");
+  const auto url = parsed.find("url");
+  if (sent_token == parsed.end() || !sent_token->is_string() || *sent_token != token ||
+      url == parsed.end() || !url->is_string()) {
+    return std::nullopt;
+  }
+  const auto& text = url->get_ref<const std::string&>();
+  if (text.empty() || !may_open_externally(text)) {
+    return std::nullopt;
+  }
+  return text;
 }
 
 }  // namespace quillara

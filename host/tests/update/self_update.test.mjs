@@ -4,9 +4,8 @@
 // executable replaced, and the new process started with the restart marker
 // removing the old file.
 //
-// The client bundle has the platform origin http://127.0.0.1:8787 compiled in,
-// so this test alone listens on that fixed port (in front of the reference
-// server, which runs on a free one).
+// The host is pointed at a proxy in front of the reference server; it hands
+// that origin to the client, which takes its releases and downloads there.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
@@ -24,7 +23,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 
-import { HostSession, freePort, poll } from "../window/webdriver.mjs";
+import {
+  HostSession,
+  childrenOf,
+  freePort,
+  poll,
+  running,
+} from "../window/webdriver.mjs";
 
 const host = process.env.QUILLARA_HOST;
 const next = process.env.QUILLARA_NEXT_HOST;
@@ -32,8 +37,7 @@ const releaseTool = process.env.QUILLARA_RELEASE_TOOL;
 const updateKey = process.env.QUILLARA_UPDATE_KEY;
 const referenceServer = process.env.QUILLARA_SERVER;
 const driver = process.env.WEBKIT_WEBDRIVER ?? "WebKitWebDriver";
-const platformPort = 8787;
-const origin = `http://127.0.0.1:${platformPort}`;
+let origin;
 
 const scratch = mkdtempSync(join(tmpdir(), "quillara-self-update-"));
 const installed = join(scratch, "app", "quillara");
@@ -64,33 +68,6 @@ function processesOf(path) {
       }
     })
     .map(Number);
-}
-
-function childrenOf(pid) {
-  return readdirSync("/proc")
-    .filter((name) => /^\d+$/.test(name))
-    .filter((child) => {
-      try {
-        // The parent id is the second field after the command's closing bracket.
-        const stat = readFileSync(`/proc/${child}/stat`, "utf8");
-        return (
-          Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]) === pid
-        );
-      } catch {
-        return false;
-      }
-    })
-    .map(Number);
-}
-
-/** Running and not a zombie. */
-function running(pid) {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
-  } catch {
-    return false;
-  }
 }
 
 function environmentOf(pid) {
@@ -151,19 +128,11 @@ before(async () => {
   })) {
     assert.ok(value, `${name} is set by CTest`);
   }
-  proxy = createServer();
-  try {
-    await listen(proxy, platformPort);
-  } catch (error) {
-    throw new Error(
-      `port ${platformPort} is in use (${error.code}): the self-update test needs it because the ` +
-        `client bundle's platform origin is ${origin}; stop whatever listens there and run again`,
-    );
-  }
-  proxy.close();
-
   execFileSync("mkdir", ["-p", join(scratch, "app"), data]);
   copyFileSync(host, installed);
+  const serverPort = await freePort();
+  proxy = platformProxy(serverPort);
+  origin = `http://127.0.0.1:${await listen(proxy, 0)}`;
   execFileSync(releaseTool, [
     "publish",
     updateKey,
@@ -173,7 +142,6 @@ before(async () => {
     next,
   ]);
 
-  const serverPort = await freePort();
   server = spawn(
     referenceServer,
     ["--port", String(serverPort), "--data", data, "--no-demo"],
@@ -187,8 +155,6 @@ before(async () => {
       what: "the reference server",
     },
   );
-  proxy = platformProxy(serverPort);
-  await listen(proxy, platformPort);
 
   session = await HostSession.start({
     host: installed,

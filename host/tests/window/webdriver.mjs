@@ -1,7 +1,7 @@
 // A small W3C WebDriver client for driving the real host executable through
 // WebKitWebDriver, on ephemeral loopback ports only.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -37,6 +37,49 @@ export async function poll(probe, { timeoutMs = 30_000, intervalMs = 50, what = 
   throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
 }
 
+/** Running and not a zombie. */
+export function running(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+/** The parent of every running process, by process id. */
+function parents() {
+  const parentOf = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      // The parent id is the second field after the command's closing bracket.
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parentOf.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // Ended while listed.
+    }
+  }
+  return parentOf;
+}
+
+/** The children of `pid`. */
+export function childrenOf(pid) {
+  return [...parents()].filter(([, parent]) => parent === pid).map(([child]) => child);
+}
+
+/** Every process below `pid`: children, their children, and so on. */
+export function descendantsOf(pid) {
+  const parentOf = parents();
+  const found = [];
+  let level = [pid];
+  while (level.length > 0) {
+    level = [...parentOf].filter(([, parent]) => level.includes(parent)).map(([child]) => child);
+    found.push(...level);
+  }
+  return found;
+}
+
 export class HostSession {
   /**
    * Starts WebKitWebDriver and, through it, the host with --automation. The
@@ -64,6 +107,8 @@ export class HostSession {
         async () => (await session.#request('GET', '/status')).value?.ready,
         { what: 'WebKitWebDriver' },
       );
+      // The host starts with this request.
+      session.launchedAt = Date.now();
       const created = await session.#request('POST', '/session', {
         capabilities: {
           alwaysMatch: {
@@ -85,6 +130,7 @@ export class HostSession {
     this.scratch = scratch;
     this.output = output;
     this.id = null;
+    this.launchedAt = null;
   }
 
   /** Everything the driver and the host printed so far. */
@@ -131,21 +177,47 @@ export class HostSession {
     return this.command('POST', '/url', { url });
   }
 
+  /** Clicks the element `selector` finds as a user would (a user gesture). */
+  async click(selector) {
+    const found = await this.command('POST', '/element', { using: 'css selector', value: selector });
+    const [id] = Object.values(found);
+    await this.command('POST', `/element/${id}/click`, {});
+  }
+
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }
 
+  /**
+   * Ends the session, the driver, the host and the web view's helpers, then
+   * removes the scratch folders. The helpers outlive the driver and the host
+   * for a moment and keep writing into those folders (caches, storage) until
+   * they end, so the folders go only once every process of the tree is gone.
+   */
   async close() {
+    // A driver ended by a signal has no exit code, only a signal code.
+    const driverRuns = () => this.child.exitCode === null && this.child.signalCode === null;
+    const tree = new Set(driverRuns() ? descendantsOf(this.child.pid) : []);
     if (this.id) {
       await this.#request('DELETE', `/session/${this.id}`).catch(() => {});
       this.id = null;
     }
-    if (this.child.exitCode === null) {
+    if (driverRuns()) {
+      for (const pid of descendantsOf(this.child.pid)) tree.add(pid);
       const exited = new Promise((resolve) => this.child.once('exit', resolve));
       this.child.kill('SIGTERM');
       await exited;
     }
-    // The web view's helper processes may still be writing as they exit.
-    rmSync(this.scratch, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    for (const pid of tree) {
+      try {
+        process.kill(pid, 'SIGTERM');
+      } catch {
+        // Already gone.
+      }
+    }
+    await poll(() => [...tree].every((pid) => !running(pid)), {
+      what: 'the host and its web view helpers to end',
+    });
+    rmSync(this.scratch, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   }
 }

@@ -2,11 +2,13 @@
 // shows the packaged client, the client reaches its commands, storage and the
 // platform origin work, and pages of other origins get no bridge.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { HostSession, poll } from './webdriver.mjs';
+import { HostSession, descendantsOf, poll, running } from './webdriver.mjs';
 
 const host = process.env.QUILLARA_HOST;
 const driver = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
@@ -14,7 +16,25 @@ const clientOrigin = 'quillara://app.localhost';
 
 // Stands in for the platform backend and for an outside site.
 const seenOrigins = [];
+// The client's own backend calls, by path; each finds nothing, as a backend
+// that admits the client's origin would answer.
+const clientCalls = [];
 const listener = createServer((request, response) => {
+  if (request.url.startsWith('/api/') && request.url !== '/api/ping') {
+    const cors = {
+      'access-control-allow-origin': clientOrigin,
+      'access-control-allow-headers': request.headers['access-control-request-headers'] ?? '',
+    };
+    if (request.method === 'OPTIONS') {
+      response.writeHead(204, cors);
+      response.end();
+      return;
+    }
+    clientCalls.push(request.url);
+    response.writeHead(404, { ...cors, 'content-type': 'application/json' });
+    response.end('{"error":"not_found"}');
+    return;
+  }
   if (request.url === '/api/ping') {
     seenOrigins.push(request.headers.origin);
     response.writeHead(200, {
@@ -30,6 +50,61 @@ const listener = createServer((request, response) => {
 
 let session;
 let listenerPort;
+let openedLog;
+let notificationService;
+let notificationLog;
+
+// The desktop's notification service, as a fake on the test's session bus.
+async function startNotificationService(scratch) {
+  const program = process.env.QUILLARA_FAKE_NOTIFICATIONS;
+  assert.ok(program, 'QUILLARA_FAKE_NOTIFICATIONS names the fake notification service');
+  notificationLog = join(scratch, 'notifications.txt');
+  notificationService = spawn(program, [notificationLog], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let output = '';
+  notificationService.stdout.on('data', (chunk) => (output += chunk));
+  await poll(() => output.includes('ready'), { what: 'the notification service' });
+}
+
+const shownNotifications = () =>
+  existsSync(notificationLog) ? readFileSync(notificationLog, 'utf8').split('\n').filter(Boolean) : [];
+
+// The desktop's handler for tel: links is a script that notes each address it
+// is given, so the test sees what the host handed to the desktop.
+function installDialer(scratch) {
+  openedLog = join(scratch, 'opened.txt');
+  const dialer = join(scratch, 'dialer.sh');
+  writeFileSync(dialer, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedLog}'\n`);
+  chmodSync(dialer, 0o755);
+  mkdirSync(join(scratch, 'data', 'applications'), { recursive: true });
+  writeFileSync(
+    join(scratch, 'data', 'applications', 'test-dialer.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Dialer\nExec=${dialer} %u\n` +
+      'MimeType=x-scheme-handler/tel;\n',
+  );
+  mkdirSync(join(scratch, 'config'), { recursive: true });
+  writeFileSync(
+    join(scratch, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/tel=test-dialer.desktop\n',
+  );
+}
+
+const openedLinks = () =>
+  existsSync(openedLog) ? readFileSync(openedLog, 'utf8').split('\n').filter(Boolean) : [];
+
+async function clickLink(href) {
+  return session.execute(
+    `
+    const link = document.createElement('a');
+    link.href = arguments[0];
+    link.target = '_blank';
+    document.body.append(link);
+    const click = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
+    link.dispatchEvent(click);
+    link.remove();
+    return click.defaultPrevented;`,
+    href,
+  );
+}
 
 before(async () => {
   assert.ok(host, 'QUILLARA_HOST names the host executable');
@@ -40,6 +115,8 @@ before(async () => {
     driver,
     env: { QUILLARA_PLATFORM_ORIGIN: `http://127.0.0.1:${listenerPort}` },
   });
+  installDialer(session.scratch);
+  await startNotificationService(session.scratch);
 });
 
 after(async () => {
@@ -50,6 +127,7 @@ after(async () => {
     writeFileSync(process.env.QUILLARA_HOST_LOG, session?.log() ?? '');
   }
   await session?.close();
+  notificationService?.kill();
   listener.close();
 });
 
@@ -148,20 +226,91 @@ test('the policy lets the page fetch the platform origin and nothing else', asyn
   assert.equal(evaluated, 'blocked');
 });
 
-test('outside links are intercepted and the page stays', async () => {
+test("the client calls the backend the host was configured with", async () => {
+  await openClient();
+  assert.equal(
+    await session.execute(`return window.__QUILLARA_HOST__.platformOrigin;`),
+    `http://127.0.0.1:${listenerPort}`,
+  );
+  // The release check runs at every start of the desktop client.
+  await poll(() => clientCalls.includes('/api/app/releases'), {
+    what: "the client's release check at the host's origin",
+  });
+});
+
+test('outside links are intercepted, handed to the desktop, and the page stays', async () => {
   await openClient();
   const before = await session.url();
-  const prevented = await session.execute(`
-    const link = document.createElement('a');
-    link.href = 'tel:+15550100';
-    link.target = '_blank';
-    document.body.append(link);
-    const click = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
-    link.dispatchEvent(click);
-    link.remove();
-    return click.defaultPrevented;`);
-  assert.equal(prevented, true);
+  assert.equal(await clickLink('tel:+15550100'), true);
   assert.equal(await session.url(), before);
+  await poll(() => openedLinks().includes('tel:+15550100'), { what: 'the dialer to be started' });
+});
+
+test('only the client may open outside links', async () => {
+  await session.navigate(`http://localhost:${listenerPort}/outside`);
+  await poll(() => session.execute(`return !!document.getElementById('outside');`), {
+    what: 'the outside page',
+  });
+  // The message handler is reachable from any page; without the client's
+  // token its messages are dropped, in the current and the earlier form.
+  await session.execute(`
+    const channel = window.webkit.messageHandlers.quillaraOpenLink;
+    channel.postMessage('tel:+15550666');
+    channel.postMessage(JSON.stringify({ token: 'guess', url: 'tel:+15550667' }));`);
+  // The client's next link is handed over after them: once it arrives, the
+  // refused ones would have too.
+  await openClient();
+  assert.equal(await clickLink('tel:+15550101'), true);
+  await poll(() => openedLinks().includes('tel:+15550101'), { what: 'the dialer to be started' });
+  assert.deepEqual(openedLinks(), ['tel:+15550100', 'tel:+15550101']);
+});
+
+// Asks for notification permission as the client does: from a button the user
+// clicks (WebKit prompts only on a user gesture).
+async function askNotificationPermission() {
+  await session.execute(`
+    window.permissionAnswer = null;
+    const button = document.createElement('button');
+    button.id = 'ask-notifications';
+    button.textContent = 'Allow';
+    Object.assign(button.style, { position: 'fixed', top: '0', left: '0', zIndex: '99999' });
+    button.onclick = async () => {
+      window.permissionAnswer = await Notification.requestPermission();
+      button.remove();
+    };
+    document.body.append(button);`);
+  // The client's route transitions may still cover the page for a moment.
+  await poll(() => session.click('#ask-notifications').then(() => true), {
+    what: 'the button to take the click',
+  });
+  return poll(() => session.execute(`return window.permissionAnswer;`), {
+    what: 'the permission answer',
+  });
+}
+
+test('the client may show desktop notifications, and a click reaches it', async () => {
+  await openClient();
+  assert.equal(await askNotificationPermission(), 'granted');
+  await session.execute(`
+    window.notificationClicks = 0;
+    const shown = new Notification('Quillara', { body: 'Chapter 2 is ready' });
+    shown.onclick = () => window.notificationClicks++;`);
+  await poll(() => shownNotifications().includes('Quillara\tChapter 2 is ready'), {
+    what: 'the notification on the session bus',
+  });
+  // The fake service clicks each notification it is shown.
+  await poll(() => session.execute(`return window.notificationClicks === 1;`), {
+    what: 'the click to reach the page',
+  });
+});
+
+test('other pages may not show notifications', async () => {
+  await session.navigate(`http://localhost:${listenerPort}/outside`);
+  await poll(() => session.execute(`return !!document.getElementById('outside');`), {
+    what: 'the outside page',
+  });
+  assert.equal(await askNotificationPermission(), 'denied');
+  await openClient();
 });
 
 test('a page of another origin gets no bridge', async () => {
@@ -179,14 +328,19 @@ test('a page of another origin gets no bridge', async () => {
 
 test('the client raised no policy violations', () => {
   // The host writes the pages' console to its output in test builds. Expected:
-  // the fetch to another origin made on purpose above, and the client's own
-  // calls to the platform origin it was built with, which this run's policy
-  // replaced by the test listener.
+  // only the fetch to another origin made on purpose above.
   const violations = session
     .log()
     .split('\n')
     .filter((line) => line.includes('SECURITY ERROR'))
-    .filter((line) => !line.includes(`http://localhost:${listenerPort}/api/ping`))
-    .filter((line) => !line.includes('Refused to connect to http://127.0.0.1:8787/api/'));
+    .filter((line) => !line.includes(`http://localhost:${listenerPort}/api/ping`));
   assert.deepEqual(violations, []);
+});
+
+test('closing ends the host and its web view helpers before their folders go', async () => {
+  const tree = descendantsOf(session.child.pid);
+  assert.ok(tree.length >= 2, 'the host and at least one web view helper run');
+  await session.close();
+  assert.deepEqual(tree.filter(running), []);
+  assert.equal(existsSync(session.scratch), false);
 });

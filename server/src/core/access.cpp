@@ -70,6 +70,25 @@ bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts&
          (has_role(viewer, Role::kParent) || has_role(viewer, Role::kCoach));
 }
 
+bool teaches_in(const std::vector<Membership>& who, const std::string& tenant_id) {
+  return has_role_in(who, tenant_id, {Role::kTeacher, Role::kSchoolAdmin});
+}
+
+bool teaches_anywhere(const std::vector<Membership>& who) {
+  return has_role(who, Role::kTeacher) || has_role(who, Role::kSchoolAdmin);
+}
+
+ClassAccess class_access(const std::vector<Membership>& who, const std::string& user_id,
+                         const std::string& class_tenant, const std::string& class_teacher) {
+  if (!teaches_in(who, class_tenant)) {
+    return ClassAccess::kHidden;
+  }
+  if (class_teacher == user_id || has_role_in(who, class_tenant, {Role::kSchoolAdmin})) {
+    return ClassAccess::kAllowed;
+  }
+  return ClassAccess::kRefused;
+}
+
 bool can_view_branding(const std::vector<Membership>& viewer, const std::string& tenant_id) {
   return has_role(viewer, Role::kSuperAdmin) ||
          std::any_of(viewer.begin(), viewer.end(),

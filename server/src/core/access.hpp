@@ -43,6 +43,19 @@ struct BookAccessFacts {
 // and only those reaching them: their own enrolment, their school's enrolments (teachers and
 // school administrators), their linked learners' enrolments (parents and coaches).
 bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts& book);
+// Teaching: teachers and school administrators of a school work with its classes.
+bool teaches_in(const std::vector<Membership>& who, const std::string& tenant_id);
+bool teaches_anywhere(const std::vector<Membership>& who);
+
+enum class ClassAccess {
+  kAllowed,
+  kRefused,  // a class of the caller's school they may not open: 403
+  kHidden,   // a class of a school the caller does not teach in: as if it did not exist, 404
+};
+// A teacher opens the classes they teach; a school administrator every class of the school.
+ClassAccess class_access(const std::vector<Membership>& who, const std::string& user_id,
+                         const std::string& class_tenant, const std::string& class_teacher);
+
 bool can_view_branding(const std::vector<Membership>& viewer, const std::string& tenant_id);
 bool can_edit_branding(const std::vector<Membership>& viewer, const std::string& tenant_id);
 

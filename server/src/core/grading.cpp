@@ -1,8 +1,11 @@
 #include "core/grading.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
+
+#include "core/shared_rules.hpp"
 
 namespace quillara {
 
@@ -66,6 +69,34 @@ bool is_correct_choice(const nlohmann::json& payload, std::optional<long long> c
     return marked && *marked == *chosen;
   }
   return false;
+}
+
+std::size_t choice_count(const nlohmann::json& payload) {
+  if (!payload.is_object()) {
+    return 0;
+  }
+  for (const auto& key : shared_rules().choice_lists) {
+    if (auto it = payload.find(key); it != payload.end() && it->is_array()) {
+      return it->size();
+    }
+  }
+  return 0;
+}
+
+int answer_xp(bool answered_right_before, bool correct) {
+  if (answered_right_before) {
+    return 0;
+  }
+  const auto& xp = shared_rules().xp;
+  return correct ? xp.correct : xp.wrong;
+}
+
+bool flawless_chapter(const std::vector<std::string>& questions,
+                      const std::map<std::string, AnswerHistory>& history) {
+  return !questions.empty() && std::ranges::all_of(questions, [&](const std::string& id) {
+    const auto it = history.find(id);
+    return it != history.end() && it->second.right && !it->second.wrong;
+  });
 }
 
 }  // namespace quillara

@@ -19,6 +19,8 @@ SharedRules read_rules(const nlohmann::json& j) {
   r.note_text_max = notes.at("text_max").get<std::size_t>();
   r.note_comment_max = notes.at("comment_max").get<std::size_t>();
   r.note_colours = notes.at("colours").get<std::vector<std::string>>();
+  const auto& xp = j.at("xp");
+  r.xp = {xp.at("correct").get<int>(), xp.at("wrong").get<int>(), xp.at("perfect_unit").get<int>()};
   const auto& labels = j.at("tutor_labels");
   r.tutor = {labels.at("material"), labels.at("question"), labels.at("correct"),
              labels.at("chosen"), labels.at("explanation")};

@@ -1,5 +1,6 @@
 #include "http/body.hpp"
 
+#include "core/text.hpp"
 #include "http/errors.hpp"
 
 namespace quillara::http {
@@ -65,6 +66,21 @@ std::optional<std::string> Body::optional_string(const std::string& name,
                       " characters.");
   }
   return s;
+}
+
+std::optional<std::string> Body::trimmed_text(const std::string& name,
+                                              std::size_t max_chars) const {
+  auto value = optional_string(name, max_chars * 4);
+  if (!value) {
+    return std::nullopt;
+  }
+  std::string text = trim(*value);
+  if (text_length(text) > max_chars) {
+    throw ApiError(
+        400, "too_long",
+        "Field '" + name + "' is longer than " + std::to_string(max_chars) + " characters.");
+  }
+  return text;
 }
 
 bool Body::required_bool(const std::string& name) const {

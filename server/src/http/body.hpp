@@ -23,6 +23,9 @@ class Body {
   std::string required_string(const std::string& name, std::size_t max_len = 1000) const;
   std::optional<std::string> optional_string(const std::string& name,
                                              std::size_t max_len = 1000) const;
+  // A text field without blanks at either end, at most `max_chars` characters (400 too_long
+  // beyond); the byte bound only guards against huge bodies.
+  std::optional<std::string> trimmed_text(const std::string& name, std::size_t max_chars) const;
   bool required_bool(const std::string& name) const;
   std::optional<long long> optional_int(const std::string& name) const;
   std::optional<nlohmann::json> optional_object(const std::string& name) const;

@@ -59,8 +59,13 @@ std::vector<AssignmentRow> AssignmentRepo::for_classes_of(const std::string& use
   auto st = conn_.prepare(
       std::string("SELECT ") + kAssignmentColumns +
       " FROM assignments a "
-      "WHERE a.class_id IN (SELECT class_id FROM class_members WHERE learner_id = ?1) "
+      "WHERE (a.class_id IN (SELECT class_id FROM class_members WHERE learner_id = ?1) "
+      "  AND NOT EXISTS (SELECT 1 FROM assignment_learners l WHERE l.assignment_id = a.id)) "
+      "OR a.id IN (SELECT assignment_id FROM assignment_learners WHERE learner_id = ?1) "
       "OR a.class_id IN (SELECT id FROM classes WHERE teacher_id = ?1) "
+      "OR a.teacher_id = ?1 "
+      "OR a.tenant_id IN (SELECT tenant_id FROM memberships "
+      "  WHERE user_id = ?1 AND role = 'school_admin') "
       "ORDER BY a.due_at, a.id");
   st->bind(1, user_id);
   std::vector<AssignmentRow> out;
@@ -81,12 +86,31 @@ std::optional<AssignmentRow> AssignmentRepo::by_id(const std::string& id) {
 }
 
 bool AssignmentRepo::addresses(const AssignmentRow& a, const std::string& user_id) {
+  auto named = conn_.prepare(
+      "SELECT MAX(learner_id = ?2), COUNT(*) FROM assignment_learners WHERE assignment_id = ?1");
+  named->bind(1, a.id).bind(2, user_id);
+  named->step();
+  if (named->int64(1) > 0) {
+    return named->boolean(0);
+  }
   if (!a.class_id) {
     return false;
   }
   auto st = conn_.prepare("SELECT 1 FROM class_members WHERE class_id = ? AND learner_id = ?");
   st->bind(1, *a.class_id).bind(2, user_id);
   return st->step();
+}
+
+void AssignmentRepo::add_learners(const std::string& assignment_id,
+                                  const std::vector<std::string>& learners) {
+  for (const auto& learner : learners) {
+    conn_.run("INSERT OR IGNORE INTO assignment_learners (assignment_id, learner_id) VALUES (?, ?)",
+              assignment_id, learner);
+  }
+}
+
+void AssignmentRepo::remove(const std::string& id) {
+  conn_.run("DELETE FROM assignments WHERE id = ?", id);
 }
 
 void AssignmentRepo::insert(const AssignmentRow& a) {
@@ -106,6 +130,30 @@ std::optional<SubmissionRow> AssignmentRepo::submission(const std::string& assig
     return std::nullopt;
   }
   return submission_row(*st);
+}
+
+std::optional<SubmissionRow> AssignmentRepo::submission_by_id(const std::string& id) {
+  auto st =
+      conn_.prepare(std::string("SELECT ") + kSubmissionColumns + " FROM submissions WHERE id = ?");
+  st->bind(1, id);
+  if (!st->step()) {
+    return std::nullopt;
+  }
+  return submission_row(*st);
+}
+
+std::vector<std::pair<SubmissionRow, std::string>> AssignmentRepo::submissions_of(
+    const std::string& assignment_id) {
+  auto st = conn_.prepare(std::string("SELECT ") + kSubmissionColumns +
+                          ", (SELECT display_name FROM users u WHERE u.id = learner_id) "
+                          "FROM submissions WHERE assignment_id = ? "
+                          "ORDER BY submitted_at DESC, rowid DESC");
+  st->bind(1, assignment_id);
+  std::vector<std::pair<SubmissionRow, std::string>> out;
+  while (st->step()) {
+    out.emplace_back(submission_row(*st), st->text(10));
+  }
+  return out;
 }
 
 std::vector<SubmissionRow> AssignmentRepo::submissions_of_learner(const std::string& learner_id) {

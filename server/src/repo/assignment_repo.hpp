@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/database.hpp"
@@ -40,18 +41,27 @@ class AssignmentRepo {
  public:
   explicit AssignmentRepo(db::Connection& conn) : conn_(conn) {}
 
-  // The assignments of the classes the user belongs to as a learner or teaches, earliest
-  // deadline first.
+  // The assignments addressed to the user as a learner (through a class, or by name), those
+  // they set or whose class they teach, and, for a school administrator, every one of the
+  // school; earliest deadline first.
   std::vector<AssignmentRow> for_classes_of(const std::string& user_id);
   std::optional<AssignmentRow> by_id(const std::string& id);
-  // Whether the user is a learner of the class the assignment was given to.
+  // Whether the assignment goes to the learner: named by it, or, when it names nobody, a
+  // member of its class.
   bool addresses(const AssignmentRow& a, const std::string& user_id);
   void insert(const AssignmentRow& a);
+  // Addresses the assignment to these learners by name.
+  void add_learners(const std::string& assignment_id, const std::vector<std::string>& learners);
+  void remove(const std::string& id);
 
   std::optional<SubmissionRow> submission(const std::string& assignment_id,
                                           const std::string& learner_id);
   // Newest hand-in first.
   std::vector<SubmissionRow> submissions_of_learner(const std::string& learner_id);
+  std::optional<SubmissionRow> submission_by_id(const std::string& id);
+  // With the learner's display name; newest hand-in first.
+  std::vector<std::pair<SubmissionRow, std::string>> submissions_of(
+      const std::string& assignment_id);
   // Stores the learner's one submission of the assignment, replacing an earlier one (which
   // keeps its id).
   void save_submission(const SubmissionRow& s);

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "core/content.hpp"
+
 namespace quillara::repo {
 
 namespace {
@@ -153,6 +155,20 @@ bool BookRepo::has_page(const std::string& book_id, const std::string& page_id) 
       "WHERE p.id = ? AND c.book_id = ?");
   st->bind(1, page_id).bind(2, book_id);
   return st->step();
+}
+
+std::vector<std::string> BookRepo::chapter_questions(const std::string& chapter_id) {
+  auto st = conn_.prepare(
+      "SELECT co.id, co.kind, co.payload_json FROM components co JOIN pages p ON p.id = co.page_id "
+      "WHERE p.chapter_id = ? ORDER BY p.ord, p.id, co.ord, co.id");
+  st->bind(1, chapter_id);
+  std::vector<std::string> out;
+  while (st->step()) {
+    if (is_question(st->text(1), parse_or(st->optional_text(2).value_or("null"), nullptr))) {
+      out.push_back(st->text(0));
+    }
+  }
+  return out;
 }
 
 void BookRepo::insert_book(const BookRow& b) {

@@ -52,6 +52,8 @@ class BookRepo {
   std::optional<ComponentPlace> component(const std::string& book_id,
                                           const std::string& component_id);
   bool has_page(const std::string& book_id, const std::string& page_id);
+  // Ids of the chapter's question components, in reading order.
+  std::vector<std::string> chapter_questions(const std::string& chapter_id);
 
   void insert_book(const BookRow& b);
   void insert_chapter(const std::string& id, const std::string& book_id, int order,

@@ -67,6 +67,47 @@ json StudyRepo::answers(const std::string& user_id, const std::optional<std::str
   return out;
 }
 
+bool StudyRepo::answered_right(const std::string& user_id, const std::string& component_id) {
+  auto st = conn_.prepare(
+      "SELECT 1 FROM answers WHERE user_id = ? AND component_id = ? AND correct = 1 LIMIT 1");
+  st->bind(1, user_id).bind(2, component_id);
+  return st->step();
+}
+
+std::map<std::string, AnswerHistory> StudyRepo::answer_history(
+    const std::string& user_id, const std::vector<std::string>& ids) {
+  auto st = conn_.prepare(
+      "SELECT component_id, correct FROM answers WHERE user_id = ?1 "
+      "AND component_id IN (SELECT value FROM json_each(?2)) GROUP BY component_id, correct");
+  st->bind(1, user_id).bind(2, json(ids).dump());
+  std::map<std::string, AnswerHistory> out;
+  while (st->step()) {
+    auto& entry = out[st->text(0)];
+    (st->boolean(1) ? entry.right : entry.wrong) = true;
+  }
+  return out;
+}
+
+bool StudyRepo::insert_perfect_unit(const std::string& user_id, const std::string& book_id,
+                                    const std::string& chapter_id, const std::string& at) {
+  conn_.run(
+      "INSERT OR IGNORE INTO perfect_units (user_id, book_id, chapter_id, at) VALUES (?,?,?,?)",
+      user_id, book_id, chapter_id, at);
+  return conn_.changes() > 0;
+}
+
+json StudyRepo::perfect_units(const std::string& user_id) {
+  auto st = conn_.prepare(
+      "SELECT book_id, chapter_id, at FROM perfect_units WHERE user_id = ? ORDER BY at, "
+      "chapter_id");
+  st->bind(1, user_id);
+  json out = json::array();
+  while (st->step()) {
+    out.push_back({{"book_id", st->text(0)}, {"chapter_id", st->text(1)}, {"at", st->text(2)}});
+  }
+  return out;
+}
+
 json StudyRepo::mastery(const std::string& user_id) {
   auto st = conn_.prepare(
       "SELECT book_id, topic, COUNT(*), SUM(correct) FROM answers WHERE user_id = ? "

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/grading.hpp"
 #include "core/retention.hpp"
 #include "db/database.hpp"
 
@@ -60,6 +61,16 @@ class StudyRepo {
   // same instant, the one stored last).
   std::map<std::string, bool> latest_answers(const std::string& user_id,
                                              const std::string& book_id);
+  // Whether the user has ever answered the question right.
+  bool answered_right(const std::string& user_id, const std::string& component_id);
+  // What the user has answered to each of the given questions (only those answered appear).
+  std::map<std::string, AnswerHistory> answer_history(const std::string& user_id,
+                                                      const std::vector<std::string>& ids);
+  // Records a chapter finished without a mistake; false when it was recorded before.
+  bool insert_perfect_unit(const std::string& user_id, const std::string& book_id,
+                           const std::string& chapter_id, const std::string& at);
+  // The user's flawless chapters, oldest first.
+  nlohmann::json perfect_units(const std::string& user_id);
   // Per book and topic: attempts and the share answered correctly.
   nlohmann::json mastery(const std::string& user_id);
 

@@ -10,6 +10,23 @@ void add_assignment_routes(http::Router& r, AppContext& app) {
   r.add("GET", "/assignments", Auth::kRequired,
         [&app](RequestContext& ctx) { return Reply::ok(app.assignments.list(ctx.user())); });
 
+  r.add("POST", "/assignments", Auth::kRequired, [&app](RequestContext& ctx) {
+    return Reply::created(app.assignments.create(ctx.user(), ctx.body()));
+  });
+
+  r.add("DELETE", "/assignments/{id}", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.assignments.remove(ctx.user(), ctx.param(0));
+    return Reply::done();
+  });
+
+  r.add("GET", "/assignments/{id}/submissions", Auth::kRequired, [&app](RequestContext& ctx) {
+    return Reply::ok(app.assignments.submissions(ctx.user(), ctx.param(0)));
+  });
+
+  r.add("PATCH", "/submissions/{id}/grade", Auth::kRequired, [&app](RequestContext& ctx) {
+    return Reply::ok(app.assignments.grade(ctx.user(), ctx.param(0), ctx.body()));
+  });
+
   r.add("GET", "/me/submissions", Auth::kRequired,
         [&app](RequestContext& ctx) { return Reply::ok(app.assignments.mine(ctx.user())); });
 

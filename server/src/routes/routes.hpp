@@ -13,6 +13,7 @@ void add_tenant_routes(http::Router& r, AppContext& app);
 void add_book_routes(http::Router& r, AppContext& app);
 void add_study_routes(http::Router& r, AppContext& app);
 void add_assignment_routes(http::Router& r, AppContext& app);
+void add_class_routes(http::Router& r, AppContext& app);
 void add_ai_routes(http::Router& r, AppContext& app);
 void add_media_routes(http::Router& r, AppContext& app);
 void add_notification_routes(http::Router& r, AppContext& app);

@@ -23,6 +23,9 @@ void add_study_routes(http::Router& r, AppContext& app) {
     return Reply::created(app.study.record_answer(ctx.user(), ctx.body()));
   });
 
+  r.add("GET", "/me/perfect-units", Auth::kRequired,
+        [&app](RequestContext& ctx) { return Reply::ok(app.study.perfect_units(ctx.user())); });
+
   r.add("GET", "/me/mastery", Auth::kRequired,
         [&app](RequestContext& ctx) { return Reply::ok(app.study.mastery(ctx.user())); });
 

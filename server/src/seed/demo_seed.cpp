@@ -1,14 +1,17 @@
 #include "seed/demo_seed.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "core/content.hpp"
+#include "core/grading.hpp"
 #include "core/retention.hpp"
 #include "core/uploads.hpp"
 #include "embedded.hpp"
 #include "repo/assignment_repo.hpp"
 #include "repo/book_repo.hpp"
+#include "repo/class_repo.hpp"
 #include "repo/notification_repo.hpp"
 #include "repo/study_repo.hpp"
 #include "repo/tenant_repo.hpp"
@@ -58,6 +61,7 @@ class Seeder {
     }
     enrolments();
     history();
+    activity();
     assignments();
     notifications();
   }
@@ -133,11 +137,8 @@ class Seeder {
 
   void classes() {
     for (const auto& c : workspace().at("classes")) {
-      conn_.run(
-          "INSERT INTO classes (id, tenant_id, teacher_id, name, created_at) VALUES (?, ?, ?, ?, "
-          "?)",
-          c.at("id").get<std::string>(), c.at("tenant").get<std::string>(),
-          c.at("teacher").get<std::string>(), c.at("name").get<std::string>(), at(c.at("created")));
+      repo::ClassRepo(conn_).insert({c.at("id"), c.at("tenant"), c.at("teacher"), c.at("name"),
+                                     optional_text(c, "grade"), at(c.at("created"))});
     }
     for (const auto& c : workspace().at("classes")) {
       for (const auto& learner : c.at("learners")) {
@@ -219,25 +220,13 @@ class Seeder {
   // Some history for learner@: answers over the last days, two questions still to review;
   // and learner4@'s answers to the percentages warm-up.
   void history() {
-    repo::BookRepo books(conn_);
-    repo::StudyRepo study(conn_);
     int step = 0;
     for (const auto& question : questions_["bk-light"]) {
       if (step >= 8) {
         break;
       }
-      const bool correct = step % 3 != 1;
       const auto when = in_.now - days(6 - step / 2) - hours(step);
-      auto place = books.component("bk-light", question);
-      if (!place) {
-        continue;
-      }
-      study.insert_answer({"u-learner", "bk-light", question, correct, correct ? 0 : 1,
-                           topic_of(place->chapter_id, place->chapter_title), to_iso(when)});
-      if (auto item = retention_after_answer(std::nullopt, correct, when)) {
-        study.save_retention_item("u-learner", {"r-demo-" + std::to_string(step), "bk-light",
-                                                question, place->page_id, *item});
-      }
+      record("u-learner", "bk-light", question, step % 3 != 1, when);
       ++step;
     }
     const auto& warm_up = questions_["bk-numbers"];
@@ -246,32 +235,53 @@ class Seeder {
     record("u-learner4", "bk-numbers", warm_up[2], true, in_.now - days(3) + hours(2));
   }
 
-  // Index of the option a learner chose: the right one, or the one after it when wrong.
-  long long chosen_option(const std::string& question, bool correct) {
-    auto payload_query = conn_.prepare("SELECT payload_json FROM components WHERE id = ?");
-    payload_query->bind(1, question);
-    long long chosen = 0;
-    if (payload_query->step()) {
-      const auto payload = json::parse(payload_query->text(0), nullptr, false);
-      const auto opts = payload.is_object() ? payload.value("options", json::array()) : json();
-      for (std::size_t i = 0; i < opts.size(); ++i) {
-        if (opts[i].is_object() && opts[i].value("correct", false)) {
-          chosen = static_cast<long long>(i);
-        }
-      }
-      if (!correct && opts.size() > 1) {
-        chosen = (chosen + 1) % static_cast<long long>(opts.size());
+  // The classes' practice over the last 30 days, spread evenly up to each entry's last answer.
+  // A fixed pseudo-random sequence decides which answers were right, so every fresh demo shows
+  // the same figures; a learner is right half as often in their hard chapters.
+  void activity() {
+    std::uint32_t state = 20261;
+    for (const auto& a : workspace().at("activity")) {
+      const std::string learner = a.at("learner");
+      const std::string book = a.at("book");
+      const auto& questions = questions_[book];
+      const int n = a.at("answers");
+      const double skill = a.at("skill");
+      const auto hard = a.value("hard_chapters", std::vector<int>{});
+      const auto first = in_.now - days(30);
+      const auto span = relative(in_, a.at("last")) - first;
+      for (int i = 0; i < n; ++i) {
+        const auto& question =
+            questions[(static_cast<std::size_t>(i) * 7 + learner.size()) % questions.size()];
+        // Question ids read "<book>-c<chapter>-p<page>-k<n>".
+        const int chapter = std::stoi(question.substr(book.size() + 2));
+        const bool is_hard = std::find(hard.begin(), hard.end(), chapter) != hard.end();
+        state = state * 1103515245U + 12345U;
+        const bool correct =
+            static_cast<double>((state >> 16) % 1000) < (is_hard ? skill / 2 : skill) * 1000;
+        record(learner, book, question, correct, first + span * (i + 1) / n);
       }
     }
-    return chosen;
   }
 
+  // Stores an answer as the learner would have given it: the first choice the server grades as
+  // wanted, so the stored verdict is the server's own grading of the stored choice (a question
+  // with no right choice can only be answered wrong).
   void record(const std::string& user, const std::string& book_id, const std::string& question,
-              bool correct, TimePoint when) {
+              bool want_correct, TimePoint when) {
     repo::BookRepo books(conn_);
     repo::StudyRepo study(conn_);
-    const long long chosen = chosen_option(question, correct);
     const auto place = books.component(book_id, question);
+    if (!place) {
+      return;
+    }
+    long long chosen = 0;
+    for (std::size_t i = 0; i < choice_count(place->payload); ++i) {
+      if (is_correct_choice(place->payload, static_cast<long long>(i)) == want_correct) {
+        chosen = static_cast<long long>(i);
+        break;
+      }
+    }
+    const bool correct = is_correct_choice(place->payload, chosen);
     study.insert_answer({user, book_id, question, correct, chosen,
                          topic_of(place->chapter_id, place->chapter_title), to_iso(when)});
     const auto item = study.retention_item(user, question);

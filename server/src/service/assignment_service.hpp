@@ -7,6 +7,7 @@
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
+#include "http/body.hpp"
 #include "repo/assignment_repo.hpp"
 
 namespace quillara::service {
@@ -17,9 +18,22 @@ class AssignmentService {
  public:
   AssignmentService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
 
-  // A learner gets their classes' assignments, a teacher those of the classes they teach;
-  // anybody else an empty list.
+  // A learner gets the assignments addressed to them, a teacher those they set or whose class
+  // they teach, a school administrator every one of the school; anybody else an empty list.
   nlohmann::json list(const Principal& who);
+
+  // A teacher sets work on a book their school's learners may read (and optionally some of its
+  // pages) for one of their classes, for chosen learners of the school, or for chosen learners
+  // of a class.
+  nlohmann::json create(const Principal& who, const http::Body& body);
+  // The assignment's teacher, the teacher of its class or a school administrator only.
+  void remove(const Principal& who, const std::string& id);
+  // The hand-ins with the learners' names, newest first; the same callers as remove().
+  nlohmann::json submissions(const Principal& who, const std::string& assignment_id);
+  // Score 0–100 (null keeps the score computed from the answers) and a note; the submission
+  // becomes graded.
+  nlohmann::json grade(const Principal& who, const std::string& submission_id,
+                       const http::Body& body);
 
   // The caller's own submissions, newest first.
   nlohmann::json mine(const Principal& who);

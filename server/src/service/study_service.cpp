@@ -16,6 +16,20 @@ namespace quillara::service {
 
 using nlohmann::json;
 
+namespace {
+
+// Records the answer's chapter as finished without a mistake when it now is; true only for the
+// answer that completed it.
+bool record_if_flawless(db::Connection& conn, const repo::AnswerInsert& answer,
+                        const std::string& chapter_id) {
+  repo::StudyRepo study(conn);
+  const auto questions = repo::BookRepo(conn).chapter_questions(chapter_id);
+  return flawless_chapter(questions, study.answer_history(answer.user_id, questions)) &&
+         study.insert_perfect_unit(answer.user_id, answer.book_id, chapter_id, answer.at);
+}
+
+}  // namespace
+
 json StudyService::enrollments(const Principal& who) {
   auto conn = db_.acquire();
   return repo::StudyRepo(*conn).enrollments(who.user_id);
@@ -58,14 +72,26 @@ json StudyService::record_answer(const Principal& who, const http::Body& body) {
 
   const auto now = clock_.now();
   repo::StudyRepo study(*conn);
+  const int xp = answer_xp(study.answered_right(who.user_id, component_id), correct);
   repo::AnswerInsert answer{who.user_id, book_id, component_id, correct,
                             chosen,      *topic,  to_iso(now)};
   const auto id = study.insert_answer(answer);
 
-  json reply = {{"id", std::to_string(id)}, {"book_id", book_id}, {"component_id", component_id},
-                {"correct", correct},       {"topic", *topic},    {"at", answer.at}};
+  // XP and badges are counted on the device; the server says what this answer earns, so that
+  // answering a question again pays nothing once it has been answered right.
+  json reply = {{"id", std::to_string(id)},
+                {"book_id", book_id},
+                {"component_id", component_id},
+                {"correct", correct},
+                {"topic", *topic},
+                {"at", answer.at},
+                {"xp", xp},
+                {"perfect_unit", false}};
   if (chosen) {
     reply["chosen"] = {{"index", *chosen}};
+  }
+  if (correct) {
+    reply["perfect_unit"] = record_if_flawless(*conn, answer, place->chapter_id);
   }
 
   auto item = study.retention_item(who.user_id, component_id);
@@ -87,6 +113,11 @@ json StudyService::record_answer(const Principal& who, const http::Body& body) {
   }
   tx.commit();
   return reply;
+}
+
+json StudyService::perfect_units(const Principal& who) {
+  auto conn = db_.acquire();
+  return repo::StudyRepo(*conn).perfect_units(who.user_id);
 }
 
 json StudyService::mastery(const Principal& who) {
@@ -144,24 +175,8 @@ namespace {
 const std::size_t kNoteTextLimit = shared_rules().note_text_max;
 const std::size_t kNoteCommentLimit = shared_rules().note_comment_max;
 
-// A bounded text field, trimmed; the byte bound only guards against huge bodies.
-std::optional<std::string> trimmed_field(const http::Body& body, const std::string& field,
-                                         std::size_t limit) {
-  auto value = body.optional_string(field, limit * 4);
-  if (!value) {
-    return std::nullopt;
-  }
-  std::string text = trim(*value);
-  if (text_length(text) > limit) {
-    throw http::ApiError(
-        400, "too_long",
-        "Field '" + field + "' is longer than " + std::to_string(limit) + " characters.");
-  }
-  return text;
-}
-
 std::string note_text(const http::Body& body) {
-  auto text = trimmed_field(body, "text", kNoteTextLimit);
+  auto text = body.trimmed_text("text", kNoteTextLimit);
   if (!text || text->empty()) {
     throw http::ApiError(400, "text_required", "Field 'text' is required.");
   }
@@ -220,7 +235,7 @@ json StudyService::update_note(const Principal& who, const std::string& id,
   std::optional<std::string> comment;
   if (has_text) {
     text = note_text(body);
-    comment = trimmed_field(body, "note", kNoteCommentLimit);
+    comment = body.trimmed_text("note", kNoteCommentLimit);
   }
   std::optional<std::string> colour;
   if (has_colour) {

@@ -19,8 +19,11 @@ class StudyService {
 
   nlohmann::json enrollments(const Principal& who);
   nlohmann::json answers(const Principal& who, const std::optional<std::string>& book_id);
-  // Stores one answer and moves the question's retention item; returns the stored record.
+  // Stores one answer and moves the question's retention item; returns the stored record with
+  // the XP it earns and whether it completed a chapter without a mistake ("perfect_unit").
   nlohmann::json record_answer(const Principal& who, const http::Body& body);
+  // Chapters the caller finished without a mistake, oldest first.
+  nlohmann::json perfect_units(const Principal& who);
   nlohmann::json mastery(const Principal& who);
   nlohmann::json retention(const Principal& who, bool include_resolved);
 

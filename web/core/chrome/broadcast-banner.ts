@@ -22,7 +22,7 @@ import { BroadcastStore } from './broadcast.store';
     }
     .band.maintenance {
       background: var(--warn);
-      color: #111113;
+      color: var(--paper);
     }
     .text {
       flex: 1;

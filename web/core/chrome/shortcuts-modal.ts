@@ -12,6 +12,7 @@ import { Router } from '@angular/router';
 
 import { AuthService } from '../auth.service';
 import { CLOCK } from '../browser-globals';
+import { AvailableRoutes } from '../routing/available-routes';
 import { TranslatePipe } from '../t.pipe';
 import { chordTable, isTypingTarget, shortcutFor } from './shortcut-rules';
 
@@ -142,16 +143,25 @@ export class ShortcutsModalComponent {
   private readonly auth = inject(AuthService);
   private readonly router = inject(Router);
   private readonly now = inject(CLOCK);
+  private readonly routes = inject(AvailableRoutes);
   private readonly dialog = viewChild.required<ElementRef<HTMLDialogElement>>('dialog');
 
   protected readonly open = signal(false);
   private armedUntil = 0;
 
   private readonly signedIn = computed(() => this.auth.isAuthenticated());
+  // A chord or search key whose page does not exist yet is neither offered nor bound.
   protected readonly chords = computed(() =>
-    this.signedIn() ? chordTable(this.auth.activeRole(), this.auth.defaultPath()) : [],
+    this.signedIn()
+      ? chordTable(this.auth.activeRole(), this.auth.defaultPath()).filter((chord) =>
+          this.routes.has(chord.path),
+        )
+      : [],
   );
-  protected readonly searchPath = computed(() => (this.signedIn() ? this.auth.searchPath() : null));
+  protected readonly searchPath = computed(() => {
+    const path = this.signedIn() ? this.auth.searchPath() : null;
+    return path !== null && this.routes.has(path) ? path : null;
+  });
 
   constructor() {
     effect(() => {

@@ -1,12 +1,33 @@
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DOCUMENT,
+  DestroyRef,
+  ElementRef,
+  afterNextRender,
+  computed,
+  inject,
+  signal,
+} from '@angular/core';
 
-import { LOCAL_STORAGE, NOTIFICATIONS, readStorage, writeStorage } from '../browser-globals';
+import {
+  LOCAL_STORAGE,
+  NOTIFICATIONS,
+  WINDOW,
+  readStorage,
+  writeStorage,
+} from '../browser-globals';
 import { TranslatePipe } from '../t.pipe';
 import { NotificationService } from './notification.service';
 
 export const PERMISSION_DISMISSED_KEY = 'lumetra.notif.perm-dismissed.v1';
 
-/** The toast stack at the bottom right, led by the card that asks for notification permission. */
+/**
+ * The toast stack at the bottom of the inline end, led by the card that asks
+ * for notification permission. It rises above the learner's tab bar and the
+ * tutor button, and publishes its height (`--toasts-block-size` on the root)
+ * so that the page area can scroll its last controls clear of it.
+ */
 @Component({
   selector: 'lmt-toasts',
   imports: [TranslatePipe],
@@ -14,8 +35,10 @@ export const PERMISSION_DISMISSED_KEY = 'lumetra.notif.perm-dismissed.v1';
   styles: `
     :host {
       position: fixed;
-      inset-inline-end: 16px;
-      bottom: 16px;
+      inset-inline-end: calc(var(--tutor-open-inline-size) + 16px);
+      inset-block-end: calc(
+        var(--dock-block-size) + var(--fab-block-size) + var(--tutor-open-block-size) + 16px
+      );
       z-index: 90;
       display: grid;
       gap: var(--space-2);
@@ -23,7 +46,8 @@ export const PERMISSION_DISMISSED_KEY = 'lumetra.notif.perm-dismissed.v1';
     }
     .toast {
       position: relative;
-      padding: var(--space-3) var(--space-5) var(--space-3) var(--space-3);
+      padding-block: var(--space-3);
+      padding-inline: var(--space-3) var(--space-5);
       border: 1px solid var(--rule-soft);
       border-inline-start: 4px solid var(--accent);
       border-radius: var(--r-md);
@@ -45,7 +69,7 @@ export const PERMISSION_DISMISSED_KEY = 'lumetra.notif.perm-dismissed.v1';
     }
     .close {
       position: absolute;
-      top: 4px;
+      inset-block-start: 4px;
       inset-inline-end: 6px;
       border: 0;
       background: none;
@@ -117,6 +141,30 @@ export class ToastsComponent {
       this.notifications.permission() === 'default' &&
       this.api.supported(),
   );
+
+  constructor() {
+    const host: HTMLElement = inject(ElementRef).nativeElement;
+    const root = inject(DOCUMENT).documentElement;
+    const view = inject(WINDOW) as Window & { ResizeObserver?: typeof ResizeObserver };
+    const destroyRef = inject(DestroyRef);
+    afterNextRender(() => {
+      const Observer = view.ResizeObserver;
+      if (typeof Observer !== 'function') return;
+      const publish = () => {
+        const height = host.getBoundingClientRect().height;
+        root.style.setProperty(
+          '--toasts-block-size',
+          `${height > 0 ? Math.ceil(height) + 16 : 0}px`,
+        );
+      };
+      const observer = new Observer(publish);
+      observer.observe(host);
+      destroyRef.onDestroy(() => {
+        observer.disconnect();
+        root.style.removeProperty('--toasts-block-size');
+      });
+    });
+  }
 
   protected dismissCard(): void {
     this.cardDismissed.set(true);

@@ -2,6 +2,7 @@ import { Route, Routes } from '@angular/router';
 
 import { liveQuizTeacherRoutes } from '../../live-quiz/live-quiz.routes';
 import { studyRoutes } from '../../study/study.routes';
+import { teacherRoutes } from '../../teacher/teacher.routes';
 import { roleGuard, signedInGuard } from './guards';
 import { editorPageRedirect, homeRedirect, searchRedirect } from './redirects';
 import { legalRoutes, passwordResetRoutes } from './shared.routes';
@@ -21,14 +22,6 @@ const publisherChildren: Routes = [
   landing('overview'),
   { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
   // people: extra guard roleGuard('publisher_owner')
-];
-
-/** Children of the teaching shell (teachers and school administrators). */
-const teacherChildren: Routes = [
-  { path: '', pathMatch: 'full', redirectTo: 'classes' },
-  landing('classes'),
-  ...liveQuizTeacherRoutes,
-  // people: extra guard roleGuard('school_admin')
 ];
 
 const parentChildren: Routes = [landing('')];
@@ -74,7 +67,7 @@ export const nativeRoutes: Routes = [
     path: 'teacher',
     loadComponent: shell,
     canActivate: [signedInGuard, roleGuard('teacher', 'school_admin')],
-    children: teacherChildren,
+    children: [...teacherRoutes, ...liveQuizTeacherRoutes],
   },
   {
     path: 'study',

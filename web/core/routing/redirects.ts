@@ -2,6 +2,7 @@ import { inject } from '@angular/core';
 import { RedirectFunction, Router } from '@angular/router';
 
 import { AuthService } from '../auth.service';
+import { routeExists } from './route-exists';
 import { LOGIN_PATH } from './guard-rules';
 
 /** The empty address: the role's home when signed in, else sign-in. */
@@ -10,11 +11,14 @@ export const homeRedirect: RedirectFunction = () => {
   return auth.isAuthenticated() ? auth.defaultPath() : LOGIN_PATH;
 };
 
-/** `/search`: the role's search page, else its home; sign-in for visitors. */
+/** `/search`: the role's search page where it exists, else its home; sign-in for visitors. */
 export const searchRedirect: RedirectFunction = () => {
   const auth = inject(AuthService);
   if (!auth.isAuthenticated()) return LOGIN_PATH;
-  return auth.searchPath() ?? auth.defaultPath();
+  const search = auth.searchPath();
+  return search !== null && routeExists(inject(Router).config, search)
+    ? search
+    : auth.defaultPath();
 };
 
 /** The editor's old page address: the book editor with the page as a query parameter. */

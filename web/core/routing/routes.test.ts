@@ -17,6 +17,7 @@ import { Role, defaultPathFor, searchPathFor } from '../session';
 import { MemoryStorage, fakeFetch, jsonResponse, textResponse } from '../testing';
 import { browserRoutes } from './browser.routes';
 import { nativeRoutes } from './native.routes';
+import { searchRedirect } from './redirects';
 import { WindowTitleStrategy } from './window-title';
 
 interface Who {
@@ -116,7 +117,6 @@ describe('native route table', () => {
       '/publisher',
       '/publisher/overview',
     ],
-    ['search for a teacher', { role: 'teacher' }, '/search', '/teacher/search'],
     ['search for a platform administrator', { role: 'super_admin' }, '/search', '/platform'],
     ['search for a visitor', null, '/search', '/login'],
     ['an address below the console', { role: 'super_admin' }, '/platform/users/7', '/platform'],
@@ -160,6 +160,26 @@ describe('native route table', () => {
     expect(document.querySelector('lmt-password-reset h1')?.textContent).toContain(
       'reset.newTitle',
     );
+  });
+});
+
+describe('the search address', () => {
+  const withTeacher = (children: Routes): Routes => [
+    { path: 'search', pathMatch: 'full', redirectTo: searchRedirect },
+    { path: 'teacher', children },
+  ];
+
+  it('leads to the role’s search page once it exists, and home until then', async () => {
+    const built = withTeacher([
+      { path: 'classes', children: [] },
+      { path: 'search', children: [] },
+    ]);
+    expect(await (await harness(built, { role: 'teacher' })).land('/search')).toBe(
+      '/teacher/search',
+    );
+    TestBed.resetTestingModule();
+    const toCome = withTeacher([{ path: 'classes', children: [] }]);
+    expect(await (await harness(toCome, { role: 'teacher' })).land('/search')).toBe('/teacher');
   });
 });
 

@@ -122,6 +122,19 @@ export function navGroups(role: Role | null): NavGroup[] {
   }
 }
 
+/**
+ * The groups with only the items whose page exists; a group left without
+ * items is dropped, so no heading stands over nothing.
+ */
+export function availableGroups(
+  groups: readonly NavGroup[],
+  exists: (href: string) => boolean,
+): NavGroup[] {
+  return groups
+    .map((group) => ({ ...group, items: group.items.filter((entry) => exists(entry.href)) }))
+    .filter((group) => group.items.length > 0);
+}
+
 /** The italic word after "Quillara" in the sidebar head. */
 export function roleWord(role: Role | null): string {
   switch (role) {

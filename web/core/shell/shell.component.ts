@@ -2,11 +2,19 @@ import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/c
 import { RouterLink, RouterOutlet } from '@angular/router';
 
 import { AuthService } from '../auth.service';
+import { AvailableRoutes } from '../routing/available-routes';
 import { LanguagePickerComponent } from '../language-picker';
 import { TranslatePipe } from '../t.pipe';
 import { currentUrl } from './current-url';
 import { NavIconComponent } from './nav-icon';
-import { coversUrl, initials, navGroups, nextWorkspace, roleWord } from './shell-rules';
+import {
+  availableGroups,
+  coversUrl,
+  initials,
+  navGroups,
+  nextWorkspace,
+  roleWord,
+} from './shell-rules';
 import { USER_AVATAR } from './user-avatar';
 
 /** The frame of publishers, teachers, parents and coaches: a dark sidebar beside the page. */
@@ -81,13 +89,16 @@ import { USER_AVATAR } from './user-avatar';
 export default class ShellComponent {
   private readonly auth = inject(AuthService);
   private readonly url = currentUrl();
+  private readonly routes = inject(AvailableRoutes);
 
   protected readonly avatar = inject(USER_AVATAR);
   protected readonly user = this.auth.user;
   protected readonly role = this.auth.activeRole;
   protected readonly tenant = this.auth.activeTenant;
   protected readonly word = computed(() => roleWord(this.role()));
-  protected readonly groups = computed(() => navGroups(this.role()));
+  protected readonly groups = computed(() =>
+    availableGroups(navGroups(this.role()), (href) => this.routes.has(href)),
+  );
   protected readonly userInitials = computed(() => initials(this.user()?.displayName ?? ''));
   protected readonly workspaceName = computed(() => {
     const tenant = this.tenant();

@@ -2,6 +2,7 @@ import { ChangeDetectionStrategy, Component, ElementRef, inject, signal } from '
 import { RouterLink, RouterLinkActive, RouterOutlet } from '@angular/router';
 
 import { AuthService } from '../auth.service';
+import { AvailableRoutes, RouteAvailablePipe } from '../routing/available-routes';
 import { LanguagePickerComponent } from '../language-picker';
 import { TranslatePipe } from '../t.pipe';
 import { DarkToggleComponent } from './dark-toggle';
@@ -49,6 +50,7 @@ const TABS: readonly (Link & { icon: string; exact: boolean })[] = [
     LanguagePickerComponent,
     DarkToggleComponent,
     NavIconComponent,
+    RouteAvailablePipe,
     TranslatePipe,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
@@ -100,20 +102,24 @@ const TABS: readonly (Link & { icon: string; exact: boolean })[] = [
         </div>
       </nav>
       <span class="gap"></span>
-      <a
-        class="icon-link"
-        routerLink="/study/search"
-        [title]="'action.search' | t"
-        [attr.aria-label]="'action.search' | t"
-      >
-        <lmt-nav-icon name="search" />
-      </a>
-      <a class="pill" routerLink="/study/profile" [title]="user()?.displayName ?? ''">
-        <span class="chip" [style.background]="avatar()?.bg || null" aria-hidden="true">{{
-          avatar()?.emoji || userInitials()
-        }}</span>
-        <span class="name">{{ user()?.displayName }}</span>
-      </a>
+      @if ('/study/search' | routeAvailable) {
+        <a
+          class="icon-link"
+          routerLink="/study/search"
+          [title]="'action.search' | t"
+          [attr.aria-label]="'action.search' | t"
+        >
+          <lmt-nav-icon name="search" />
+        </a>
+      }
+      @if ('/study/profile' | routeAvailable) {
+        <a class="pill" routerLink="/study/profile" [title]="user()?.displayName ?? ''">
+          <span class="chip" [style.background]="avatar()?.bg || null" aria-hidden="true">{{
+            avatar()?.emoji || userInitials()
+          }}</span>
+          <span class="name">{{ user()?.displayName }}</span>
+        </a>
+      }
       <lmt-dark-toggle />
       <lmt-language-picker />
       <button type="button" class="btn btn-sm logout" (click)="logout()">
@@ -138,10 +144,11 @@ const TABS: readonly (Link & { icon: string; exact: boolean })[] = [
 export default class StudentShellComponent {
   private readonly auth = inject(AuthService);
   private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
+  private readonly routes = inject(AvailableRoutes);
 
-  protected readonly primary = PRIMARY;
-  protected readonly secondary = SECONDARY;
-  protected readonly tabs = TABS;
+  protected readonly primary = this.routes.only(PRIMARY);
+  protected readonly secondary = this.routes.only(SECONDARY);
+  protected readonly tabs = this.routes.only(TABS);
   protected readonly avatar = inject(USER_AVATAR);
   protected readonly user = this.auth.user;
   protected readonly moreOpen = signal(false);

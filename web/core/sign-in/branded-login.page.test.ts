@@ -1,4 +1,4 @@
-import { computed } from '@angular/core';
+import { computed, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { ActivatedRoute, Router, convertToParamMap, provideRouter } from '@angular/router';
 
@@ -9,7 +9,7 @@ import { FETCH } from '../browser-globals';
 import { Session } from '../session';
 import { Tenant } from '../tenant';
 import { ThemeService } from '../theme.service';
-import { textResponse } from '../testing';
+import { fakeFetch, textResponse } from '../testing';
 import BrandedLoginPage from './branded-login.page';
 
 const branding = {
@@ -37,7 +37,13 @@ async function render(options: Setup) {
     role: 'learner' as const,
     since: '',
   }));
+  const media = fakeFetch((call) =>
+    call.url.endsWith('/media/file/brand/acme/logo.png')
+      ? textResponse(200, 'png')
+      : textResponse(404),
+  );
   const api = {
+    token: () => null,
     get: async (path: string) => {
       if (path === '/public/marketplace') {
         if (options.catalogue === undefined) throw { status: 500 };
@@ -51,6 +57,7 @@ async function render(options: Setup) {
     },
   };
   const auth = {
+    user: signal(null),
     isAuthenticated: computed(() => options.signedIn === true),
     defaultPath: () => '/study',
     login: async () =>
@@ -77,7 +84,7 @@ async function render(options: Setup) {
         },
       },
       { provide: ThemeService, useValue: { applyTenant: (t?: Tenant) => applied.push(t) } },
-      { provide: FETCH, useValue: async () => textResponse(404) },
+      { provide: FETCH, useValue: media.fetch },
     ],
   });
   const fixture = TestBed.createComponent(BrandedLoginPage);
@@ -90,7 +97,15 @@ async function render(options: Setup) {
     await fixture.whenStable();
     for (let i = 0; i < 10; i++) await Promise.resolve();
   };
-  return { root, applied, switched, logged, signIn, router: TestBed.inject(Router) };
+  return {
+    root,
+    applied,
+    switched,
+    logged,
+    signIn,
+    mediaCalls: media.calls,
+    router: TestBed.inject(Router),
+  };
 }
 
 describe('branded sign-in page', () => {
@@ -112,6 +127,23 @@ describe('branded sign-in page', () => {
     const { root, applied } = await render({ signedIn: true, catalogue: [], brand });
     expect(applied).toEqual([]);
     expect(root.querySelector<HTMLElement>('.hero')!.style.background).toBe('');
+  });
+
+  it('shows a platform logo from a local object URL, never from the platform address', async () => {
+    URL.createObjectURL = () => 'blob:logo';
+    const brand = { ...branding, logo_url: '/media/brand/acme/logo.png' };
+    const { root, mediaCalls } = await render({ catalogue: [], brand });
+    for (let i = 0; i < 10; i++) await Promise.resolve();
+    expect(mediaCalls.map((call) => call.url)).toEqual([
+      expect.stringMatching(/\/media\/file\/brand\/acme\/logo\.png$/),
+    ]);
+    expect(root.querySelector('[data-testid=brand-logo]')?.getAttribute('src')).toBe('blob:logo');
+  });
+
+  it('leaves out a plain-http logo, which the packaged client may not show', async () => {
+    const brand = { ...branding, logo_url: 'http://cdn.example/logo.png' };
+    const { root } = await render({ catalogue: [], brand });
+    expect(root.querySelector('[data-testid=brand-logo]')).toBeNull();
   });
 
   it('shows the form with the branding alone when the catalogue has no books', async () => {

@@ -7,8 +7,8 @@ import { AuthService, LoginError } from '../auth.service';
 import { encodeId } from '../backend';
 import { I18nService } from '../i18n.service';
 import { LanguagePickerComponent } from '../language-picker';
-import { apiUrl, runtimeKind } from '../runtime';
 import { TranslatePipe } from '../t.pipe';
+import { SrcDirective } from '../../study/shared/src.directive';
 import { CredentialFieldsComponent } from './credential-fields';
 import { Tenant, mapTenant } from '../tenant';
 import { ThemeService } from '../theme.service';
@@ -23,7 +23,13 @@ import {
 /** A publisher's own sign-in door, `/p/<slug>/login`. */
 @Component({
   selector: 'lmt-branded-login',
-  imports: [RouterLink, LanguagePickerComponent, TranslatePipe, CredentialFieldsComponent],
+  imports: [
+    RouterLink,
+    LanguagePickerComponent,
+    TranslatePipe,
+    CredentialFieldsComponent,
+    SrcDirective,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './sign-in.css',
   styles: `
@@ -69,7 +75,7 @@ import {
         <section class="hero" [style.background]="heroStyle() || null">
           <div>
             @if (logo(); as logo) {
-              <img class="logo" [src]="logo" alt="" />
+              <img class="logo" data-testid="brand-logo" [lmtSrc]="logo" alt="" />
             }
             <p class="name">{{ pub.name }}</p>
             <p class="powered">
@@ -110,7 +116,7 @@ import {
         <h1>{{ 'branded.notFound' | t }}</h1>
         <p>{{ 'branded.notFoundText' | t: { slug } }}</p>
         <p>
-          <a routerLink="/login">← {{ 'branded.otherLogin' | t }}</a>
+          <a routerLink="/login"><span class="dir-arrow">←</span> {{ 'branded.otherLogin' | t }}</a>
         </p>
       </div>
     }
@@ -136,7 +142,7 @@ export default class BrandedLoginPage {
   protected readonly error = signal('');
 
   protected readonly heroStyle = computed(() => heroBackground(this.heroUrl()));
-  protected readonly logo = computed(() => mediaAddress(this.brand()?.logoUrl));
+  protected readonly logo = computed(() => logoPath(this.brand()?.logoUrl));
   protected readonly welcome = computed(() => {
     const name = this.publisher()?.name ?? '';
     return this.i18n.pick(this.brand()?.welcomeMessage) || this.i18n.t('branded.welcome', { name });
@@ -206,15 +212,13 @@ export default class BrandedLoginPage {
 }
 
 /**
- * Where the logo is loaded from: full addresses as they are, platform media
- * paths (`/media/…`) through the API's media endpoint. Publisher logos are
- * public media, so no token is needed before sign-in.
+ * The logo's source for the media loader: a secure address as it is, or a
+ * platform media path (`/media/…`), which is fetched through the API and shown
+ * from a local object URL like every other platform image. The packaged
+ * client's content policy admits no plain-http image, so neither a direct
+ * platform address nor an `http:` logo could show.
  */
-function mediaAddress(url: string | undefined): string {
+function logoPath(url: string | undefined): string {
   if (!url) return '';
-  if (/^https?:\/\//.test(url)) return url;
-  if (url.startsWith('/media/') && !url.includes('..')) {
-    return apiUrl(`/media/file/${url.slice('/media/'.length)}`, runtimeKind());
-  }
-  return '';
+  return url.startsWith('https://') || url.startsWith('/media/') ? url : '';
 }

@@ -1,7 +1,7 @@
 import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
 
 import { PickPipe } from '../pick.pipe';
-import { PLATFORM_ORIGIN } from '../runtime';
+import { platformOrigin } from '../runtime';
 import { TranslatePipe } from '../t.pipe';
 import { UpdatePhase } from './update-rules';
 import { UpdateService } from './update.service';
@@ -45,7 +45,7 @@ export class UpdateBannerComponent {
   protected readonly bands = BANDS;
   protected readonly desktop = this.updates.kind === 'desktop';
   /** The platform's public download page, opened outside the application. */
-  protected readonly downloadPage = `${PLATFORM_ORIGIN}/download`;
+  protected readonly downloadPage = `${platformOrigin()}/download`;
 
   constructor() {
     this.updates.start();

@@ -2,7 +2,7 @@ import { Injectable, inject, signal } from '@angular/core';
 
 import { FETCH, TIMERS, WINDOW } from '../browser-globals';
 import { HOST_BRIDGE } from '../host-bridge';
-import { RuntimeKind, apiUrl, clientHeaders, runtimeKind } from '../runtime';
+import { RuntimeKind, apiUrl, clientHeaders, platformOrigin, runtimeKind } from '../runtime';
 import { MOBILE_UPDATER, UpdateProgress } from './app-update';
 import {
   ReleaseRecord,
@@ -39,7 +39,8 @@ export class UpdateService {
   private readonly timers = inject(TIMERS);
   private readonly host = inject(HOST_BRIDGE);
   private readonly mobile = inject(MOBILE_UPDATER);
-  readonly kind: RuntimeKind = runtimeKind(inject(WINDOW));
+  private readonly win = inject(WINDOW);
+  readonly kind: RuntimeKind = runtimeKind(this.win);
 
   private readonly phaseState = signal<UpdatePhase>('idle');
   private readonly releaseState = signal<ReleaseRecord | null>(null);
@@ -77,10 +78,13 @@ export class UpdateService {
 
   /** This runtime's release when it is installable and newer than the running build. */
   async latest(): Promise<ReleaseRecord | null> {
-    const response = await this.fetch(apiUrl('/app/releases', this.kind), {
-      headers: clientHeaders(this.kind),
-      credentials: 'omit',
-    });
+    const response = await this.fetch(
+      apiUrl('/app/releases', this.kind, platformOrigin(this.win)),
+      {
+        headers: clientHeaders(this.kind),
+        credentials: 'omit',
+      },
+    );
     if (!response.ok) return null;
     const release = releaseFor(await response.json(), this.kind);
     if (!release) return null;

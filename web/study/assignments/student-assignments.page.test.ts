@@ -125,7 +125,9 @@ describe('StudentAssignmentsPage', () => {
 
     // Late but open: due date in the error colour, can still be handed in; a wrong answer counts.
     expect(inCard('open-late', 'due')?.classList.contains('overdue')).toBe(true);
-    expect(inCard('open-late', 'answered')?.textContent).toContain('{"done":2,"total":3}');
+    expect(inCard('open-late', 'answered')?.textContent).toContain(
+      '{"done":2,"total":3,"count":3}',
+    );
     expect(inCard('open-late', 'hand-in')?.hasAttribute('disabled')).toBe(false);
     expect(inCard('open-late', 'open-book')?.textContent).toContain('action.continue');
     expect(inCard('open-late', 'open-book')?.getAttribute('href')).toBe('/study/book/b1');

@@ -24,6 +24,8 @@ interface Options {
   retention?: () => Promise<RetentionItem[]>;
   assignments?: AssignmentRecord[];
   game?: object;
+  /** Addresses the route table has pages for. */
+  pages?: string[];
 }
 
 async function render(options: Options = {}) {
@@ -32,7 +34,7 @@ async function render(options: Options = {}) {
   );
   TestBed.configureTestingModule({
     providers: [
-      provideRouter([]),
+      provideRouter((options.pages ?? []).map((path) => ({ path, children: [] }))),
       { provide: LOCAL_STORAGE, useValue: storage },
       { provide: CLOCK, useValue: () => NOW },
       {
@@ -72,6 +74,8 @@ describe('LobbyPage', () => {
       enrollments: async () => [book('b1', 'Physics'), book('b2', 'Biology')],
     });
     expect(find('lobby-name')?.textContent).toBe('Ada');
+    // The comma belongs to the greeting, so a narrow line cannot start with it.
+    expect(find('lobby-greeting')?.firstElementChild?.textContent).toBe('student.lobby.title,');
     expect(find('continue-card')?.getAttribute('href')).toBe('/study/book/b1');
     expect(find('continue-card')?.textContent).toContain('Physics');
     const cards = [...el.querySelectorAll('[data-testid=book-card]')];
@@ -84,19 +88,34 @@ describe('LobbyPage', () => {
     expect(find('empty-shelf')).toBeNull();
   });
 
+  it('names earned badges in the interface language, not by their built-in Turkish name', async () => {
+    const { el } = await render({ game: { badges: ['first-step'] } });
+    const chip = el.querySelector('[data-testid=lobby-badge]');
+    expect(chip?.textContent).toContain('badges.firstStep.name');
+    expect(chip?.getAttribute('title')).toBe('badges.firstStep.desc');
+  });
+
   it.each([
     ['no books', async () => []],
     ['a failed book request', async () => Promise.reject(new Error('offline'))],
   ])(
     'shows the empty card with %s, without continue or smart test, but with live quiz',
     async (_, enrollments) => {
-      const { find } = await render({ enrollments });
+      const { find } = await render({ enrollments, pages: ['marketplace', 'study/live-quiz'] });
       expect(find('empty-shelf')?.getAttribute('href')).toBe('/marketplace');
       expect(find('continue-card')).toBeNull();
       expect(find('smart-card')).toBeNull();
       expect(find('live-card')).not.toBeNull();
     },
   );
+
+  it('leaves the empty card inert and hides the live quiz until their pages exist', async () => {
+    const { find } = await render({ enrollments: async () => [] });
+    expect(find('empty-shelf')).not.toBeNull();
+    expect(find('empty-shelf')?.hasAttribute('href')).toBe(false);
+    expect(find('empty-shelf')?.textContent).not.toContain('Marketplace');
+    expect(find('live-card')).toBeNull();
+  });
 
   it('loads nothing without a backend session and shows the empty shelf at once', async () => {
     const enrollments = vi.fn(async () => [book('b1', 'Physics')]);

@@ -16,7 +16,9 @@ import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
+import { RouteAvailablePipe } from '../../core/routing/available-routes';
 import { AssignmentStore } from '../assignments/assignment-store.service';
+import { badgeKey } from '../shared/badges';
 import { GamificationService } from '../shared/gamification.service';
 import {
   RING_LENGTH,
@@ -45,6 +47,7 @@ interface ShelfBook {
   selector: 'lmt-lobby',
   imports: [
     RouterLink,
+    RouteAvailablePipe,
     TranslatePipe,
     PickPipe,
     SrcDirective,
@@ -64,6 +67,7 @@ export default class LobbyPage {
   private readonly assignments = inject(AssignmentStore);
   private readonly pending = inject(PendingTasks);
   protected readonly game = inject(GamificationService);
+  protected readonly badgeKey = badgeKey;
 
   /** A shelf that fails to load shows the empty card, without a message. */
   protected readonly shelf = pageLoad<ShelfBook[]>([], () =>

@@ -129,7 +129,7 @@ import { StudyService } from '../shared/study.service';
           <ul class="groups">
             @for (group of byTopic(); track group.topic) {
               <li>
-                <span>{{ group.topic }}</span>
+                <span dir="auto">{{ group.topic }}</span>
                 <span>{{ group.correct }}/{{ group.total }}</span>
               </li>
             }
@@ -165,7 +165,8 @@ import { StudyService } from '../shared/study.service';
         @if (answered()) {
           <div class="next">
             <button type="button" class="btn btn-primary" (click)="next()">
-              {{ (isLast() ? 'runner.finish' : 'runner.next') | t }} →
+              {{ (isLast() ? 'runner.finish' : 'runner.next') | t }}
+              <span class="dir-arrow">→</span>
             </button>
           </div>
         }

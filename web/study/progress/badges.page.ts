@@ -1,9 +1,11 @@
 import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
 import { RouterLink } from '@angular/router';
 
+import { AuthService } from '../../core/auth.service';
 import { TranslatePipe } from '../../core/t.pipe';
 import { BADGES } from '../shared/badges';
 import { GamificationService } from '../shared/gamification.service';
+import { StudyService } from '../shared/study.service';
 import { badgeRows } from './progress-rules';
 
 /** The badge table: earned badges first, the rest with how far along the learner is. */
@@ -21,4 +23,17 @@ export default class BadgesPage {
   protected readonly earned = computed(() => this.rows().filter((row) => row.earned));
   protected readonly locked = computed(() => this.rows().filter((row) => !row.earned));
   protected readonly total = BADGES.length;
+
+  constructor() {
+    // The backend records flawless chapters, wherever they were finished; the badges that
+    // count them follow. Offline the device's own count stands.
+    if (inject(AuthService).backendBacked()) {
+      inject(StudyService)
+        .perfectUnits()
+        .then(
+          (units) => this.game.syncPerfectUnits(units.length),
+          () => undefined,
+        );
+    }
+  }
 }

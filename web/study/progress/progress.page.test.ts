@@ -8,6 +8,7 @@ import { I18nService } from '../../core/i18n.service';
 import { AnswerRecord, Component, Enrollment, MasteryItem, RetentionItem } from '../shared/book';
 import { MediaService } from '../shared/media.service';
 import ProgressPage from './progress.page';
+import { GamificationService } from '../shared/gamification.service';
 import { StudyService } from '../shared/study.service';
 import {
   answerRecord as answer,
@@ -61,6 +62,10 @@ async function render(options: Options = {}) {
         { topic: 'Cells', bookId: 'b1', score: 0.25, attempts: 4 },
         { topic: 'Tissues', bookId: 'b1', score: 0.55, attempts: 4 },
       ]),
+    perfectUnits: async () => [
+      { bookId: 'b1', chapterId: 'c2', at: '2026-03-09T10:00:00Z' },
+      { bookId: 'b1', chapterId: 'c3', at: '2026-03-09T11:00:00Z' },
+    ],
     book: bookLoader(biology),
     isQuiz: (component: Component) => component.kind === 'quiz-mcq',
   };
@@ -84,18 +89,24 @@ async function render(options: Options = {}) {
   const el = fixture.nativeElement as HTMLElement;
   const text = (id: string) => el.querySelector(`[data-testid=${id}]`)?.textContent?.trim();
   const all = (id: string) => [...el.querySelectorAll(`[data-testid=${id}]`)];
-  return { el, text, all, study };
+  return { el, text, all, study, game: TestBed.inject(GamificationService) };
 }
 
 describe('ProgressPage', () => {
   it('shows totals, the books that loaded with their chapters, and weak topics', async () => {
-    const { text, all } = await render();
+    const { text, all, game } = await render();
     expect(text('total-answered')).toBe('3');
+    // Flawless chapters come from the backend and count toward the device's badges.
+    expect(text('total-flawless')).toBe('✨ 2');
+    expect(game.state().perfectUnits).toBe(2);
+    expect(game.state().badges).toContain('perfect-unit');
     expect(text('total-accuracy')).toBe('67%');
     expect(text('total-completion')).toBe('25%');
     expect(text('total-due')).toBe('2');
     expect(all('book-stats')).toHaveLength(1);
-    expect(text('book-meta')).toBe('progress.bookMeta{"answered":3,"total":12,"acc":67}');
+    expect(text('book-meta')).toBe(
+      'progress.bookMeta{"answered":3,"total":12,"count":12,"acc":67}',
+    );
     expect(all('book-link')[0].getAttribute('href')).toBe('/study/book/b1');
     expect(
       all('chapter-row').map((row) =>

@@ -18,6 +18,7 @@ import {
   totals,
   weakTopics,
 } from './progress-rules';
+import { GamificationService } from '../shared/gamification.service';
 import { SrcDirective } from '../shared/src.directive';
 import { lastAnswers } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
@@ -26,9 +27,11 @@ interface Overview {
   books: BookStats[];
   due: number;
   weak: MasteryItem[];
+  /** Chapters finished without a mistake, as the backend recorded them. */
+  flawless: number;
 }
 
-const EMPTY: Overview = { books: [], due: 0, weak: [] };
+const EMPTY: Overview = { books: [], due: 0, weak: [], flawless: 0 };
 
 /** What the learner has done: answered, accuracy and completion per book and chapter. */
 @Component({
@@ -49,6 +52,7 @@ export default class ProgressPage {
   private readonly auth = inject(AuthService);
   private readonly study = inject(StudyService);
   private readonly now = inject(CLOCK);
+  private readonly game = inject(GamificationService);
 
   /** Nothing here fails as a whole: a request that fails counts as empty. */
   protected readonly overview = pageLoad<Overview>(EMPTY, () =>
@@ -57,18 +61,22 @@ export default class ProgressPage {
   protected readonly books = computed(() => this.overview.value().books);
   protected readonly due = computed(() => this.overview.value().due);
   protected readonly weak = computed(() => this.overview.value().weak);
+  protected readonly flawless = computed(() => this.overview.value().flawless);
   protected readonly totals = computed(() => totals(this.books()));
   protected readonly percent = percent;
   protected readonly masteryPercent = masteryPercent;
 
   private async load(): Promise<Overview> {
     const none = () => [];
-    const [enrollments, answers, retention, mastery] = await Promise.all([
+    const [enrollments, answers, retention, mastery, perfectUnits] = await Promise.all([
       this.study.enrollments().catch(none),
       this.study.answers().catch(none),
       this.study.retention().catch(none),
       this.study.mastery().catch(none),
+      this.study.perfectUnits().catch(none),
     ]);
+    // Flawless chapters recorded from another device count toward this device's badges too.
+    this.game.syncPerfectUnits(perfectUnits.length);
     const latest = lastAnswers(answers);
     const isQuiz = this.study.isQuiz.bind(this.study);
     const stats = await Promise.all(
@@ -84,6 +92,7 @@ export default class ProgressPage {
       books: stats.filter((book): book is BookStats => book !== null),
       due: reviewCounts(retention, this.now()).due,
       weak: weakTopics(mastery),
+      flawless: perfectUnits.length,
     };
   }
 }

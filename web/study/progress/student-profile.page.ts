@@ -3,6 +3,7 @@ import { RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { PickPipe } from '../../core/pick.pipe';
+import { RouteAvailablePipe } from '../../core/routing/available-routes';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
@@ -34,7 +35,14 @@ const EMPTY: LearnerRecord = { books: [], answers: [], mastery: [], noteCount: 0
 /** The learner's own page: avatar, level, figures, latest badges, strongest topics and books. */
 @Component({
   selector: 'lmt-student-profile',
-  imports: [RouterLink, TranslatePipe, PickPipe, SrcDirective, LoadingLineComponent],
+  imports: [
+    RouterLink,
+    RouteAvailablePipe,
+    TranslatePipe,
+    PickPipe,
+    SrcDirective,
+    LoadingLineComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './student-profile.page.css',
   templateUrl: './student-profile.page.html',

@@ -1,5 +1,6 @@
 import { Component, input, output, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
+import { By } from '@angular/platform-browser';
 import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/router';
 import { of } from 'rxjs';
 
@@ -17,7 +18,7 @@ import { TutorService } from '../shared/tutor.service';
 
 @Component({
   selector: 'lmt-quiz-card',
-  template: `<i class="quiz-stub">{{ component().id }}</i>`,
+  template: `<i class="quiz-stub" [attr.data-choice]="initialChoice()">{{ component().id }}</i>`,
 })
 class QuizCardStub {
   readonly component = input.required<BookComponent>();
@@ -172,13 +173,34 @@ describe('CloudReaderPage', () => {
     expect(host.querySelector('h1')?.textContent).toContain('reader.page {"n":2}');
     expect(host.querySelector('[data-testid=unsupported]')).not.toBeNull();
     expect(host.querySelector('[data-testid=end-card]')?.textContent).toContain(
-      'reader.doneStats {"done":1,"total":1,"correct":0}',
+      'reader.doneStats {"done":1,"total":1,"correct":0,"count":1}',
     );
     // The chapter ends here with one wrong answer.
     expect(host.querySelector('[data-testid=chapter-end]')?.textContent).toContain(
-      'reader.chapterEndWrong {"n":1,"total":1}',
+      'reader.chapterEndWrong {"n":1,"total":1,"count":1}',
     );
     expect(tutor.setContext).toHaveBeenLastCalledWith('Biology — reader.page {"n":2}. ');
+  });
+
+  it('shows a card the choice last made on it when its page is revisited', async () => {
+    const { fixture, host, settle, button } = setup();
+    await settle();
+    const card = () => host.querySelector('.quiz-stub');
+    // The stored answer first.
+    expect(card()?.getAttribute('data-choice')).toBe('1');
+    const stub = fixture.debugElement.query(By.directive(QuizCardStub));
+    (stub.componentInstance as QuizCardStub).answeredChange.emit({
+      componentId: 'q1',
+      correct: true,
+      chosen: 0,
+    });
+    button('reader.next')?.click();
+    await settle();
+    expect(card()).toBeNull();
+    button('reader.prev')?.click();
+    await settle();
+    expect(card()?.getAttribute('data-choice')).toBe('0');
+    expect(host.querySelector('[data-testid=reader-progress]')?.textContent).toContain('"done":1');
   });
 
   it('toggles the bookmark once per click, disabled while a request runs', async () => {

@@ -25,6 +25,7 @@ import {
   allPages,
   bookmarkOf,
   allAnswered,
+  calloutBody,
   calloutTone,
   chapterEnd,
   endsChapter,
@@ -245,8 +246,10 @@ export default class CloudReaderPage {
     if (target) this.goTo(target.page.id);
   }
 
+  /** Keeps the choice too, so that the card shows it again when its page is revisited. */
   protected answered(answer: QuizAnswer): void {
     this.resultsState.update((results) => new Map(results).set(answer.componentId, answer.correct));
+    this.choicesState.update((choices) => new Map(choices).set(answer.componentId, answer.chosen));
   }
 
   protected async toggleBookmark(): Promise<void> {
@@ -293,7 +296,7 @@ export default class CloudReaderPage {
       title: text('title'),
       caption: text('caption'),
       alt: text('alt'),
-      body: text('body'),
+      body: kind === 'callout' ? calloutBody(payload, (value) => this.study.text(value)) : '',
       tone: calloutTone(payload['tone']),
     };
   }

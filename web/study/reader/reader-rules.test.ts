@@ -8,6 +8,7 @@ import {
   allPages,
   blockKind,
   bookmarkOf,
+  calloutBody,
   calloutTone,
   chapterEnd,
   chapterQuestionIds,
@@ -22,7 +23,8 @@ import {
   tally,
   withBookmark,
 } from './reader-rules';
-import { latestAnswers } from '../shared/study-rules';
+import { pickText } from '../../core/languages';
+import { latestAnswers, resolveText } from '../shared/study-rules';
 import { bookOf, chapterOf, pageOf as page, question as quiz } from '../shared/testing';
 
 const text = (id: string, html = '<p>Text</p>'): Component => ({
@@ -192,12 +194,24 @@ describe('reader bookmarks, context and blocks', () => {
     ]);
     // A question that is not a question (fewer than two choices) is unsupported.
     expect(blockKind(quiz('q'), () => false)).toBe('unsupported');
-    expect([
-      calloutTone('tip'),
-      calloutTone('warning'),
-      calloutTone('info'),
-      calloutTone(3),
-    ]).toEqual(['tip', 'warning', 'neutral', 'neutral']);
+    expect(
+      ['tip', 'success', 'warning', 'warn', 'info', 3].map((tone) => calloutTone(tone)),
+    ).toEqual(['tip', 'tip', 'warning', 'warning', 'neutral', 'neutral']);
+  });
+
+  it.each([
+    ['its body', { tone: 'tip', title: 'T', body: { en: 'Body', tr: 'Gövde' } }, 'Body'],
+    [
+      'the payload as a multilingual text',
+      { tone: 'warn', tr: 'Dikkat', en: 'Careful' },
+      'Careful',
+    ],
+    ['a language other than the current one', { tone: 'info', title: 'T', tr: 'Dikkat' }, 'Dikkat'],
+    ['a text property', { text: { en: 'Plain' } }, 'Plain'],
+    ['nothing when there is no text at all', { tone: 'tip', title: 'T' }, ''],
+  ])('reads a callout body from %s', (_, payload, body) => {
+    const read = (value: unknown) => resolveText(value, (field) => pickText(field, 'en'));
+    expect(calloutBody(payload, read)).toBe(body);
   });
 });
 

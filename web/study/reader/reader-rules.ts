@@ -200,7 +200,23 @@ export function blockKind(component: Component, isQuiz: IsQuiz): BlockKind {
   return isQuiz(component) ? 'quiz' : 'unsupported';
 }
 
-/** The box style of a callout by its `tone`. */
+/** The box style of a callout by its `tone`: `success` looks like a tip, `warn` like a warning. */
 export function calloutTone(tone: unknown): 'tip' | 'warning' | 'neutral' {
-  return tone === 'tip' || tone === 'warning' ? tone : 'neutral';
+  if (tone === 'tip' || tone === 'success') return 'tip';
+  if (tone === 'warning' || tone === 'warn') return 'warning';
+  return 'neutral';
+}
+
+/**
+ * The text of a callout: its `body`, else the payload itself read as a
+ * multilingual text ({"en": …, "tr": …}) without the callout's own `tone` and
+ * `title` fields, which would otherwise be taken for a language.
+ */
+export function calloutBody(
+  payload: Readonly<Record<string, unknown>>,
+  text: (value: unknown) => string,
+): string {
+  if ('body' in payload) return text(payload['body']);
+  const entries = Object.entries(payload).filter(([key]) => key !== 'tone' && key !== 'title');
+  return entries.length ? text(Object.fromEntries(entries)) : '';
 }

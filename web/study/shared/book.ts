@@ -82,6 +82,21 @@ export interface AnswerRecord {
   bookId: string;
 }
 
+/** What the backend says a stored answer earned. */
+export interface AnswerResult {
+  /** XP to award on this device: none once the question has been answered right before. */
+  xp: number;
+  /** Whether this answer finished a chapter without a mistake. */
+  perfectUnit: boolean;
+}
+
+/** A chapter the learner finished without a mistake (items of `GET /me/perfect-units`). */
+export interface PerfectUnit {
+  bookId: string;
+  chapterId: string;
+  at: string;
+}
+
 export interface Enrollment {
   bookId: string;
   bookTitle: MultilingualText;
@@ -189,6 +204,21 @@ export function mapAnswerRecord(value: unknown): AnswerRecord {
     chosen: Number.isInteger(index) ? { index } : undefined,
     at: text(record['at']),
     bookId: text(record['book_id']),
+  };
+}
+
+/** A reply without the figures earns nothing: XP follows the backend's verdict only. */
+export function mapAnswerResult(value: unknown): AnswerResult {
+  const record = asRecord(value);
+  return { xp: Math.max(0, num(record['xp'], 0)), perfectUnit: flag(record['perfect_unit']) };
+}
+
+export function mapPerfectUnit(value: unknown): PerfectUnit {
+  const record = asRecord(value);
+  return {
+    bookId: text(record['book_id']),
+    chapterId: text(record['chapter_id']),
+    at: text(record['at']),
   };
 }
 

@@ -99,7 +99,7 @@ export function rollOver(state: GameState, today: string): GameState {
 }
 
 /** The badges of the table not yet earned whose condition holds, appended in table order. */
-function withNewBadges(state: GameState): GameState {
+export function withNewBadges(state: GameState): GameState {
   const earned = BADGES.filter(
     (badge) => !state.badges.includes(badge.id) && badgeEarned(badge.id, state),
   ).map((badge) => badge.id);

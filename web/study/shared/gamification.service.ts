@@ -2,6 +2,7 @@ import { Injectable, computed, inject, linkedSignal } from '@angular/core';
 
 import { AuthService } from '../../core/auth.service';
 import { CLOCK, LOCAL_STORAGE, readStorage, writeStorage } from '../../core/browser-globals';
+import { SHARED_RULES } from '../../core/shared-rules';
 import { BADGES } from './badges';
 import {
   GameState,
@@ -12,6 +13,7 @@ import {
   localDay,
   parseGameState,
   rollOver,
+  withNewBadges,
 } from './game-rules';
 
 /**
@@ -55,16 +57,42 @@ export class GamificationService {
   });
 
   recordCorrect(): void {
-    this.add(10, true);
+    this.add(SHARED_RULES.xp.correct, true);
   }
 
   recordWrong(): void {
-    this.add(2, false);
+    this.add(SHARED_RULES.xp.wrong, false);
+  }
+
+  /**
+   * Awards a stored answer the XP the backend granted it. An answer that earns
+   * nothing (its question was answered right before) counts nowhere, so
+   * answering again cannot farm XP or the counted-answer badges.
+   */
+  recordAnswer(correct: boolean, xp: number): void {
+    if (xp > 0) this.add(xp, correct);
   }
 
   recordPerfectUnit(): void {
     const state = this.game();
-    this.change(award({ ...state, perfectUnits: state.perfectUnits + 1 }, 50, true, this.today()));
+    this.change(
+      award(
+        { ...state, perfectUnits: state.perfectUnits + 1 },
+        SHARED_RULES.xp.perfect_unit,
+        true,
+        this.today(),
+      ),
+    );
+  }
+
+  /**
+   * Raises the count of flawless units to what the backend recorded (on
+   * another device, say), without XP: the badges that count them follow.
+   */
+  syncPerfectUnits(recorded: number): void {
+    const state = this.game();
+    if (recorded <= state.perfectUnits) return;
+    this.change(withNewBadges({ ...state, perfectUnits: recorded }));
   }
 
   setDailyGoal(n: number): void {

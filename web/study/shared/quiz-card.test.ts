@@ -4,7 +4,14 @@ import { TestBed } from '@angular/core/testing';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK, FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { MemoryStorage, deferred, fakeFetch, fakeWindow, textResponse } from '../../core/testing';
+import {
+  MemoryStorage,
+  deferred,
+  fakeFetch,
+  fakeWindow,
+  jsonResponse,
+  textResponse,
+} from '../../core/testing';
 import { Component } from './book';
 import { GamificationService } from './gamification.service';
 import { QuizAnswer, QuizCardComponent } from './quiz-card';
@@ -88,11 +95,10 @@ function render(initialChoice: number | null = null) {
 }
 
 describe('QuizCardComponent', () => {
-  it('grades, awards XP and announces the answer before the save is answered', () => {
-    const { view, options, events, calls, saves, game } = render();
+  it('grades and announces at once, and awards the XP the stored answer earned', async () => {
+    const { view, options, settle, events, calls, saves, game } = render();
     options()[1].click();
-    expect(events).toEqual([{ componentId: 'q1', correct: true }]);
-    expect(game.xp()).toBe(10);
+    expect(events).toEqual([{ componentId: 'q1', correct: true, chosen: 1 }]);
     expect(view().textContent).toContain('quiz.correct');
     expect(options().every((option) => option.disabled)).toBe(true);
     expect(options()[1].getAttribute('aria-checked')).toBe('true');
@@ -107,7 +113,30 @@ describe('QuizCardComponent', () => {
     // A second click on an answered card counts nothing.
     options()[0].click();
     expect(events).toHaveLength(1);
+    expect(game.xp()).toBe(0);
+    saves[0].resolve(jsonResponse(201, { correct: true, xp: 10, perfect_unit: false }));
+    await settle();
     expect(game.xp()).toBe(10);
+    expect(game.state().totalCorrect).toBe(1);
+  });
+
+  it.each([
+    ['an answer to a question answered right before', { correct: true, xp: 0 }, 0, 0],
+    ['a reply without figures', { correct: true }, 0, 0],
+    [
+      'the answer that finished a chapter flawlessly',
+      { correct: true, xp: 10, perfect_unit: true },
+      60,
+      1,
+    ],
+  ])('awards only what the backend granted: %s', async (_, reply, xp, perfectUnits) => {
+    const { options, settle, saves, game } = render();
+    options()[1].click();
+    saves[0].resolve(jsonResponse(201, reply));
+    await settle();
+    expect(game.xp()).toBe(xp);
+    expect(game.state().perfectUnits).toBe(perfectUnits);
+    expect(game.state().totalCorrect).toBe(xp > 0 ? perfectUnits + 1 : 0);
   });
 
   it('keeps a wrong answer when its save fails, and "Try again" records a new one', async () => {
@@ -127,7 +156,10 @@ describe('QuizCardComponent', () => {
     expect(options().some((option) => option.disabled)).toBe(false);
     options()[1].click();
     expect(events.map((event) => event.correct)).toEqual([false, true]);
-    expect(game.xp()).toBe(12);
+    saves[1].resolve(jsonResponse(201, { correct: true, xp: 10 }));
+    await settle();
+    // The failed save earned nothing; the stored one its XP.
+    expect(game.xp()).toBe(10);
     expect(saves).toHaveLength(2);
   });
 

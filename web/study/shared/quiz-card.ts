@@ -21,14 +21,18 @@ import { TutorService } from './tutor.service';
 export interface QuizAnswer {
   componentId: string;
   correct: boolean;
+  /** The index of the chosen option, for the page to show again when the card comes back. */
+  chosen: number;
 }
 
 /** Numbers the cards, for ids that tie each question to its options. */
 let cardCount = 0;
 
 /**
- * One question. A choice is graded here at once, awarded XP and announced;
- * the answer is saved on the backend in the background, and a failed save
+ * One question. A choice is graded here at once and announced; the answer is
+ * saved on the backend in the background, which grades it again and says
+ * what XP it earns (none for a question answered right before) and whether
+ * it finished a chapter without a mistake. A failed save earns nothing and
  * only adds a line under the card.
  */
 @Component({
@@ -156,12 +160,12 @@ let cardCount = 0;
           {{ (component().kind === 'quiz-listening' ? 'quiz.listening' : 'quiz.question') | t }}
         </p>
         @if (quiz.intro) {
-          <p class="intro">{{ quiz.intro }}</p>
+          <p class="intro" dir="auto">{{ quiz.intro }}</p>
         }
         @if (quiz.audio) {
           <audio controls preload="metadata" [lmtSrc]="quiz.audio"></audio>
         }
-        <p class="stem" [id]="stemId">{{ quiz.stem }}</p>
+        <p class="stem" dir="auto" [id]="stemId">{{ quiz.stem }}</p>
         <div class="options" role="radiogroup" [attr.aria-labelledby]="stemId">
           @for (choice of quiz.choices; track $index) {
             @let mark = marks()[$index];
@@ -177,7 +181,7 @@ let cardCount = 0;
               (click)="choose($index)"
             >
               <span class="letter" aria-hidden="true">{{ letters.charAt($index) }}</span>
-              <span class="text">{{ choice.text }}</span>
+              <span class="text" dir="auto">{{ choice.text }}</span>
               @if (mark === 'right') {
                 <span aria-hidden="true">✓</span>
               } @else if (mark === 'wrong') {
@@ -190,7 +194,7 @@ let cardCount = 0;
           <div class="status" [class.bad]="!isCorrect()" role="status">
             <strong class="verdict">{{ (isCorrect() ? 'quiz.correct' : 'quiz.wrong') | t }}</strong>
             @if (feedback()) {
-              <p class="feedback">{{ feedback() }}</p>
+              <p class="feedback" dir="auto">{{ feedback() }}</p>
             }
             <div class="actions">
               <button type="button" class="btn btn-sm" (click)="explain()">
@@ -259,16 +263,20 @@ export class QuizCardComponent {
     if (!quiz || this.answered() || validChoice(quiz, index) === null) return;
     this.picked.set(index);
     const correct = quiz.choices[index].correct;
-    if (correct) this.game.recordCorrect();
-    else this.game.recordWrong();
     const componentId = this.component().id;
-    this.answeredChange.emit({ componentId, correct });
+    this.answeredChange.emit({ componentId, correct, chosen: index });
     this.saveFailed.set(false);
     const answer = ++this.answerCount;
-    this.study.record(this.bookId(), componentId, correct, index, this.topic()).catch(() => {
-      // A save that fails after the learner has moved on to a new answer says nothing.
-      if (answer === this.answerCount && this.answered()) this.saveFailed.set(true);
-    });
+    this.study.record(this.bookId(), componentId, correct, index, this.topic()).then(
+      (result) => {
+        this.game.recordAnswer(correct, result.xp);
+        if (result.perfectUnit) this.game.recordPerfectUnit();
+      },
+      () => {
+        // A save that fails after the learner has moved on to a new answer says nothing.
+        if (answer === this.answerCount && this.answered()) this.saveFailed.set(true);
+      },
+    );
   }
 
   protected retry(): void {

@@ -5,18 +5,22 @@ import { asList, encodeId } from '../../core/backend';
 import { I18nService } from '../../core/i18n.service';
 import {
   AnswerRecord,
+  AnswerResult,
   Book,
   Chapter,
   Component,
   Enrollment,
   MasteryItem,
+  PerfectUnit,
   Quiz,
   QuizItem,
   RetentionItem,
   mapAnswerRecord,
+  mapAnswerResult,
   mapBook,
   mapEnrollment,
   mapMasteryItem,
+  mapPerfectUnit,
   mapRetentionItem,
 } from './book';
 import {
@@ -71,13 +75,19 @@ export class StudyService {
     return asList(await this.api.get('/me/mastery')).map(mapMasteryItem);
   }
 
+  /** Chapters the learner finished without a mistake, as the backend recorded them. */
+  async perfectUnits(): Promise<PerfectUnit[]> {
+    return asList(await this.api.get('/me/perfect-units')).map(mapPerfectUnit);
+  }
+
+  /** Stores an answer; the backend grades it and says what it earns. */
   async record(
     bookId: string,
     componentId: string,
     correct: boolean,
     chosenIndex: number,
     topic?: string,
-  ): Promise<void> {
+  ): Promise<AnswerResult> {
     const sent = this.api.post('/me/answers', {
       book_id: bookId,
       component_id: componentId,
@@ -87,7 +97,7 @@ export class StudyService {
     });
     this.saving.add(sent);
     try {
-      await sent;
+      return mapAnswerResult(await sent);
     } finally {
       this.saving.delete(sent);
     }

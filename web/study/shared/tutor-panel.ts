@@ -24,8 +24,8 @@ import { TutorService } from './tutor.service';
   styles: `
     .fab {
       position: fixed;
-      inset-block-end: var(--space-5);
-      inset-inline-end: var(--space-5);
+      inset-block-end: calc(var(--dock-block-size) + var(--space-4));
+      inset-inline-end: var(--space-4);
       z-index: 40;
       padding: var(--space-3) var(--space-4);
       border: 0;
@@ -47,7 +47,7 @@ import { TutorService } from './tutor.service';
       z-index: 45;
       display: flex;
       flex-direction: column;
-      inline-size: min(100vw, 400px);
+      inline-size: var(--tutor-inline-size);
       border-inline-start: 1px solid var(--rule-soft);
       background: var(--card);
       box-shadow: var(--shadow-2);
@@ -59,6 +59,20 @@ import { TutorService } from './tutor.service';
     }
     :host-context([dir='rtl']) .panel {
       transform: translateX(-100%);
+    }
+    @media (max-width: 700px) {
+      .panel,
+      :host-context([dir='rtl']) .panel {
+        inset-block-start: auto;
+        inset-inline: 0;
+        block-size: 60vh;
+        inline-size: auto;
+        border-inline-start: 0;
+        border-block-start: 1px solid var(--rule-soft);
+        border-start-start-radius: var(--r-lg);
+        border-start-end-radius: var(--r-lg);
+        transform: translateY(100%);
+      }
     }
     .panel.open,
     :host-context([dir='rtl']) .panel.open {

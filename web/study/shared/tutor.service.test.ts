@@ -115,9 +115,10 @@ describe('TutorService', () => {
   ])('falls back to the offline note alone on %s', async (_, reply) => {
     const { tutor } = setup(reply);
     await tutor.send('Hi');
+    // Nothing from the book above it, so no pointer to it.
     expect(tutor.messages()[1]).toEqual({
       role: 'assistant',
-      content: 'tutor.offline',
+      content: 'tutor.unavailable',
       offline: true,
     });
     expect(tutor.busy()).toBe(false);

@@ -129,12 +129,14 @@ export class TutorService {
     }
   }
 
+  /** The book's explanation, when there is one, with a note that points up to it. */
   private offlineMessage(): ChatMessage {
-    const offline = this.i18n.t('tutor.offline');
     const fallback = this.fallbackState();
     return {
       role: 'assistant',
-      content: fallback ? `${fallback}\n\n${offline}` : offline,
+      content: fallback
+        ? `${fallback}\n\n${this.i18n.t('tutor.offline')}`
+        : this.i18n.t('tutor.unavailable'),
       offline: true,
     };
   }

@@ -10,6 +10,7 @@
 
 #include "core/link_interception.hpp"
 #include "core/navigation.hpp"
+#include "core/permissions.hpp"
 #include "platform/gtk/gtk_task_runner.hpp"
 #include "platform/shell.hpp"
 
@@ -83,6 +84,8 @@ class GtkShell final : public Shell {
     g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(web_view_, "create", G_CALLBACK(on_create), this);
     g_signal_connect(web_view_, "close", G_CALLBACK(on_close), this);
+    g_signal_connect(web_view_, "permission-request", G_CALLBACK(on_permission_request), this);
+    g_signal_connect(web_view_, "show-notification", G_CALLBACK(on_show_notification), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (window_ == nullptr) {
@@ -147,18 +150,6 @@ class GtkShell final : public Shell {
   WebKitUserContentManager* create_content_manager() {
     auto* manager = webkit_user_content_manager_new();
 
-    // The link-opening service's click handler goes into every page.
-    const auto links = link_interception_script();
-    auto* link_script =
-        webkit_user_script_new(links.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, link_script);
-    webkit_user_script_unref(link_script);
-    const std::string open_link(kOpenLinkHandlerName);
-    webkit_user_content_manager_register_script_message_handler(manager, open_link.c_str());
-    g_signal_connect(manager, ("script-message-received::" + open_link).c_str(),
-                     G_CALLBACK(on_open_link_message), this);
-
     // The command bridge only in the top frame of the client's own pages.
     const auto patterns = context_.bridge.page_patterns();
     std::vector<const gchar*> allow_list;
@@ -173,6 +164,18 @@ class GtkShell final : public Shell {
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
     webkit_user_content_manager_add_script(manager, bridge_script);
     webkit_user_script_unref(bridge_script);
+    // The link-opening click handler goes where the bridge goes. Its message
+    // handler is reachable from every frame, so each message is checked too.
+    const auto links = context_.bridge.link_script();
+    auto* link_script = webkit_user_script_new(links.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               allow_list.data(), nullptr);
+    webkit_user_content_manager_add_script(manager, link_script);
+    webkit_user_script_unref(link_script);
+    const std::string open_link(kOpenLinkHandlerName);
+    webkit_user_content_manager_register_script_message_handler(manager, open_link.c_str());
+    g_signal_connect(manager, ("script-message-received::" + open_link).c_str(),
+                     G_CALLBACK(on_open_link_message), this);
     const std::string invoke(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, invoke.c_str(),
                                                                            nullptr);
@@ -284,6 +287,41 @@ class GtkShell final : public Shell {
     }
   }
 
+  // Every request is answered here, so WebKit never falls back to its own
+  // default (which denies notifications without asking).
+  static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                        gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    const auto kind = WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)
+                          ? PermissionKind::kNotifications
+                          : PermissionKind::kOther;
+    const char* page = webkit_web_view_get_uri(view);
+    if (grants_permission(kind, page != nullptr ? page : "",
+                          self->context_.config.bridge_origins())) {
+      webkit_permission_request_allow(request);
+    } else {
+      webkit_permission_request_deny(request);
+    }
+    return TRUE;
+  }
+
+  // WebKit itself shows the notification through the desktop's notification
+  // service (or its portal) once this handler declines; a click on it brings
+  // the window forward. The connection ends with the window.
+  static gboolean on_show_notification(WebKitWebView* /*view*/, WebKitNotification* notification,
+                                       gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (self->window_ != nullptr) {
+      g_signal_connect_object(notification, "clicked", G_CALLBACK(on_notification_clicked),
+                              self->window_, G_CONNECT_DEFAULT);
+    }
+    return FALSE;
+  }
+
+  static void on_notification_clicked(WebKitNotification* /*notification*/, gpointer window) {
+    gtk_window_present(GTK_WINDOW(window));
+  }
+
   static void on_open_link_message(WebKitUserContentManager* /*manager*/,
                                    WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
@@ -292,7 +330,8 @@ class GtkShell final : public Shell {
       return;
     }
     const GString text(jsc_value_to_string(value));
-    if (auto url = link_to_open(text.get())) {
+    const char* page = webkit_web_view_get_uri(self->web_view_);
+    if (auto url = self->context_.bridge.link_to_open(page != nullptr ? page : "", text.get())) {
       self->open_externally(*url);
     }
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/linux/file_store.hpp"
 #include "platform/shell.hpp"
 
 namespace quillara {
@@ -85,8 +86,17 @@ StoreResult<std::monostate> SecretServiceStore::remove(std::string_view key) {
   return std::monostate{};
 }
 
+std::shared_ptr<SecureStore> keyring_first_store(std::string app_id,
+                                                 std::filesystem::path fallback_folder) {
+  return std::make_shared<KeyringFirstStore>(
+      std::make_shared<SecretServiceStore>(std::move(app_id)),
+      std::make_shared<FileSecretStore>(std::move(fallback_folder)));
+}
+
 std::shared_ptr<SecureStore> create_secure_store(const AppConfig& config) {
-  return std::make_shared<SecretServiceStore>(config.app_id);
+  // The same per-user folder as the web view's own data.
+  return keyring_first_store(config.app_id,
+                             std::filesystem::path(g_get_user_data_dir()) / config.app_id);
 }
 
 }  // namespace quillara

@@ -1,6 +1,9 @@
-// The secure store on Linux: the desktop's Secret Service through libsecret.
+// The secure store on Linux: the desktop's Secret Service through libsecret,
+// with a file in the user's data folder where no Secret Service runs.
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/secure_store.hpp"
@@ -21,5 +24,11 @@ class SecretServiceStore final : public SecureStore {
   std::string schema_name_;
   std::string label_prefix_;
 };
+
+// The store the application uses: the Secret Service under `app_id`, and
+// where it cannot be reached, a file in `fallback_folder` (see
+// KeyringFirstStore).
+std::shared_ptr<SecureStore> keyring_first_store(std::string app_id,
+                                                 std::filesystem::path fallback_folder);
 
 }  // namespace quillara

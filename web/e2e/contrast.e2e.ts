@@ -1,0 +1,114 @@
+import path from 'node:path';
+
+import { Page } from '@playwright/test';
+
+import {
+  PLATFORM_ORIGIN,
+  answer,
+  demo,
+  desktopRuntime,
+  expect,
+  signIn,
+  signInLearner,
+  test,
+} from './desktop';
+
+// The runner works in the client's folder.
+const axeScript = path.resolve('node_modules', 'axe-core', 'axe.min.js');
+
+/** The learner's main screens, each with what shows once its content is in. */
+const LEARNER_SCREENS: [name: string, path: string, ready: string][] = [
+  ['lobby', '/study', '[data-testid=book-card]'],
+  ['reader', '/study/book/bk-light?page=bk-light-c1-p2', '[data-testid=quiz-card]'],
+  ['mistakes', '/study/book/bk-light/mistakes', 'h1'],
+  ['review', '/study/review', 'h1'],
+  ['smart test', '/study/smart-test', 'h1'],
+  ['progress', '/study/progress', '[data-testid=book-link]'],
+  ['notes', '/study/notes', 'h1'],
+];
+
+interface Finding {
+  screen: string;
+  target: string;
+  summary: string;
+}
+
+/** Runs axe's colour-contrast rule (WCAG AA: 4.5:1, 3:1 for large text) on the page. */
+async function contrastFindings(page: Page, screen: string): Promise<Finding[]> {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ path: axeScript });
+  const nodes = await page.evaluate(async () => {
+    const axe = (window as unknown as { axe: { run: (...args: unknown[]) => Promise<unknown> } })
+      .axe;
+    const result = (await axe.run(document, {
+      runOnly: { type: 'rule', values: ['color-contrast'] },
+      resultTypes: ['violations'],
+    })) as { violations: { nodes: { target: string[]; failureSummary: string }[] }[] };
+    return result.violations.flatMap((violation) =>
+      violation.nodes.map((node) => ({
+        target: node.target.join(' '),
+        summary: node.failureSummary,
+      })),
+    );
+  });
+  return nodes.map((node) => ({ screen, ...node }));
+}
+
+/** Shows a screen and waits until its content, not a loading line, is on it. */
+async function show(page: Page, path: string, ready: string) {
+  await page.goto(path);
+  await expect(page.locator(ready).first()).toBeVisible();
+  await expect(page.locator('lmt-loading-line')).toHaveCount(0);
+}
+
+async function applyTheme(page: Page, theme: 'light' | 'dark') {
+  await page.evaluate((name) => document.documentElement.setAttribute('data-theme', name), theme);
+}
+
+test.describe('text contrast of the main screens', () => {
+  test.use(desktopRuntime);
+
+  test.beforeEach(async ({ page }) => {
+    // A newer build is on offer, so the update band stands above every screen.
+    await page.route(`${PLATFORM_ORIGIN}/api/app/releases`, (route) =>
+      answer(route, page, 200, {
+        desktop: {
+          version: '9.9.9',
+          url: 'https://downloads.example/quillara-9.9.9.tar.zst',
+          sha256: '00',
+          sig: '00',
+          notes: { en: 'Faster start-up.' },
+        },
+      }),
+    );
+  });
+
+  for (const theme of ['light', 'dark'] as const) {
+    test(`meets 4.5:1 in the ${theme} theme`, async ({ page }) => {
+      test.setTimeout(300_000);
+      const findings: Finding[] = [];
+
+      await page.goto('/login');
+      await expect(page.getByLabel('Email')).toBeVisible();
+      await expect(page.getByTestId('update-banner')).toBeVisible();
+      await applyTheme(page, theme);
+      findings.push(...(await contrastFindings(page, 'sign-in')));
+
+      // A failed sign-in shows its error in the alert colours.
+      await signIn(page, demo('learner'), 'not-the-password');
+      await expect(page.getByTestId('login-error')).not.toBeEmpty();
+      await applyTheme(page, theme);
+      findings.push(...(await contrastFindings(page, 'sign-in error')));
+
+      await signInLearner(page, 'learner');
+      for (const [name, path, ready] of LEARNER_SCREENS) {
+        await show(page, path, ready);
+        await expect(page.getByTestId('update-banner')).toBeVisible();
+        await applyTheme(page, theme);
+        findings.push(...(await contrastFindings(page, name)));
+      }
+
+      const report = findings.map((f) => `${f.screen}: ${f.target}\n  ${f.summary}`);
+      expect(report, 'texts below the contrast minimum').toEqual([]);
+    });
+  }
+});

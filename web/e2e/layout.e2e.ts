@@ -1,0 +1,151 @@
+import { Page } from '@playwright/test';
+
+import { demo, desktopRuntime, expect, signIn, test } from './desktop';
+
+/** Every learner screen, with a book that has pages, questions and mistakes. */
+const SCREENS = [
+  '/study',
+  '/study/book/bk-light',
+  '/study/book/bk-light/mistakes',
+  '/study/review',
+  '/study/smart-test',
+  '/study/progress',
+  '/study/badges',
+  '/study/profile',
+  '/study/assignments',
+  '/study/notes',
+  '/study/bookmarks',
+];
+
+const PHONE = { width: 390, height: 844 };
+const WINDOW = { width: 1366, height: 860 };
+
+/** Floating layers, and the controls that they must never cover. */
+const FLOATING = ['[data-testid=tutor-open]', '[data-testid=permission-card]'];
+const CONTROLS = ['[data-testid=tab-bar]', '[data-testid=pager]', '[data-testid=pager] .btn'];
+
+async function useLanguage(page: Page, lang: string) {
+  await page.evaluate((code) => localStorage.setItem('lumetra.lang.v1', code), lang);
+}
+
+/** Opens a screen and waits until its data has loaded. */
+async function open(page: Page, path: string) {
+  await page.goto(path);
+  await expect(page.locator('main')).toBeVisible();
+  await page.waitForLoadState('networkidle');
+  await expect(page.locator('main lmt-loading-line')).toHaveCount(0);
+}
+
+/**
+ * What is wrong with the layout of the open screen, scrolled to its end:
+ * content wider than the screen, or a floating layer over a control.
+ */
+function layoutFaults(page: Page, args: { floating: string[]; controls: string[] }) {
+  return page.evaluate(({ floating, controls }) => {
+    const faults: string[] = [];
+    const main = document.querySelector('main');
+    main?.scrollTo(0, main.scrollHeight);
+    for (const scroller of [document.documentElement, main]) {
+      if (scroller && scroller.scrollWidth > scroller.clientWidth) {
+        faults.push(
+          `${scroller.tagName} is ${scroller.scrollWidth - scroller.clientWidth} px too wide`,
+        );
+      }
+    }
+    const boxes = (selector: string) =>
+      [...document.querySelectorAll(selector)]
+        .map((el) => el.getBoundingClientRect())
+        .filter((box) => box.width > 0 && box.height > 0);
+    for (const layer of floating) {
+      for (const control of controls) {
+        for (const a of boxes(layer)) {
+          for (const b of boxes(control)) {
+            const across = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+            const down = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+            if (across > 0 && down > 0) faults.push(`${layer} covers ${control}`);
+          }
+        }
+      }
+    }
+    return faults;
+  }, args);
+}
+
+/** Opens the reader's second page, whose title ends in a question mark. */
+async function openSecondPage(page: Page) {
+  await open(page, '/study/book/bk-light?page=bk-light-c1-p2');
+  await expect(page.getByTestId('reader').getByRole('heading', { level: 1 })).toHaveText(
+    'How fast is light?',
+  );
+}
+
+/** `dir` attribute and resulting direction of each element that matches. */
+function directions(page: Page, selector: string) {
+  return page
+    .locator(selector)
+    .evaluateAll((els) =>
+      els.map((el) => `${el.getAttribute('dir')}:${getComputedStyle(el).direction}`),
+    );
+}
+
+test.describe('learner screens', () => {
+  test.use(desktopRuntime);
+
+  test('fit a phone in English and Arabic, keep book text in its own direction, and leave the question beside the tutor', async ({
+    page,
+  }) => {
+    test.setTimeout(240_000);
+    await page.setViewportSize(PHONE);
+    // The notification card stays up: it is one of the layers under test.
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+
+    const faults: string[] = [];
+    for (const lang of ['en', 'ar']) {
+      await useLanguage(page, lang);
+      for (const path of SCREENS) {
+        await open(page, path);
+        await expect(page.locator('html')).toHaveAttribute('lang', lang);
+        const found = await layoutFaults(page, { floating: FLOATING, controls: CONTROLS });
+        faults.push(...found.map((fault) => `${lang} ${path}: ${fault}`));
+      }
+    }
+    expect(faults).toEqual([]);
+
+    // Still in Arabic. Both floating layers are up on the reader, so the checks
+    // above had something to check.
+    await openSecondPage(page);
+    await expect(page.getByTestId('permission-card')).toBeVisible();
+    await expect(page.getByTestId('tutor-open')).toBeVisible();
+    await expect(page.locator('html')).toHaveAttribute('dir', 'rtl');
+    // A right-to-left paragraph would show "?How fast is light".
+    expect(await directions(page, '[data-testid=reader] h1')).toEqual(['auto:ltr']);
+    for (const selector of ['[data-testid=rich-text]', '[data-testid=quiz-card] .stem']) {
+      const found = await directions(page, selector);
+      expect(found.length, selector).toBeGreaterThan(0);
+      expect(new Set(found), selector).toEqual(new Set(['auto:ltr']));
+    }
+    // Forward is to the left: the Next arrow is mirrored.
+    const nextArrow = page.getByTestId('pager').locator('.btn-primary .dir-arrow');
+    expect(await nextArrow.evaluate((el) => getComputedStyle(el).transform)).toBe(
+      'matrix(-1, 0, 0, 1, 0, 0)',
+    );
+
+    // On a desktop window the open tutor is a column beside the page.
+    await useLanguage(page, 'en');
+    await page.setViewportSize(WINDOW);
+    await openSecondPage(page);
+    await page.getByTestId('tutor-open').click();
+    const panel = page.getByTestId('tutor-panel');
+    await expect(panel).toHaveClass(/\bopen\b/);
+    await expect
+      .poll(() => panel.evaluate((el) => Math.round(el.getBoundingClientRect().right)))
+      .toBe(WINDOW.width);
+    const panelLeft = await panel.evaluate((el) => el.getBoundingClientRect().left);
+    const content = await page
+      .locator('[data-testid=quiz-card], [data-testid=reader] h1, [data-testid=pager]')
+      .evaluateAll((els) => els.map((el) => el.getBoundingClientRect().right));
+    expect(content.length).toBeGreaterThan(2);
+    expect(content.filter((right) => right > panelLeft)).toEqual([]);
+  });
+});

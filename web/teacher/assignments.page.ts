@@ -1,0 +1,317 @@
+import { DatePipe } from '@angular/common';
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { ActivatedRoute, RouterLink } from '@angular/router';
+
+import { CLOCK, WINDOW } from '../core/browser-globals';
+import { SelectFieldComponent } from '../core/forms/select-field';
+import { TextFieldComponent } from '../core/forms/text-field';
+import { TextareaFieldComponent } from '../core/forms/textarea-field';
+import { I18nService } from '../core/i18n.service';
+import { parseTime } from '../core/backend';
+import { TranslatePipe } from '../core/t.pipe';
+import { EmptyCardComponent } from '../core/ui/empty-card';
+import { LoadingLineComponent } from '../core/ui/loading-line';
+import { pageLoad } from '../core/ui/page-load';
+import { TeacherApi } from './teacher-api';
+import {
+  BookSummary,
+  NewAssignment,
+  Submission,
+  TeacherAssignment,
+  TeacherClass,
+} from './teacher-records';
+import { deadlineIso, defaultDeadline, pendingCount } from './teacher-rules';
+
+interface Choices {
+  classes: TeacherClass[];
+  /** Published books only. */
+  books: BookSummary[];
+}
+
+interface AssignmentList {
+  assignments: TeacherAssignment[];
+  submissions: ReadonlyMap<string, Submission[]>;
+}
+
+/** The teacher's assignments with their hand-ins, and the form that sets new work. */
+@Component({
+  selector: 'lmt-teacher-assignments',
+  imports: [
+    DatePipe,
+    RouterLink,
+    TranslatePipe,
+    SelectFieldComponent,
+    TextFieldComponent,
+    TextareaFieldComponent,
+    LoadingLineComponent,
+    EmptyCardComponent,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrls: ['./teacher.css'],
+  styles: `
+    .list {
+      display: grid;
+      gap: var(--space-3);
+      margin: 0;
+      padding: 0;
+      list-style: none;
+    }
+    .assignment {
+      display: flex;
+      flex-wrap: wrap;
+      align-items: center;
+      justify-content: space-between;
+      gap: var(--space-3);
+    }
+    .assignment > div {
+      display: grid;
+      gap: var(--space-2);
+      min-inline-size: 0;
+    }
+    .facts {
+      display: flex;
+      flex-wrap: wrap;
+      align-items: center;
+      gap: var(--space-2);
+    }
+    .due-field input {
+      inline-size: 100%;
+    }
+  `,
+  template: `
+    <div class="page teaching">
+      <header class="head">
+        <div>
+          <h1>{{ 'teacher.assignments.title' | t }}</h1>
+          <p class="muted">{{ 'teacher.assignments.lead' | t }}</p>
+        </div>
+        <button
+          type="button"
+          class="btn btn-primary"
+          data-testid="toggle-new-assignment"
+          (click)="creating.set(!creating())"
+        >
+          {{ (creating() ? 'action.cancel' : 'teacher.assignments.new') | t }}
+        </button>
+      </header>
+
+      @if (creating() && !choices.loading()) {
+        @if (choices.value().classes.length === 0) {
+          <p class="card" data-testid="need-class">{{ 'teacher.assignments.needClass' | t }}</p>
+        } @else if (choices.value().books.length === 0) {
+          <p class="card" data-testid="need-book">{{ 'teacher.assignments.needBook' | t }}</p>
+        } @else {
+          <form class="card" data-testid="new-assignment" (submit)="create($event)">
+            <lmt-select-field
+              fieldId="as-class"
+              label="teacher.assignments.class"
+              testId="as-class"
+              [options]="classOptions()"
+              [(value)]="classId"
+            />
+            <lmt-select-field
+              fieldId="as-book"
+              label="smart.book"
+              testId="as-book"
+              [options]="bookOptions()"
+              [(value)]="bookId"
+            />
+            <div class="wide">
+              <lmt-text-field
+                fieldId="as-title"
+                label="teacher.assignments.titleField"
+                placeholder="teacher.assignments.titlePh"
+                testId="as-title"
+                [required]="true"
+                [(value)]="title"
+              />
+            </div>
+            <div class="field due-field">
+              <label for="as-due">{{ 'teacher.assignments.due' | t }}</label>
+              <input
+                id="as-due"
+                type="datetime-local"
+                data-testid="as-due"
+                required
+                [value]="due()"
+                (input)="due.set($any($event.target).value)"
+              />
+            </div>
+            <div class="wide">
+              <lmt-textarea-field
+                fieldId="as-note"
+                label="teacher.assignments.note"
+                testId="as-note"
+                [rows]="3"
+                [(value)]="description"
+              />
+            </div>
+            <div class="submit">
+              <button
+                type="submit"
+                class="btn btn-primary"
+                data-testid="create-assignment"
+                [disabled]="!canCreate()"
+              >
+                {{ 'teacher.assignments.create' | t }}
+              </button>
+            </div>
+          </form>
+        }
+      }
+
+      @if (list.loading()) {
+        <lmt-loading-line />
+      } @else if (list.value().assignments.length === 0) {
+        <lmt-empty-card emoji="📝" testId="no-assignments">
+          <h2>{{ 'teacher.assignments.emptyTitle' | t }}</h2>
+          <p class="muted">{{ 'teacher.assignments.emptyText' | t }}</p>
+        </lmt-empty-card>
+      } @else {
+        <ul class="list" role="list">
+          @for (a of list.value().assignments; track a.id) {
+            @let subs = list.value().submissions.get(a.id) ?? [];
+            <li class="card assignment" data-testid="assignment-card">
+              <div>
+                <strong dir="auto">{{ a.title }}</strong>
+                <div class="facts muted small">
+                  <span dir="auto">{{ classNames().get(a.classId) ?? '—' }}</span>
+                  <span dir="auto">{{ bookTitles().get(a.bookId) ?? '' }}</span>
+                  <span>{{
+                    'teacher.assignments.dueOn'
+                      | t: { d: (a.dueAt | date: 'd MMM, HH:mm' : undefined : 'en') }
+                  }}</span>
+                  @if (isPast(a)) {
+                    <span class="badge bad" data-testid="past-due">{{
+                      'teacher.assignments.closed' | t
+                    }}</span>
+                  }
+                  <span class="badge" data-testid="submitted-count">{{
+                    'teacher.assignments.submittedN' | t: { count: subs.length }
+                  }}</span>
+                  @if (pendingCount(subs) > 0) {
+                    <span class="badge warn" data-testid="to-grade-count">{{
+                      'teacher.assignments.toGradeN' | t: { count: pendingCount(subs) }
+                    }}</span>
+                  }
+                </div>
+              </div>
+              <div class="actions">
+                <a
+                  class="btn btn-ghost btn-sm"
+                  data-testid="view-submissions"
+                  routerLink="/teacher/grades"
+                  [queryParams]="{ assignment: a.id }"
+                >
+                  {{ 'teacher.assignments.viewSubs' | t }}
+                </a>
+                <button type="button" class="btn btn-ghost btn-sm" (click)="remove(a)">
+                  {{ 'editor.delete' | t }}
+                </button>
+              </div>
+            </li>
+          }
+        </ul>
+      }
+    </div>
+  `,
+})
+export default class TeacherAssignmentsPage {
+  private readonly api = inject(TeacherApi);
+  private readonly i18n = inject(I18nService);
+  private readonly win = inject(WINDOW);
+  private readonly now = inject(CLOCK);
+  private readonly classParam = inject(ActivatedRoute).snapshot.queryParamMap.get('class') ?? '';
+
+  protected readonly busy = signal(false);
+  protected readonly creating = signal(this.classParam !== '');
+  protected readonly classId = signal('');
+  protected readonly bookId = signal('');
+  protected readonly title = signal('');
+  protected readonly description = signal('');
+  protected readonly due = signal(defaultDeadline(this.now()));
+
+  /** Either list failing counts as empty, so the form says what is missing. */
+  protected readonly choices = pageLoad<Choices>({ classes: [], books: [] }, async () => {
+    const [classes, books] = await Promise.all([
+      this.api.classes().catch(() => []),
+      this.api.books().catch(() => []),
+    ]);
+    const published = books.filter((book) => book.status === 'published');
+    this.classId.set((classes.find((c) => c.id === this.classParam) ?? classes[0])?.id ?? '');
+    this.bookId.set(published[0]?.id ?? '');
+    return { classes, books: published };
+  });
+
+  /** A failing hand-in list counts as none; a failing assignment list keeps what was shown. */
+  protected readonly list = pageLoad<AssignmentList>(
+    { assignments: [], submissions: new Map() },
+    async () => {
+      const assignments = await this.api.assignments();
+      const subs = await Promise.all(
+        assignments.map((a) => this.api.submissions(a.id).catch(() => [])),
+      );
+      return { assignments, submissions: new Map(assignments.map((a, i) => [a.id, subs[i]])) };
+    },
+  );
+
+  protected readonly classOptions = computed(() =>
+    this.choices.value().classes.map((c) => ({ value: c.id, label: c.name })),
+  );
+  protected readonly bookOptions = computed(() =>
+    this.choices.value().books.map((b) => ({ value: b.id, label: this.i18n.pick(b.title) })),
+  );
+  protected readonly classNames = computed(
+    () => new Map(this.choices.value().classes.map((c) => [c.id, c.name])),
+  );
+  protected readonly bookTitles = computed(
+    () => new Map(this.choices.value().books.map((b) => [b.id, this.i18n.pick(b.title)])),
+  );
+  protected readonly canCreate = computed(
+    () =>
+      this.title().trim() !== '' && this.classId() !== '' && this.bookId() !== '' && !this.busy(),
+  );
+  protected readonly pendingCount = pendingCount;
+
+  protected isPast(a: TeacherAssignment): boolean {
+    return parseTime(a.dueAt) < this.now();
+  }
+
+  protected async create(event: Event): Promise<void> {
+    event.preventDefault();
+    if (!this.canCreate()) return;
+    const body: NewAssignment = {
+      class_id: this.classId(),
+      book_id: this.bookId(),
+      title: this.title().trim(),
+      due_at: deadlineIso(this.due()),
+    };
+    const note = this.description().trim();
+    if (note) body.description = note;
+    this.busy.set(true);
+    try {
+      await this.api.createAssignment(body);
+      this.title.set('');
+      this.description.set('');
+      this.due.set(defaultDeadline(this.now()));
+      this.creating.set(false);
+      await this.list.refresh();
+    } catch {
+      this.win.alert(this.i18n.t('editor.actionFailed'));
+    } finally {
+      this.busy.set(false);
+    }
+  }
+
+  protected async remove(a: TeacherAssignment): Promise<void> {
+    if (!this.win.confirm(this.i18n.t('teacher.assignments.confirmDelete', { name: a.title }))) {
+      return;
+    }
+    try {
+      await this.api.deleteAssignment(a.id);
+      await this.list.refresh();
+    } catch {
+      // The card stays.
+    }
+  }
+}
