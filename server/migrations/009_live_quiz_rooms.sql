@@ -14,7 +14,11 @@ CREATE TABLE live_rooms (
   questions_json TEXT NOT NULL,
   created_at     TEXT NOT NULL,
   -- The last host action or join; a room idle for too long ends by itself.
-  active_at      TEXT NOT NULL
+  active_at      TEXT NOT NULL,
+  -- Goes up with every change to what all viewers share (state, players, scores), so every
+  -- process may keep the room's view while the number stays the same. Answers leave it alone:
+  -- while a question is open only their number shows, and that is counted on each read.
+  version        INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX live_rooms_pin ON live_rooms(pin) WHERE pin IS NOT NULL;
 CREATE INDEX live_rooms_host ON live_rooms(host_id, created_at);
@@ -43,3 +47,17 @@ CREATE TABLE live_answers (
   PRIMARY KEY (player_id, q_index)
 );
 CREATE INDEX live_answers_room ON live_answers(room_id, q_index);
+
+CREATE TRIGGER live_rooms_changed AFTER UPDATE OF title, pin, state, current_q, q_started_at
+  ON live_rooms
+BEGIN
+  UPDATE live_rooms SET version = version + 1 WHERE id = NEW.id;
+END;
+CREATE TRIGGER live_players_joined AFTER INSERT ON live_players
+BEGIN
+  UPDATE live_rooms SET version = version + 1 WHERE id = NEW.room_id;
+END;
+CREATE TRIGGER live_players_scored AFTER UPDATE ON live_players
+BEGIN
+  UPDATE live_rooms SET version = version + 1 WHERE id = NEW.room_id;
+END;

@@ -103,9 +103,17 @@ describe('the room', () => {
     expect(codeDigits('1234567')).toBe('123456');
   });
 
-  it('ranks a learner missing from the list last', () => {
+  it('ranks by the list, then by the backend rank of a learner past the top, else last', () => {
     expect(rankOf(session(), 'u2')).toBe(2);
     expect(rankOf(session(), 'u9')).toBe(2);
+    const trimmed = mapSession({
+      players: [{ player_id: 'u1', display_name: 'Ada', score: 900 }],
+      player_count: 40,
+      me: { score: 10, rank: 27 },
+    });
+    expect(rankOf(trimmed, 'u1')).toBe(1);
+    expect(rankOf(trimmed, 'u27')).toBe(27);
+    expect(rankOf({ ...trimmed, me: undefined }, 'u27')).toBe(40);
   });
 
   it('reveals once per question: when time is up or everybody answered', () => {

@@ -145,16 +145,18 @@ export function answerShares(counts: readonly number[]): number[] {
   return counts.map((n) => (total === 0 ? 0 : (n / total) * 100));
 }
 
-/** The 1-based place of the player; last when they are not in the list. */
+/** The 1-based place of the player: the caller's own as the backend ranked it, else their
+ * place in the list, else last. */
 export function rankOf(session: LiveSession, playerId: string): number {
   const index = session.players.findIndex((p) => p.playerId === playerId);
-  return index < 0 ? session.players.length : index + 1;
+  if (index >= 0) return index + 1;
+  return session.me && session.me.rank > 0 ? session.me.rank : session.playerCount;
 }
 
 /** Whether the host page should reveal the open question now (time up, or everybody answered). */
 export function revealDue(session: LiveSession, msLeft: number, autoRevealed: number): boolean {
   if (session.state !== 'question' || !session.question) return false;
   if (session.question.index === autoRevealed) return false;
-  const everybody = session.players.length > 0 && session.answered >= session.players.length;
+  const everybody = session.playerCount > 0 && session.answered >= session.playerCount;
   return msLeft <= 0 || everybody;
 }

@@ -65,12 +65,14 @@ function mapMe(value: unknown): LiveMe | undefined {
     correct: typeof r['correct'] === 'boolean' ? r['correct'] : null,
     points: num(r['points']),
     score: num(r['score']),
+    rank: num(r['rank']),
   };
 }
 
 export function mapSession(value: unknown): LiveSession {
   const r = asRecord(value);
   const state = text(r['state']) as LiveState;
+  const players = asList(r['players']).map(mapPlayer);
   return {
     id: text(r['id']),
     title: text(r['title']),
@@ -78,7 +80,8 @@ export function mapSession(value: unknown): LiveSession {
     state: STATES.includes(state) ? state : 'ended',
     isHost: r['is_host'] === true,
     hostName: text(r['host_name']),
-    players: asList(r['players']).map(mapPlayer),
+    players,
+    playerCount: typeof r['player_count'] === 'number' ? r['player_count'] : players.length,
     questionCount: num(r['question_count']),
     currentQ: num(r['current_q']),
     question: mapQuestion(r['question']),

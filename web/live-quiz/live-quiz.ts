@@ -32,6 +32,8 @@ export interface LiveMe {
   correct: boolean | null;
   points: number;
   score: number;
+  /** 1-based place among all players; 0 when the reply leaves it out. */
+  rank: number;
 }
 
 export interface LiveSession {
@@ -41,8 +43,10 @@ export interface LiveSession {
   state: LiveState;
   isHost: boolean;
   hostName: string;
-  /** Best first. */
+  /** Best first: every player for the host, the best few for a player. */
   players: LivePlayer[];
+  /** How many players joined, whether or not `players` lists them all. */
+  playerCount: number;
   questionCount: number;
   currentQ: number;
   question?: LiveQuestion;

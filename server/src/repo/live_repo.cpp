@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* kRoomColumns =
     "id, tenant_id, host_id, title, pin, state, current_q, q_started_at, questions_json, "
-    "created_at, active_at";
+    "created_at, active_at, version";
 
 LiveRoomRow room_row(const db::Statement& st) {
   LiveRoomRow r;
@@ -21,6 +21,7 @@ LiveRoomRow room_row(const db::Statement& st) {
   r.questions_json = st.text(8);
   r.created_at = st.text(9);
   r.active_at = st.text(10);
+  r.version = st.int64(11);
   return r;
 }
 

@@ -21,6 +21,8 @@ struct LiveRoomRow {
   std::string questions_json;
   std::string created_at;
   std::string active_at;
+  // Changes whenever anything in the room's view does (kept up by the database).
+  long long version = 0;
 };
 
 struct LivePlayerRow {

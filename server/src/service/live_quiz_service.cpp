@@ -1,7 +1,10 @@
 #include "service/live_quiz_service.hpp"
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "core/access.hpp"
 #include "core/crypto.hpp"
@@ -115,71 +118,119 @@ std::vector<repo::LivePlayerRow> ranked_players(repo::LiveRepo& rooms, const std
   return out;
 }
 
-// The room as `viewer` may see it: the host also gets the questions with their answers;
-// nobody gets the current question's answer or the choices made before it is revealed.
-json view(repo::LiveRepo& rooms, const repo::LiveRoomRow& room, const std::string& viewer,
-          TimePoint now) {
-  const auto questions = questions_of(room);
-  const bool host = room.host_id == viewer;
-  const auto players = ranked_players(rooms, room.id);
-  json out = {{"id", room.id},
-              {"title", room.title},
-              {"pin", room.pin.value_or("")},
-              {"state", room.state},
-              {"is_host", host},
-              {"host_name", rooms.user_name(room.host_id)},
-              {"question_count", questions.size()},
-              {"current_q", room.current_q},
-              {"answered", 0},
-              {"server_now", to_iso(now)},
-              {"created_at", room.created_at}};
-  json list = json::array();
-  const repo::LivePlayerRow* me = nullptr;
-  for (const auto& p : players) {
-    list.push_back(
+}  // namespace
+
+// What every viewer of one version of a room shares: built once per version, so a poll only
+// adds the caller's own part.
+struct LiveQuizService::SharedView {
+  long long version = 0;
+  json base;       // the room without the caller's part
+  json players;    // every player, best first
+  json questions;  // with their answers; for the host only
+  std::unordered_map<std::string, std::pair<int, const repo::LivePlayerRow*>> by_user;
+  std::vector<repo::LivePlayerRow> ranked;
+};
+
+std::shared_ptr<const LiveQuizService::SharedView> LiveQuizService::build_shared(
+    repo::LiveRepo& rooms, const repo::LiveRoomRow& room) {
+  auto v = std::make_shared<SharedView>();
+  v->version = room.version;
+  v->questions = questions_of(room);
+  v->ranked = ranked_players(rooms, room.id);
+  v->base = {{"id", room.id},
+             {"title", room.title},
+             {"pin", room.pin.value_or("")},
+             {"state", room.state},
+             {"host_name", rooms.user_name(room.host_id)},
+             {"question_count", v->questions.size()},
+             {"current_q", room.current_q},
+             {"answered", 0},
+             {"player_count", v->ranked.size()},
+             {"created_at", room.created_at}};
+  v->players = json::array();
+  int rank = 0;
+  for (const auto& p : v->ranked) {
+    v->players.push_back(
         {{"player_id", p.user_id}, {"display_name", p.display_name}, {"score", p.score}});
-    if (p.user_id == viewer) {
-      me = &p;
-    }
+    v->by_user.emplace(p.user_id, std::make_pair(++rank, &p));
   }
-  out["players"] = std::move(list);
   if (room.q_started_at) {
-    out["q_started_at"] = *room.q_started_at;
+    v->base["q_started_at"] = *room.q_started_at;
   }
-  const bool open = room.state == "question" || room.state == "reveal";
-  const bool revealed = room.state == "reveal";
   const auto q = static_cast<std::size_t>(room.current_q);
-  if (open && q < questions.size()) {
-    const auto& spec = questions[q];
+  if ((room.state == "question" || room.state == "reveal") && q < v->questions.size()) {
+    const auto& spec = v->questions[q];
     json question = {{"index", room.current_q},
                      {"stem", spec["stem"]},
                      {"options", spec["options"]},
                      {"seconds", spec["seconds"]}};
-    if (revealed) {
+    if (room.state == "reveal") {
       question["correct"] = spec["correct"];
       question["counts"] = rooms.counts(room.id, room.current_q, spec["options"].size());
     }
-    out["question"] = std::move(question);
+    v->base["question"] = std::move(question);
+  }
+  return v;
+}
+
+std::shared_ptr<const LiveQuizService::SharedView> LiveQuizService::shared_view(
+    repo::LiveRepo& rooms, const repo::LiveRoomRow& room) {
+  const std::lock_guard lock(views_mutex_);
+  auto& slot = views_[room.id];
+  if (!slot || slot->version != room.version) {
+    if (views_.size() > kCachedRooms) {
+      views_.clear();
+    }
+    auto built = build_shared(rooms, room);
+    views_[room.id] = built;
+    return built;
+  }
+  return slot;
+}
+
+// The room as `viewer` may see it. The host gets every player and the questions with their
+// answers; a player gets the top of the ranking and their own rank. Nobody gets the current
+// question's answer or the choices made before it is revealed.
+json LiveQuizService::view(repo::LiveRepo& rooms, const repo::LiveRoomRow& room,
+                           const std::string& viewer, TimePoint now) {
+  const auto keep = shared_view(rooms, room);
+  const auto& shared = *keep;
+  const bool host = room.host_id == viewer;
+  json out = shared.base;
+  out["is_host"] = host;
+  out["server_now"] = to_iso(now);
+  if (out.contains("question")) {
     out["answered"] = rooms.answered(room.id, room.current_q);
   }
   if (host) {
-    out["questions"] = questions;
+    out["players"] = shared.players;
+    out["questions"] = shared.questions;
+    return out;
   }
-  if (me != nullptr) {
-    json mine = {{"choice", nullptr}, {"points", 0}, {"score", me->score}};
-    if (open) {
-      if (const auto a = rooms.answer(me->id, room.current_q)) {
-        mine["choice"] = a->choice;
-        if (revealed) {
-          mine["correct"] = a->correct;
-          mine["points"] = a->points;
-        }
+  const auto top_end = shared.players.size() < kPlayersShown
+                           ? shared.players.end()
+                           : shared.players.begin() + kPlayersShown;
+  out["players"] = json(shared.players.begin(), top_end);
+  const auto found = shared.by_user.find(viewer);
+  if (found == shared.by_user.end()) {
+    return out;
+  }
+  const auto& [rank, me] = found->second;
+  json mine = {{"choice", nullptr}, {"points", 0}, {"score", me->score}, {"rank", rank}};
+  if (room.state == "question" || room.state == "reveal") {
+    if (const auto a = rooms.answer(me->id, room.current_q)) {
+      mine["choice"] = a->choice;
+      if (room.state == "reveal") {
+        mine["correct"] = a->correct;
+        mine["points"] = a->points;
       }
     }
-    out["me"] = std::move(mine);
   }
+  out["me"] = std::move(mine);
   return out;
 }
+
+namespace {
 
 // The room, for its host or one of its players (404 / 403 otherwise).
 repo::LiveRoomRow room_for(repo::LiveRepo& rooms, const std::string& id, const Principal& who) {
@@ -314,7 +365,8 @@ json LiveQuizService::join(const Principal& who, const http::Body& body,
     room->active_at = to_iso(now);
     rooms.update_room(*room);
   }
-  auto out = view(rooms, *room, who.user_id, now);
+  // Read back for the version the database gave the change.
+  auto out = view(rooms, rooms.room(room->id).value_or(*room), who.user_id, now);
   tx.commit();
   return out;
 }
@@ -330,6 +382,7 @@ json LiveQuizService::get(const Principal& who, const std::string& id) {
       db::Transaction tx(*conn);
       room = rooms.room(id).value_or(room);
       end_if_idle(rooms, room, now);
+      room = rooms.room(id).value_or(room);
       tx.commit();
     }
   }
@@ -372,6 +425,8 @@ json LiveQuizService::advance(const Principal& who, const std::string& id, const
     room.active_at = to_iso(now);
     rooms.update_room(room);
   }
+  // Read back for the version the database gave the changes (an idle room may have ended too).
+  room = rooms.room(room.id).value_or(room);
   auto out = view(rooms, room, who.user_id, now);
   tx.commit();
   return out;

@@ -2,6 +2,9 @@
 // Live quiz rooms: a teacher opens a room with its questions and steps through them; learners
 // join with the room's code and answer against the clock. Every call answers with the room as
 // the caller may see it.
+#include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -10,6 +13,11 @@
 #include "core/rate_limiter.hpp"
 #include "db/database.hpp"
 #include "http/body.hpp"
+
+namespace quillara::repo {
+class LiveRepo;
+struct LiveRoomRow;
+}  // namespace quillara::repo
 
 namespace quillara::service {
 
@@ -36,9 +44,26 @@ class LiveQuizService {
   void answer(const Principal& who, const std::string& id, const http::Body& body);
 
  private:
+  // Players see this many of the best players; the host sees all of them.
+  static constexpr std::size_t kPlayersShown = 10;
+  // Past this many rooms the kept views start over.
+  static constexpr std::size_t kCachedRooms = 256;
+
+  // The part of a room's view every viewer shares, kept per room for the room's current
+  // version: a poll costs a lookup, not a ranking of every player.
+  struct SharedView;
+  static std::shared_ptr<const SharedView> build_shared(repo::LiveRepo& rooms,
+                                                        const repo::LiveRoomRow& room);
+  std::shared_ptr<const SharedView> shared_view(repo::LiveRepo& rooms,
+                                                const repo::LiveRoomRow& room);
+  nlohmann::json view(repo::LiveRepo& rooms, const repo::LiveRoomRow& room,
+                      const std::string& viewer, TimePoint now);
+
   db::Database& db_;
   const Clock& clock_;
   RateLimiter guesses_;
+  std::mutex views_mutex_;
+  std::map<std::string, std::shared_ptr<const SharedView>> views_;
 };
 
 }  // namespace quillara::service
