@@ -68,7 +68,7 @@ test.describe('a live quiz in class', () => {
     await expect(option(ada, '5')).toBeDisabled();
 
     // Bob answers wrong; with everybody in, the room reveals by itself.
-    await expect(page.getByTestId('live-answered')).toContainText('1 / 2');
+    await expect(page.getByTestId('live-answered')).toContainText('1 of 2 players answered');
     await option(bob, '5').click();
     await expect(page.getByTestId('live-reveal-view')).toBeVisible();
     await expect(ada.getByTestId('live-result')).toContainText('Correct!');
