@@ -224,6 +224,24 @@ TEST_F(LiveQuizTest, WrongCodesAreLimitedPerAccount) {
   EXPECT_EQ(join("000000", "Ada", server.login(demo("learner"))).status, 404);
 }
 
+TEST_F(LiveQuizTest, ASecondProcessOnTheSameDatabaseSeesEveryChange) {
+  TestServer other([this](Options& o) { o.data_dir = server.data_dir() / "data"; });
+  const auto created = open_room();
+  const auto id = created["id"].get<std::string>();
+  const auto path = "/api/live-quiz/" + id;
+  // Each process keeps the lobby's view; a join through the first must not leave the second's
+  // stale, nor a step through the second the first's.
+  EXPECT_EQ(other.get(path, teacher).json["player_count"], 0);
+  EXPECT_EQ(room(id, teacher)["player_count"], 0);
+  ASSERT_EQ(join(created["pin"].get<std::string>(), "Ada", ada).status, 200);
+  EXPECT_EQ(other.get(path, teacher).json["player_count"], 1);
+  ASSERT_EQ(other.post(path + "/advance", {{"action", "start"}}, teacher).status, 200);
+  const auto seen = room(id, ada);
+  EXPECT_EQ(seen["state"], "question");
+  EXPECT_EQ(seen["me"]["rank"], 1);
+  EXPECT_FALSE(seen.contains("questions"));
+}
+
 TEST_F(LiveQuizTest, IdleRoomsEndByThemselves) {
   const auto created = open_room();
   server.clock().advance(std::chrono::hours(2) + minutes(1));
