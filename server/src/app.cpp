@@ -29,6 +29,7 @@ struct App::Impl {
   std::unique_ptr<service::MediaService> media;
   std::unique_ptr<service::NotificationService> notifications;
   std::unique_ptr<service::ReleaseService> releases;
+  std::unique_ptr<service::LiveQuizService> live_quiz;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -97,6 +98,7 @@ void App::Impl::build_services() {
       d, clock, o.data_dir / "media", static_cast<std::uintmax_t>(o.upload_quota_mb) * 1024 * 1024);
   notifications = std::make_unique<service::NotificationService>(d, clock);
   releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
+  live_quiz = std::make_unique<service::LiveQuizService>(d, clock);
   site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");
 
   if (o.seed_demo) {
@@ -104,9 +106,9 @@ void App::Impl::build_services() {
     seeded = seed::seed_demo_if_empty(
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
-  context = std::make_unique<AppContext>(AppContext{options, clock, d, *auth, *tenants, *books,
-                                                    *study, *assignments, *classes, *ai, *media,
-                                                    *notifications, *releases, public_url});
+  context = std::make_unique<AppContext>(
+      AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai,
+                 *media, *notifications, *releases, *live_quiz, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -133,6 +135,7 @@ void App::Impl::add_routes() {
   routes::add_ai_routes(r, ctx);
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
+  routes::add_live_quiz_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

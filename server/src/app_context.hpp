@@ -10,6 +10,7 @@
 #include "service/auth_service.hpp"
 #include "service/book_service.hpp"
 #include "service/class_service.hpp"
+#include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
 #include "service/notification_service.hpp"
 #include "service/release_service.hpp"
@@ -32,6 +33,7 @@ struct AppContext {
   service::MediaService& media;
   service::NotificationService& notifications;
   service::ReleaseService& releases;
+  service::LiveQuizService& live_quiz;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

@@ -11,7 +11,7 @@ import { Entry, LANGUAGES } from './languages';
 
 const I18N_DIR = 'public/i18n';
 /** The folders whose templates and services use keys; a subsystem joins when it arrives. */
-const SOURCE_DIRS = ['core', 'study', 'account', 'teacher'];
+const SOURCE_DIRS = ['core', 'study', 'account', 'teacher', 'live-quiz'];
 /** Families every language translates; the others fall back to English there. */
 const CORE_FAMILIES = [
   'action',

@@ -81,6 +81,13 @@ async function routePlatform(page: Page, serverOrigin: string) {
   });
 }
 
+/** Makes a page of another browser context (a second user) run the desktop runtime too. */
+export async function desktopPage(page: Page, serverOrigin: string) {
+  await page.addInitScript(installHost);
+  await routePlatform(page, serverOrigin);
+  return page;
+}
+
 export const test = base.extend<{ serverOrigin: string }>({
   serverOrigin: async ({ baseURL }, use) => {
     await use(new URL(baseURL ?? '').origin);

@@ -1,5 +1,6 @@
 import { Routes } from '@angular/router';
 
+import { liveQuizStudyRoutes } from '../live-quiz/live-quiz.routes';
 import { assignmentsRoutes } from './assignments/assignments.routes';
 import { lobbyRoutes } from './lobby/lobby.routes';
 import { notesRoutes } from './notes/notes.routes';
@@ -19,4 +20,5 @@ export const studyRoutes: Routes = [
   ...readerRoutes,
   ...assignmentsRoutes,
   ...notesRoutes,
+  ...liveQuizStudyRoutes,
 ];

@@ -49,6 +49,8 @@ export interface BookSummary {
   id: string;
   title: MultilingualText;
   status: string;
+  /** 0 when the reply leaves it out. */
+  chapterCount: number;
 }
 
 export interface TeacherAssignment {
@@ -140,6 +142,7 @@ export function mapBook(value: unknown): BookSummary {
         ? (title as MultilingualText)
         : '',
     status: text(r['status']),
+    chapterCount: typeof r['chapter_count'] === 'number' ? r['chapter_count'] : 0,
   };
 }
 

@@ -1,5 +1,6 @@
 import { Route, Routes } from '@angular/router';
 
+import { liveQuizTeacherRoutes } from '../../live-quiz/live-quiz.routes';
 import { studyRoutes } from '../../study/study.routes';
 import { teacherRoutes } from '../../teacher/teacher.routes';
 import { roleGuard, signedInGuard } from './guards';
@@ -66,7 +67,7 @@ export const nativeRoutes: Routes = [
     path: 'teacher',
     loadComponent: shell,
     canActivate: [signedInGuard, roleGuard('teacher', 'school_admin')],
-    children: teacherRoutes,
+    children: [...teacherRoutes, ...liveQuizTeacherRoutes],
   },
   {
     path: 'study',
