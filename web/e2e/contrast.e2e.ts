@@ -60,8 +60,22 @@ async function show(page: Page, path: string, ready: string) {
   await expect(page.locator('lmt-loading-line')).toHaveCount(0);
 }
 
+/**
+ * Switches the theme and lets the colours settle: transitions are turned off
+ * first, so the check never reads a colour half-way between two themes.
+ */
 async function applyTheme(page: Page, theme: 'light' | 'dark') {
-  await page.evaluate((name) => document.documentElement.setAttribute('data-theme', name), theme);
+  await page.evaluate(async (name) => {
+    if (!document.getElementById('no-transitions')) {
+      const style = document.createElement('style');
+      style.id = 'no-transitions';
+      style.textContent =
+        '*, *::before, *::after { transition: none !important; animation: none !important; }';
+      document.head.append(style);
+    }
+    document.documentElement.setAttribute('data-theme', name);
+    await new Promise((settled) => requestAnimationFrame(() => requestAnimationFrame(settled)));
+  }, theme);
 }
 
 test.describe('text contrast of the main screens', () => {
