@@ -13,9 +13,9 @@ debian_packages=(
   libwebkit2gtk-4.1-dev webkit2gtk-driver libgtk-3-dev libsecret-1-dev
   libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
   # reference server
-  libboost-dev libsqlite3-dev libssl-dev
+  libboost-dev libsqlite3-dev libssl-dev libpoppler-cpp-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev wrk openssl sqlite3
+  libgtest-dev libgmock-dev libbenchmark-dev wrk openssl sqlite3 qpdf
   xvfb xauth dbus-x11 dbus-bin dbus-daemon gnome-keyring x11-utils imagemagick
   chromium
   # fonts for Latin, Arabic, Devanagari, CJK and emoji

@@ -11,7 +11,17 @@ import { Entry, LANGUAGES } from './languages';
 
 const I18N_DIR = 'public/i18n';
 /** The folders whose templates and services use keys; a subsystem joins when it arrives. */
-const SOURCE_DIRS = ['core', 'study', 'account', 'teacher', 'live-quiz'];
+const SOURCE_DIRS = [
+  'core',
+  'study',
+  'account',
+  'teacher',
+  'live-quiz',
+  'publisher',
+  'family',
+  'comms',
+  'store',
+];
 /** Families every language translates; the others fall back to English there. */
 const CORE_FAMILIES = [
   'action',

@@ -1,32 +1,16 @@
-import { Route, Routes } from '@angular/router';
+import { Routes } from '@angular/router';
 
+import { accountRoutes } from '../../account/account.routes';
+import { commsRoutes } from '../../comms/comms.routes';
+import { coachRoutes, parentRoutes } from '../../family/family.routes';
 import { liveQuizTeacherRoutes } from '../../live-quiz/live-quiz.routes';
+import { publisherRoutes } from '../../publisher/publisher.routes';
+import { publicPublisherRoutes, storeRoutes } from '../../store/store.routes';
 import { studyRoutes } from '../../study/study.routes';
 import { teacherRoutes } from '../../teacher/teacher.routes';
 import { roleGuard, signedInGuard } from './guards';
-import { editorPageRedirect, homeRedirect, searchRedirect } from './redirects';
+import { homeRedirect, searchRedirect } from './redirects';
 import { legalRoutes, passwordResetRoutes } from './shared.routes';
-
-/**
- * The landing address of a role whose home page belongs to a feature that
- * mounts it here (`loadComponent`); until then the shell shows an empty page
- * area instead of sending the user away.
- */
-function landing(path: string): Route {
-  return { path, children: [] };
-}
-
-/** Children of the publishing studio shell. */
-const publisherChildren: Routes = [
-  { path: '', pathMatch: 'full', redirectTo: 'overview' },
-  landing('overview'),
-  { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
-  // people: extra guard roleGuard('publisher_owner')
-];
-
-const parentChildren: Routes = [landing('')];
-
-const coachChildren: Routes = [landing('')];
 
 const shell = () => import('../shell/shell.component');
 
@@ -46,10 +30,9 @@ export const nativeRoutes: Routes = [
     data: { titleKey: 'title.publisherLogin' },
   },
   ...passwordResetRoutes,
-  // Storefront pages (pricing, marketplace, cart, wishlist) join the table here.
+  ...storeRoutes,
   ...legalRoutes,
   { path: 'search', pathMatch: 'full', redirectTo: searchRedirect },
-  // u/:slug (public profile) joins the table here.
   {
     path: 'platform',
     pathMatch: 'full',
@@ -61,34 +44,33 @@ export const nativeRoutes: Routes = [
     path: 'publisher',
     loadComponent: shell,
     canActivate: [signedInGuard, roleGuard('publisher_owner', 'publisher_editor')],
-    children: publisherChildren,
+    children: [...publisherRoutes, ...commsRoutes, ...accountRoutes],
   },
   {
     path: 'teacher',
     loadComponent: shell,
     canActivate: [signedInGuard, roleGuard('teacher', 'school_admin')],
-    children: [...teacherRoutes, ...liveQuizTeacherRoutes],
+    children: [...teacherRoutes, ...liveQuizTeacherRoutes, ...commsRoutes, ...accountRoutes],
   },
   {
     path: 'study',
     loadComponent: () => import('../shell/student-shell.component'),
     canActivate: [signedInGuard, roleGuard('learner')],
-    children: studyRoutes,
+    children: [...studyRoutes, ...commsRoutes, ...accountRoutes],
   },
   {
     path: 'parent',
     loadComponent: shell,
     canActivate: [signedInGuard, roleGuard('parent')],
-    children: parentChildren,
+    children: [...parentRoutes, ...commsRoutes, ...accountRoutes],
   },
   {
     path: 'coach',
     loadComponent: shell,
     canActivate: [signedInGuard, roleGuard('coach')],
-    children: coachChildren,
+    children: [...coachRoutes, ...commsRoutes, ...accountRoutes],
   },
-  // publisher/:slug (public publisher page) joins the table here, after the
-  // studio shell, so that a studio child path is never read as a slug.
+  ...publicPublisherRoutes,
   { path: '', pathMatch: 'full', redirectTo: homeRedirect },
   {
     path: 'welcome/password',

@@ -1,0 +1,4 @@
+import { Routes } from '@angular/router';
+
+/** Messages and calendar, children of every signed-in role's shell. */
+export const commsRoutes: Routes = [];
