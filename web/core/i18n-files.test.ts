@@ -22,18 +22,6 @@ const SOURCE_DIRS = [
   'comms',
   'store',
 ];
-/** Families every language translates; the others fall back to English there. */
-const CORE_FAMILIES = [
-  'action',
-  'app',
-  'login',
-  'misc',
-  'nav',
-  'role',
-  'settings',
-  'status',
-  'student',
-];
 /** Families of the publishing studio, which Dutch may leave to English. */
 const STUDIO_FAMILIES = [
   'pub',
@@ -48,6 +36,71 @@ const STUDIO_FAMILIES = [
   'publisher',
 ];
 const FULL_LANGUAGES = ['en', 'tr', 'nl'];
+/**
+ * Keys whose text is rightly the same as the English one: the product's name
+ * everywhere, and words a language shares with English (OK, Tutor, Status…).
+ */
+const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
+  '*': ['app.title'],
+  de: [
+    'misc.optional',
+    'nav.coaching',
+    'nav.lobby',
+    'title.download',
+    'shortcuts.navigation',
+    'pwa.ok',
+    'badges.level5.name',
+    'badges.level10.name',
+    'tutor.title',
+    'teacher.grades.status',
+  ],
+  es: ['misc.no', 'shortcuts.general', 'tutor.title', 'student.lobby.min'],
+  fr: [
+    'nav.classes',
+    'nav.messages',
+    'nav.coaching',
+    'nav.badges',
+    'role.parent',
+    'notif.perm.title',
+    'shortcuts.navigation',
+    'pwa.ok',
+    'quiz.question',
+    'reader.page',
+    'reader.pageOf',
+    'reader.note',
+    'student.lobby.min',
+    'profile.notes',
+    'profile.badges',
+    'notes.page',
+    'notes.count',
+    'liveQuiz.questionText',
+    'liveQuiz.histQuestions',
+    'liveQuiz.points',
+  ],
+  id: [
+    'login.email',
+    'badges.level5.name',
+    'badges.level10.name',
+    'tutor.title',
+    'student.lobby.level',
+    'student.lobby.totalXp',
+    'teacher.grades.status',
+  ],
+  it: [
+    'login.email',
+    'login.password',
+    'misc.no',
+    'nav.coaching',
+    'title.download',
+    'shortcuts.home',
+    'pwa.ok',
+    'tutor.title',
+    'student.lobby.min',
+  ],
+  ja: ['pwa.ok'],
+  pt: ['nav.coaching', 'pwa.ok', 'tutor.title', 'student.lobby.min'],
+  vi: ['login.email'],
+};
 
 const KEY = String.raw`[A-Za-z][\w-]*(?:\.[\w-]+)+`;
 const USAGES = [
@@ -204,22 +257,22 @@ describe('language files', () => {
     expect(missing).toEqual([]);
   });
 
-  it('share one core set in every other language, translated rather than copied', () => {
+  it('share one key set in every other language, translated rather than copied', () => {
     const others = [...files].filter(([code]) => !FULL_LANGUAGES.includes(code));
-    const coreKeys = Object.keys(files.get('es') ?? {}).sort();
+    const sharedKeys = Object.keys(files.get('es') ?? {}).sort();
     const faults = others.flatMap(([code, data]) => {
       const keys = Object.keys(data).sort();
       const found: string[] = [];
-      if (keys.join() !== coreKeys.join()) found.push(`${code}: key set differs from es`);
-      const outside = keys.filter((key) => !CORE_FAMILIES.includes(family(key)));
-      if (outside.length) found.push(`${code}: beyond the core families: ${outside.join(', ')}`);
+      if (keys.join() !== sharedKeys.join()) found.push(`${code}: key set differs from es`);
+      const allowed = [...SAME_AS_ENGLISH['*'], ...(SAME_AS_ENGLISH[code] ?? [])];
       const copied = keys.filter(
-        (key) => JSON.stringify(data[key]) === JSON.stringify(english[key]),
+        (key) =>
+          !allowed.includes(key) && JSON.stringify(data[key]) === JSON.stringify(english[key]),
       );
-      if (copied.length > keys.length / 5) found.push(`${code}: ${copied.length} English texts`);
+      if (copied.length) found.push(`${code}: English left in ${copied.join(', ')}`);
       return found;
     });
     expect(faults).toEqual([]);
-    expect(coreKeys.length).toBeGreaterThan(0);
+    expect(sharedKeys.length).toBeGreaterThan(0);
   });
 });

@@ -17,9 +17,13 @@ test.describe('application chrome in the desktop runtime', () => {
   test('g then p opens the progress of a learner', async ({ page }) => {
     await signIn(page, demo('learner'));
     await expect(page).toHaveURL(/\/study$/);
-    await page.keyboard.press('g');
-    await page.keyboard.press('p');
-    await expect(page).toHaveURL(/\/study\/progress$/);
+    // The shortcut keys are only heard once the shell has started; on a busy
+    // machine that may be after the address has changed.
+    await expect(async () => {
+      await page.keyboard.press('g');
+      await page.keyboard.press('p');
+      await expect(page).toHaveURL(/\/study\/progress$/, { timeout: 2_000 });
+    }).toPass();
   });
 
   test('? types into a field and opens the help elsewhere', async ({ page }) => {
