@@ -10,7 +10,7 @@ DATA ?=
 # it hands it to the client, so the server port and the window always agree.
 PLATFORM_ORIGIN ?= http://127.0.0.1:$(PORT)
 
-.PHONY: run test build setup web configure test-cpp test-web test-e2e lint bench clean
+.PHONY: run test build setup web configure package test-cpp test-web test-e2e lint bench clean
 
 setup:
 	@scripts/setup.sh
@@ -25,12 +25,17 @@ configure:
 build: web configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The Linux installer (build/package/Quillara-linux-amd64.deb), which the
+# reference server offers on its download page.
+package: build
+	cd $(BUILD) && cpack -G DEB >/dev/null && ls -l package/*.deb
+
 # Start the reference server with demo data, then the desktop window; the
 # server stops when the window closes.
-run: build
+run: package
 	@scripts/run.sh "$(BUILD)" "$(PORT)" "$(DATA)"
 
-test: build
+test: package
 	@scripts/test.sh "$(BUILD)"
 
 test-cpp:

@@ -2,7 +2,9 @@
 # Offers a signed desktop update from a reference server data folder:
 # copies the executable to DATA/downloads/quillara-<version> and makes it the
 # `desktop` record of DATA/releases.json, signed with the build folder's own
-# update key (development builds verify against it).
+# update key (development builds verify against it). The Linux package of the
+# same build (`make package`), when there is one, goes to DATA/downloads/ too,
+# where the download page offers it.
 #
 #   scripts/publish-update.sh <executable> <version> [build] [data] [origin]
 #
@@ -25,3 +27,11 @@ key="$build/host/update-keys/update_secret.key"
 [[ -f $key ]] || { echo "publish-update: no update key in $build (build the host first)" >&2; exit 1; }
 mkdir -p "$data"
 "$tool" publish "$key" "$version" "$origin" "$data" "$executable"
+package="$build/package/Quillara-linux-amd64.deb"
+if [[ -f $package ]]; then
+  mkdir -p "$data/downloads"
+  # Copied under a temporary name and renamed, so a download never sees half a file.
+  cp "$package" "$data/downloads/.Quillara-linux-amd64.deb.part"
+  mv -f "$data/downloads/.Quillara-linux-amd64.deb.part" "$data/downloads/Quillara-linux-amd64.deb"
+  echo "publish-update: Linux package $(stat -c %s "$package") bytes"
+fi

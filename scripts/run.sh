@@ -10,7 +10,10 @@ server="$build/server/quillara-server"
 host="$build/host/quillara"
 
 if [[ -x $server ]]; then
-  "$server" --port "$port" --data "$data" &
+  # The download page offers the installer `make package` built.
+  installers=()
+  [[ -d $build/package ]] && installers=(--installers "$build/package")
+  "$server" --port "$port" --data "$data" "${installers[@]}" &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null || true' EXIT
   for _ in $(seq 1 100); do

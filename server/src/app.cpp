@@ -99,7 +99,7 @@ void App::Impl::build_services() {
   notifications = std::make_unique<service::NotificationService>(d, clock);
   releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
   live_quiz = std::make_unique<service::LiveQuizService>(d, clock);
-  site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");
+  site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads", o.installers_dir);
 
   if (o.seed_demo) {
     auto conn = d.acquire();

@@ -118,6 +118,10 @@ std::vector<OptionSpec> general_specs() {
        "needs a password of at least 8 characters", take_demo_password},
       {"--no-demo", "", "", "", "do not create the demo workspace on first start", "",
        switch_on(&Options::seed_demo, false)},
+      {"--installers", "DIR", "QUILLARA_INSTALLERS", "",
+       "folder of built installers served under /downloads/ after the data folder's "
+       "downloads/ (make run and the end-to-end runner hand in the build's package/)",
+       "needs a folder", text(&Options::installers_dir, anything)},
       {"--demo-assets", "DIR", "", "the build's demo-assets", "generated demo images and audio",
        "needs a folder", text(&Options::demo_assets_dir, anything)},
       {"--access-ttl", "MIN", "", "15", "access-token lifetime in minutes",

@@ -16,6 +16,8 @@ struct Options {
   std::filesystem::path data_dir;
   std::filesystem::path web_dir;
   std::filesystem::path demo_assets_dir;
+  // Installers served under /downloads/ beside the data folder's own downloads/; empty: none.
+  std::filesystem::path installers_dir;
   bool dev = false;
   bool fast_hash = false;  // cheap password hashing, for tests only
   bool seed_demo = true;

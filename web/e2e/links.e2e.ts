@@ -9,8 +9,6 @@ import { demo, desktopRuntime, expect, signIn, test } from './desktop';
  * from this list, and its links appear on their own.
  */
 const PAGES_TO_COME = [
-  '/marketplace',
-  '/pricing',
   '/study/messages',
   '/study/calendar',
   '/study/search',

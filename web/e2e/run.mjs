@@ -21,6 +21,9 @@ if (!existsSync(serverBin)) {
 // The tutor talks to a stand-in AI service, so its replies are known.
 const fakeAi = await startFakeAi();
 const dataDir = mkdtempSync(path.join(tmpdir(), 'quillara-e2e-'));
+// The download page offers the Linux package of the build (`make package`).
+const installersDir = path.join(buildDir, 'package');
+const installers = existsSync(installersDir) ? ['--installers', installersDir] : [];
 const server = spawn(
   serverBin,
   [
@@ -34,6 +37,7 @@ const server = spawn(
     path.join(webDir, 'dist', 'lumetra', 'browser'),
     '--ai-endpoint',
     `${fakeAi.origin}/v1/chat/completions`,
+    ...installers,
   ],
   { stdio: ['ignore', 'pipe', 'inherit'] },
 );
@@ -62,7 +66,12 @@ const runner = spawn(
   {
     cwd: webDir,
     stdio: 'inherit',
-    env: { ...process.env, QUILLARA_BASE_URL: origin, QUILLARA_FAKE_AI: fakeAi.origin },
+    env: {
+      ...process.env,
+      QUILLARA_BASE_URL: origin,
+      QUILLARA_FAKE_AI: fakeAi.origin,
+      QUILLARA_PACKAGE_DIR: installers.length ? installersDir : '',
+    },
   },
 );
 const code = await new Promise((resolve) => runner.on('exit', (c) => resolve(c ?? 1)));

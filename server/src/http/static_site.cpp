@@ -104,8 +104,10 @@ std::string content_security_policy(const std::vector<std::string>& script_hashe
          "https:; connect-src 'self'; object-src 'none'; base-uri 'self'; frame-src 'none'";
 }
 
-StaticSite::StaticSite(fs::path web_dir, fs::path downloads_dir)
-    : web_dir_(std::move(web_dir)), downloads_dir_(std::move(downloads_dir)) {}
+StaticSite::StaticSite(fs::path web_dir, fs::path downloads_dir, fs::path installers_dir)
+    : web_dir_(std::move(web_dir)),
+      downloads_dir_(std::move(downloads_dir)),
+      installers_dir_(std::move(installers_dir)) {}
 
 std::shared_ptr<const StaticSite::CachedFile> StaticSite::load(const fs::path& file) {
   std::error_code ec;
@@ -183,7 +185,10 @@ Response StaticSite::serve_web(const Request& req) {
 }
 
 Response StaticSite::serve_download(const std::string& rel, const Request& req) {
-  const auto file = safe_join(downloads_dir_, rel);
+  auto file = safe_join(downloads_dir_, rel);
+  if ((!file || !is_regular(*file)) && !installers_dir_.empty()) {
+    file = safe_join(installers_dir_, rel);
+  }
   std::error_code ec;
   const auto size = file && is_regular(*file) ? fs::file_size(*file, ec) : 0;
   if (!file || !is_regular(*file) || ec) {

@@ -27,7 +27,9 @@ std::string content_security_policy(const std::vector<std::string>& script_hashe
 
 class StaticSite {
  public:
-  StaticSite(std::filesystem::path web_dir, std::filesystem::path downloads_dir);
+  // `/downloads/x` is looked up in `downloads_dir`, then in `installers_dir` when not empty.
+  StaticSite(std::filesystem::path web_dir, std::filesystem::path downloads_dir,
+             std::filesystem::path installers_dir = {});
 
   Response serve_web(const Request& req);
   Response serve_download(const std::string& rel, const Request& req);
@@ -45,6 +47,7 @@ class StaticSite {
 
   std::filesystem::path web_dir_;
   std::filesystem::path downloads_dir_;
+  std::filesystem::path installers_dir_;
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<const CachedFile>> cache_;
 };

@@ -15,17 +15,24 @@ nlohmann::json parse_or(const std::string& text, const nlohmann::json& fallback)
 
 std::vector<BookRow> BookRepo::select(const std::string& where,
                                       const std::optional<std::string>& arg) {
+  return select(where, [&arg](db::Statement& st) {
+    if (arg) {
+      st.bind(1, *arg);
+    }
+  });
+}
+
+std::vector<BookRow> BookRepo::select(const std::string& where,
+                                      const std::function<void(db::Statement&)>& bind) {
   auto st = conn_.prepare(
       "SELECT b.id, b.tenant_id, b.title_json, b.description_json, b.authors_json, b.cover_url, "
       "b.version, b.status, b.created_at, b.updated_at, b.published_at, "
       "(SELECT COUNT(*) FROM chapters c WHERE c.book_id = b.id), "
       "(SELECT COUNT(*) FROM pages p JOIN chapters c ON c.id = p.chapter_id "
-      " WHERE c.book_id = b.id), t.name, t.slug "
+      " WHERE c.book_id = b.id), t.name, t.slug, t.kind "
       "FROM books b JOIN tenants t ON t.id = b.tenant_id " +
       where);
-  if (arg) {
-    st->bind(1, *arg);
-  }
+  bind(*st);
   std::vector<BookRow> out;
   while (st->step()) {
     BookRow b;
@@ -44,6 +51,7 @@ std::vector<BookRow> BookRepo::select(const std::string& where,
     b.page_count = st->integer(12);
     b.publisher_name = st->text(13);
     b.publisher_slug = st->text(14);
+    b.from_publisher = st->text(15) == "publisher";
     out.push_back(std::move(b));
   }
   return out;
@@ -61,8 +69,42 @@ std::vector<BookRow> BookRepo::all() {
   return select("ORDER BY b.updated_at DESC, b.id", std::nullopt);
 }
 
-std::vector<BookRow> BookRepo::published() {
-  return select("WHERE b.status = 'published' ORDER BY b.published_at DESC, b.id", std::nullopt);
+namespace {
+// Only finished books of publishers reach the public catalogue: drafts, books in review and
+// books a school made for itself stay private to their workspace.
+constexpr const char* kCatalogueWhere =
+    "WHERE b.status = 'published' AND t.kind = 'publisher' "
+    "AND (?1 = '' OR instr(lower(b.title_json), ?1) > 0 OR instr(lower(t.name), ?1) > 0) ";
+
+std::string lowered(std::string s) {
+  for (auto& c : s) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return s;
+}
+}  // namespace
+
+std::vector<BookRow> BookRepo::published() { return catalogue("", -1, 0); }
+
+std::vector<BookRow> BookRepo::catalogue(const std::string& needle, long limit, long offset) {
+  const std::string where =
+      std::string(kCatalogueWhere) + "ORDER BY b.published_at DESC, b.id LIMIT ?2 OFFSET ?3";
+  const auto key = lowered(needle);
+  return select(where, [&](db::Statement& st) {
+    st.bind(1, key)
+        .bind(2, static_cast<std::int64_t>(limit))
+        .bind(3, static_cast<std::int64_t>(offset));
+  });
+}
+
+long BookRepo::catalogue_size(const std::string& needle) {
+  auto st = conn_.prepare(std::string("SELECT COUNT(*) FROM books b JOIN tenants t ON t.id = "
+                                      "b.tenant_id ") +
+                          kCatalogueWhere);
+  st->bind(1, lowered(needle));
+  return st->step() ? static_cast<long>(st->int64(0)) : 0;
 }
 
 BookAccessFacts BookRepo::access_facts(const BookRow& book, const std::string& viewer_id) {

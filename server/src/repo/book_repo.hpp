@@ -1,5 +1,6 @@
 #pragma once
 // Books and their content tree (chapters → pages → components).
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct BookRow {
   int page_count = 0;
   std::string publisher_name;
   std::string publisher_slug;
+  bool from_publisher = false;  // owned by a publisher workspace (not a school's own book)
 };
 
 // Where a component sits in its book.
@@ -44,8 +46,14 @@ class BookRepo {
 
   std::optional<BookRow> by_id(const std::string& id);
   std::vector<BookRow> all();
-  // Published books, newest publication first.
+  // Published books of publisher workspaces, newest publication first.
   std::vector<BookRow> published();
+  // One page of the public catalogue: published books of publisher workspaces whose title
+  // (any language) or publisher name contains `needle` (ASCII letters compared without case;
+  // empty matches all), newest publication first. `limit` < 0 means no limit.
+  std::vector<BookRow> catalogue(const std::string& needle, long limit, long offset);
+  // How many books `catalogue` would list without a limit.
+  long catalogue_size(const std::string& needle);
   BookAccessFacts access_facts(const BookRow& book, const std::string& viewer_id);
   // The chapters → pages → components tree, in reading order.
   nlohmann::json chapters_tree(const std::string& book_id);
@@ -67,6 +75,8 @@ class BookRepo {
 
  private:
   std::vector<BookRow> select(const std::string& where, const std::optional<std::string>& arg);
+  std::vector<BookRow> select(const std::string& where,
+                              const std::function<void(db::Statement&)>& bind);
   db::Connection& conn_;
 };
 

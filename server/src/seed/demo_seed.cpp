@@ -198,6 +198,10 @@ class Seeder {
     repo::StudyRepo study(conn_);
     const auto& list = workspace().at("enrolments");
     for (const auto& p : workspace().at("people")) {
+      // A learner who starts with an empty shelf (the storefront's demo shopper).
+      if (!p.value("school_books", true)) {
+        continue;
+      }
       for (const auto& m : p.at("memberships")) {
         if (m.at("role") != "learner") {
           continue;

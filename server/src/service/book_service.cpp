@@ -85,19 +85,22 @@ json BookService::full(const Principal& who, const std::string& book_id) {
   return out;
 }
 
-json BookService::marketplace() {
+BookService::CataloguePage BookService::marketplace(const std::string& search, long limit,
+                                                    long offset) {
   auto conn = db_.acquire();
-  json out = json::array();
-  for (const auto& b : repo::BookRepo(*conn).published()) {
-    out.push_back(marketplace_entry(b));
+  db::Transaction tx(*conn, db::Transaction::Kind::kRead);  // the count matches the page
+  repo::BookRepo books(*conn);
+  CataloguePage page{json::array(), books.catalogue_size(search)};
+  for (const auto& b : books.catalogue(search, limit, offset)) {
+    page.books.push_back(marketplace_entry(b));
   }
-  return out;
+  return page;
 }
 
 json BookService::marketplace_book(const std::string& book_id) {
   auto conn = db_.acquire();
   const auto b = is_identifier(book_id) ? repo::BookRepo(*conn).by_id(book_id) : std::nullopt;
-  if (!b || b->status != "published") {
+  if (!b || b->status != "published" || !b->from_publisher) {
     throw http::not_found("No such published book.");
   }
   return marketplace_entry(*b);

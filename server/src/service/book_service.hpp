@@ -21,7 +21,14 @@ class BookService {
   // The books the caller may read, optionally only those of one workspace.
   nlohmann::json list(const Principal& who, const std::optional<std::string>& tenant_id);
   nlohmann::json full(const Principal& who, const std::string& book_id);
-  nlohmann::json marketplace();
+  // One page of the public catalogue and the number of books in it without paging.
+  struct CataloguePage {
+    nlohmann::json books;
+    long total = 0;
+  };
+  // `limit` < 0: the whole catalogue.
+  CataloguePage marketplace(const std::string& search, long limit, long offset);
+  // A published book of a publisher; 404 for anything else (drafts, school books, unknown ids).
   nlohmann::json marketplace_book(const std::string& book_id);
 
  private:

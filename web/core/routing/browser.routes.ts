@@ -1,5 +1,6 @@
 import { Routes } from '@angular/router';
 
+import { browserStoreRoutes } from '../../store/store.routes';
 import { legalRoutes, passwordResetRoutes } from './shared.routes';
 
 /**
@@ -7,8 +8,7 @@ import { legalRoutes, passwordResetRoutes } from './shared.routes';
  * download site: every other address leads to the download page.
  */
 export const browserRoutes: Routes = [
-  // The storefront's DownloadPage mounts here (title.download).
-  { path: 'download', children: [], data: { titleKey: 'title.download' } },
+  ...browserStoreRoutes,
   ...legalRoutes,
   ...passwordResetRoutes,
   { path: '**', redirectTo: 'download' },

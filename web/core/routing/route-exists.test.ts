@@ -53,7 +53,7 @@ describe('which addresses have a page', () => {
     for (const url of ['/study', '/study/notes', '/study/progress', '/login', '/legal']) {
       expect(routeExists(nativeRoutes, url), url).toBe(true);
     }
-    for (const url of ['/marketplace', '/study/settings', '/study/account']) {
+    for (const url of ['/study/settings', '/study/account']) {
       expect(routeExists(nativeRoutes, url), url).toBe(false);
     }
   });

@@ -1,0 +1,76 @@
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { RouterLink } from '@angular/router';
+
+import { I18nService } from '../core/i18n.service';
+import { TranslatePipe } from '../core/t.pipe';
+import { EmptyCardComponent } from '../core/ui/empty-card';
+import { LoadingLineComponent } from '../core/ui/loading-line';
+import { pageLoad } from '../core/ui/page-load';
+import { RetryCardComponent } from '../core/ui/retry-card';
+import { BookCoverComponent } from './book-cover';
+import { CatalogueService } from './catalogue.service';
+import { CartService, WishlistService } from './saved-lists';
+import { StoreFooterComponent } from './store-footer';
+import { StoreHeaderComponent } from './store-header';
+import { CatalogueEntry, CatalogueSort, filterCatalogue, publisherChoices } from './store-rules';
+
+/** The public catalogue: every published book, searchable, filterable by publisher. */
+@Component({
+  selector: 'lmt-marketplace',
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    LoadingLineComponent,
+    RetryCardComponent,
+    EmptyCardComponent,
+    StoreHeaderComponent,
+    StoreFooterComponent,
+    BookCoverComponent,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './store.css',
+  templateUrl: './marketplace.page.html',
+})
+export default class MarketplacePage {
+  private readonly catalogue = inject(CatalogueService);
+  private readonly i18n = inject(I18nService);
+  protected readonly cart = inject(CartService);
+  protected readonly wishlist = inject(WishlistService);
+
+  protected readonly books = pageLoad<CatalogueEntry[]>([], () => this.catalogue.catalogue());
+  protected readonly search = signal('');
+  protected readonly publisher = signal('');
+  protected readonly sort = signal<CatalogueSort>('new');
+
+  protected readonly publishers = computed(() => publisherChoices(this.books.value()));
+  protected readonly shown = computed(() =>
+    filterCatalogue(
+      this.books.value(),
+      { search: this.search(), publisher: this.publisher(), sort: this.sort() },
+      this.i18n.lang(),
+      (title) => this.i18n.pick(title),
+    ),
+  );
+
+  protected title(entry: CatalogueEntry): string {
+    return this.i18n.pick(entry.title);
+  }
+
+  protected setSort(value: string): void {
+    this.sort.set(value === 'title' ? 'title' : 'new');
+  }
+
+  /** Empties the search and the publisher choice; the sort stays. */
+  protected clearFilters(): void {
+    this.search.set('');
+    this.publisher.set('');
+  }
+
+  protected add(entry: CatalogueEntry): void {
+    this.cart.add(entry.bookId, this.title(entry), 0);
+  }
+
+  protected toggleSaved(entry: CatalogueEntry): void {
+    this.wishlist.toggle(entry.bookId, this.title(entry), 0);
+  }
+}
