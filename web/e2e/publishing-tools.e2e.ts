@@ -106,6 +106,89 @@ test.describe('publishing studio tools', () => {
     await expect(page.getByTestId('wizard-title-en')).toHaveValue('');
   });
 
+  test('the dashboards colour shares by band, keep listing every book and read costs in dollars', async ({
+    page,
+  }) => {
+    test.setTimeout(120_000);
+    await signInPublisher(page, 'publisher');
+    const today = new Date().toISOString().slice(0, 10);
+    const asked: string[] = [];
+    const book = (id: string, title: string) => ({
+      book_id: id,
+      title: { en: title },
+      status: 'published',
+      learners: 3,
+      answers: 10,
+      correct: 7,
+      enrollments: 4,
+    });
+    await page.route(`${PLATFORM_ORIGIN}/api/publisher/analytics**`, (route) => {
+      const url = new URL(route.request().url());
+      asked.push(url.searchParams.get('book_id') ?? '');
+      const one = url.searchParams.has('book_id');
+      return answer(route, page, 200, {
+        totals: { learners: 5, enrollments: 4, answers_30d: 10, correct_30d: 7, schools: 2 },
+        daily: [{ day: today, answers: 10, correct: 7, learners: 3 }],
+        weak_topics: [0.49, 0.5, 0.75].map((score, i) => ({
+          topic: `Topic ${i}`,
+          book_id: 'bk-a',
+          avg_score: score,
+          learner_count: 2,
+        })),
+        hard_questions: [
+          {
+            component_id: 'q1',
+            book_id: 'bk-a',
+            page_id: 'p1',
+            stem: { en: '<p>Hard?</p>' },
+            attempts: 0,
+            correct: 0,
+          },
+        ],
+        books: one ? [book('bk-b', 'Book B')] : [book('bk-a', 'Book A'), book('bk-b', 'Book B')],
+      });
+    });
+    await page.route(`${PLATFORM_ORIGIN}/api/publisher/ai-usage`, (route) =>
+      answer(route, page, 200, {
+        last_24h: { calls: 1 },
+        last_30d: { calls: 3, input_tokens: 12000, output_tokens: 345, cost_cents: 1500 },
+        daily: [{ day: today, calls: 3, cost_cents: 1500 }],
+        by_agent: [
+          { agent: 'wizard', calls: 2, cost_cents: 1000 },
+          { agent: 'summarizer', calls: 1, cost_cents: 500 },
+        ],
+        by_model: [
+          { model: 'model-a', calls: 3, input_tokens: 12000, output_tokens: 345, cost_cents: 1500 },
+        ],
+        recent: [],
+      }),
+    );
+
+    await open(page, '/publisher/analytics');
+    const meters = page.getByTestId('weak-topic').locator('.meter > span');
+    await expect(meters.nth(0)).toHaveClass('bad');
+    await expect(meters.nth(1)).toHaveClass('warn');
+    await expect(meters.nth(2)).toHaveClass('ok');
+    await expect(page.getByTestId('hard-question').locator('.meter > span')).toHaveClass('bad');
+    await expect(page.getByTestId('hard-question')).toContainText('Hard?');
+    await expect(page.getByTestId('hard-question')).toContainText('0%');
+    await page.getByTestId('analytics-book').selectOption({ label: 'Book B' });
+    await expect(page.getByTestId('book-row')).toHaveCount(1);
+    await expect(page.getByTestId('analytics-book').locator('option')).toHaveText([
+      'All books',
+      'Book A',
+      'Book B',
+    ]);
+    expect(asked).toEqual(['', 'bk-b']);
+
+    await open(page, '/publisher/ai-cockpit');
+    await expect(page.getByTestId('fig-cost30')).toHaveText('$15.00');
+    await expect(page.getByTestId('ai-feature')).toHaveText([/PDF wizard/, /Summarizer/]);
+    await expect(page.getByTestId('columns-readout')).toHaveText(
+      '3 calls · $15.00 in the last 30 days',
+    );
+  });
+
   test('the studio pages fit a phone and a window, in English and Arabic', async ({ page }) => {
     test.setTimeout(120_000);
     await signInPublisher(page, 'publisher');
