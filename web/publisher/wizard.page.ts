@@ -119,8 +119,8 @@ export default class BookWizardPage {
     this.step.set('upload');
   }
 
+  /** Back to the details after a failure; the reason stays shown under them. */
   protected back(): void {
-    this.error.set('');
     this.step.set('meta');
   }
 
