@@ -5,8 +5,11 @@ import { editorPageRedirect } from '../core/routing/redirects';
 /** Children of the publishing studio shell (publisher owners and editors). */
 export const publisherRoutes: Routes = [
   { path: '', pathMatch: 'full', redirectTo: 'overview' },
-  // The overview is the studio's home; the shell shows an empty page area until it has content.
-  { path: 'overview', children: [] },
+  { path: 'overview', loadComponent: () => import('./overview.page') },
+  { path: 'wizard', loadComponent: () => import('./wizard.page') },
+  { path: 'audio-studio', loadComponent: () => import('./audio-studio.page') },
+  { path: 'analytics', loadComponent: () => import('./analytics.page') },
+  { path: 'ai-cockpit', loadComponent: () => import('./ai-cockpit.page') },
   { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
   // people: extra guard roleGuard('publisher_owner')
 ];

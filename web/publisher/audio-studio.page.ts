@@ -1,0 +1,230 @@
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DestroyRef,
+  computed,
+  inject,
+  signal,
+} from '@angular/core';
+import { RouterLink } from '@angular/router';
+
+import { AuditLog } from '../core/audit-log';
+import { isApiError } from '../core/backend';
+import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
+import { TextFieldComponent } from '../core/forms/text-field';
+import { I18nService } from '../core/i18n.service';
+import { RouteAvailablePipe } from '../core/routing/available-routes';
+import { TranslatePipe } from '../core/t.pipe';
+import { Book } from '../study/shared/book';
+import { audioBlock, audioProblem, audioReady, base64Of, extensionBadge } from './audio-rules';
+import { StudioBook } from './studio-records';
+import { StudioToolsApi } from './studio-tools-api';
+
+interface LogLine {
+  key: string;
+  params?: Record<string, unknown>;
+}
+
+/** The order a block gets on a page the book still holds: after the page's own blocks. */
+const APPEND_ORDER = 99;
+
+function messageOf(error: unknown): string {
+  if (isApiError(error)) return error.message ?? error.code ?? `HTTP ${error.status}`;
+  return error instanceof Error ? error.message : String(error);
+}
+
+function readDataUrl(file: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result ?? ''));
+    reader.onerror = () => reject(reader.error ?? new Error('read failed'));
+    reader.readAsDataURL(file);
+  });
+}
+
+/**
+ * Attaches a listening clip to any page without opening the editor: a plain
+ * audio block, or a listening question when a stem is written.
+ */
+@Component({
+  selector: 'lmt-audio-studio',
+  imports: [
+    RouterLink,
+    TranslatePipe,
+    RouteAvailablePipe,
+    SelectFieldComponent,
+    TextFieldComponent,
+  ],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrls: ['./studio-tools.css', './wizard.page.css', './audio-studio.page.css'],
+  templateUrl: './audio-studio.page.html',
+})
+export default class AudioStudioPage {
+  private readonly api = inject(StudioToolsApi);
+  private readonly audit = inject(AuditLog);
+  private readonly i18n = inject(I18nService);
+
+  protected readonly books = signal<readonly StudioBook[]>([]);
+  protected readonly bookId = signal('');
+  protected readonly full = signal<Book | null>(null);
+  protected readonly loadingFull = signal(false);
+  protected readonly pageId = signal('');
+  protected readonly file = signal<File | null>(null);
+  protected readonly preview = signal('');
+  protected readonly dropHover = signal(false);
+  protected readonly busy = signal(false);
+  protected readonly log = signal<readonly LogLine[]>([]);
+
+  protected readonly stem = signal('');
+  protected readonly choices = [signal(''), signal(''), signal(''), signal('')];
+  protected readonly correct = signal(0);
+  protected readonly explanation = signal('');
+  protected readonly intro = signal('');
+
+  protected readonly bookOptions = computed<SelectOption[]>(() =>
+    this.books().map((book) => ({
+      value: book.id,
+      label: this.i18n.t('audioStudio.bookOption', {
+        title: this.i18n.pick(book.title),
+        n: book.chapterCount,
+        status: this.i18n.t(`status.${book.status}`),
+      }),
+    })),
+  );
+  protected readonly pageOptions = computed<SelectOption[]>(() =>
+    (this.full()?.chapters ?? []).flatMap((chapter) =>
+      chapter.pages.map((page) => ({
+        value: page.id,
+        group: `${chapter.order}. ${this.i18n.pick(chapter.title)}`,
+        label: page.title
+          ? `${page.order}. ${this.i18n.pick(page.title)}`
+          : this.i18n.t('audioStudio.pageN', { n: page.order }),
+      })),
+    ),
+  );
+  protected readonly question = computed(() => ({
+    stem: this.stem(),
+    choices: this.choices.map((choice) => choice()),
+    correct: this.correct(),
+    explanation: this.explanation(),
+    intro: this.intro(),
+  }));
+  protected readonly withQuestion = computed(() => this.stem().trim() !== '');
+  protected readonly ready = computed(
+    () => !this.busy() && audioReady(this.pageId() !== '', this.file() !== null, this.question()),
+  );
+  protected readonly badge = computed(() => extensionBadge(this.file()?.name ?? ''));
+  protected readonly kib = computed(() => Math.round((this.file()?.size ?? 0) / 1024));
+
+  constructor() {
+    this.api.books().then(
+      (books) => this.books.set(books),
+      (error: unknown) => console.error('[audio-studio] load books failed', error),
+    );
+    inject(DestroyRef).onDestroy(() => this.setPreview(null));
+  }
+
+  protected async chooseBook(bookId: string): Promise<void> {
+    this.bookId.set(bookId);
+    this.pageId.set('');
+    this.full.set(null);
+    if (!bookId) return;
+    this.loadingFull.set(true);
+    try {
+      const book = await this.api.fullBook(bookId);
+      if (this.bookId() === bookId) this.full.set(book);
+    } catch (error) {
+      this.write('audioStudio.log.pagesFailed', { message: messageOf(error) });
+    } finally {
+      this.loadingFull.set(false);
+    }
+  }
+
+  protected take(file: File | null | undefined): void {
+    if (!file) return;
+    const problem = audioProblem(file);
+    if (problem) {
+      this.write(problem.key, problem.params);
+      return;
+    }
+    this.file.set(file);
+    this.setPreview(file);
+    this.write('audioStudio.log.staged', { name: file.name, kib: Math.round(file.size / 1024) });
+  }
+
+  protected chosen(event: Event): void {
+    const input = event.target as HTMLInputElement;
+    this.take(input.files?.[0]);
+    input.value = '';
+  }
+
+  protected dragOver(event: DragEvent): void {
+    event.preventDefault();
+    this.dropHover.set(true);
+  }
+
+  protected dropped(event: DragEvent): void {
+    event.preventDefault();
+    this.dropHover.set(false);
+    this.take(event.dataTransfer?.files?.[0]);
+  }
+
+  protected async add(): Promise<void> {
+    const file = this.file();
+    const pageId = this.pageId();
+    if (!file || !this.ready()) return;
+    this.busy.set(true);
+    try {
+      this.write('audioStudio.log.uploading');
+      const data = base64Of(await readDataUrl(file));
+      const stored = await this.api.upload(file.name, file.type, data);
+      this.write('audioStudio.log.stored', { url: stored.url, bytes: stored.byteSize });
+      const block = audioBlock(stored.url, this.question());
+      const order = await this.orderFor(pageId);
+      this.write('audioStudio.log.inserting', { kind: block.kind, order });
+      const id = await this.api.addComponent(pageId, order, block.kind, block.payload);
+      this.write('audioStudio.log.created', { id });
+      this.audit.log('publisher.audio_studio.add_block', {
+        targetKind: 'component',
+        targetId: id,
+      });
+      this.clearClip();
+    } catch (error) {
+      this.write('audioStudio.log.failed', { message: messageOf(error) });
+    } finally {
+      this.busy.set(false);
+    }
+  }
+
+  /** After the page's own blocks while the book still holds the page; else somewhere out of the way. */
+  private async orderFor(pageId: string): Promise<number> {
+    try {
+      const book = await this.api.fullBook(this.bookId());
+      const found = book.chapters.some((chapter) => chapter.pages.some((p) => p.id === pageId));
+      if (found) return APPEND_ORDER;
+    } catch {
+      // A random order far behind the page's blocks does as well.
+    }
+    return 100 + Math.floor(Math.random() * 900);
+  }
+
+  private clearClip(): void {
+    this.file.set(null);
+    this.setPreview(null);
+    this.stem.set('');
+    for (const choice of this.choices) choice.set('');
+    this.correct.set(0);
+    this.explanation.set('');
+    this.intro.set('');
+  }
+
+  private setPreview(file: File | null): void {
+    const old = this.preview();
+    if (old) URL.revokeObjectURL(old);
+    this.preview.set(file ? URL.createObjectURL(file) : '');
+  }
+
+  private write(key: string, params?: Record<string, unknown>): void {
+    this.log.update((log) => [...log, { key, params }]);
+  }
+}
