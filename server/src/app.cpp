@@ -1,5 +1,7 @@
 #include "app.hpp"
 
+#include <fstream>
+
 #include "app_context.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
@@ -30,6 +32,8 @@ struct App::Impl {
   std::unique_ptr<service::NotificationService> notifications;
   std::unique_ptr<service::ReleaseService> releases;
   std::unique_ptr<service::LiveQuizService> live_quiz;
+  std::unique_ptr<service::AccountService> account;
+  std::unique_ptr<service::SearchService> search;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -65,6 +69,36 @@ App::~App() {
   impl_->server.reset();
 }
 
+namespace {
+// The key sealing two-step sign-in secrets when no setting gives one: made on first start and
+// kept beside the database, readable by the server's user only. Losing it turns every
+// authenticator off in effect, so it is never replaced once written.
+std::string two_factor_key(const fs::path& file) {
+  if (fs::exists(file)) {
+    std::ifstream in(file);
+    std::string hex;
+    in >> hex;
+    return hex;
+  }
+  const std::string bytes = crypto::random_bytes(crypto::kSealKeyBytes);
+  std::string hex;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : bytes) {
+    hex += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+    hex += kHex[static_cast<unsigned char>(c) & 0xF];
+  }
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << hex << '\n';
+    if (!out) {
+      throw std::runtime_error("cannot write " + file.string());
+    }
+  }
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  return hex;
+}
+}  // namespace
+
 void App::Impl::build_services() {
   auto& o = options;
   if (o.web_dir.empty()) {
@@ -83,6 +117,9 @@ void App::Impl::build_services() {
     db::migrate(*conn, db::embedded_migrations(), to_iso(clock.now()));
   }
   auto& d = *db;
+  if (o.two_factor_key_hex.empty()) {
+    o.two_factor_key_hex = two_factor_key(o.data_dir / "two-factor.key");
+  }
   auth = std::make_unique<service::AuthService>(d, clock, options);
   tenants = std::make_unique<service::TenantService>(d);
   books = std::make_unique<service::BookService>(d);
@@ -99,6 +136,8 @@ void App::Impl::build_services() {
   notifications = std::make_unique<service::NotificationService>(d, clock);
   releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
   live_quiz = std::make_unique<service::LiveQuizService>(d, clock);
+  account = std::make_unique<service::AccountService>(d, clock, *auth);
+  search = std::make_unique<service::SearchService>(d);
   site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads", o.installers_dir);
 
   if (o.seed_demo) {
@@ -108,7 +147,7 @@ void App::Impl::build_services() {
   }
   context = std::make_unique<AppContext>(
       AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai,
-                 *media, *notifications, *releases, *live_quiz, public_url});
+                 *media, *notifications, *releases, *live_quiz, *account, *search, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -136,6 +175,7 @@ void App::Impl::add_routes() {
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
   routes::add_live_quiz_routes(r, ctx);
+  routes::add_account_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

@@ -5,6 +5,7 @@
 #include "core/clock.hpp"
 #include "db/database.hpp"
 #include "options.hpp"
+#include "service/account_service.hpp"
 #include "service/ai_service.hpp"
 #include "service/assignment_service.hpp"
 #include "service/auth_service.hpp"
@@ -14,6 +15,7 @@
 #include "service/media_service.hpp"
 #include "service/notification_service.hpp"
 #include "service/release_service.hpp"
+#include "service/search_service.hpp"
 #include "service/study_service.hpp"
 #include "service/tenant_service.hpp"
 
@@ -34,6 +36,8 @@ struct AppContext {
   service::NotificationService& notifications;
   service::ReleaseService& releases;
   service::LiveQuizService& live_quiz;
+  service::AccountService& account;
+  service::SearchService& search;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

@@ -71,6 +71,9 @@ Apply whole_number(long min, long max, void (*store)(Options&, long)) {
 }
 
 bool anything(const std::string& /*unused*/) { return true; }
+bool is_key_hex(const std::string& s) {
+  return s.size() == 64 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
 bool not_empty(const std::string& s) { return !s.empty(); }
 
 bool take_public_url(Options& o, const std::string& v, Source /*unused*/) {
@@ -229,6 +232,11 @@ std::vector<OptionSpec> ai_specs() {
        "API key of the AI service, sent as a bearer token; from the environment only, never "
        "printed",
        "needs a key", text(&Options::ai_key, anything)},
+      {"", "", "QUILLARA_TWO_FACTOR_KEY", "",
+       "key sealing the secrets of two-step sign-in, 64 hexadecimal digits; from the "
+       "environment only, never printed. Without it the server makes one on first start and "
+       "keeps it in DIR/two-factor.key",
+       "needs 64 hexadecimal digits", text(&Options::two_factor_key_hex, is_key_hex)},
       {"--fast-hash", "", "", "",
        "cheap password hashing; for automated tests only, never for "
        "real data",

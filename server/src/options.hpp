@@ -32,7 +32,10 @@ struct Options {
   std::string public_url;   // empty: http://<host>:<port>
   std::string ai_endpoint;  // chat-completions address; empty: the offline tutor answers
   std::string ai_model;
-  std::string ai_key;      // from QUILLARA_AI_KEY only; never printed
+  std::string ai_key;  // from QUILLARA_AI_KEY only; never printed
+  // Key sealing two-step sign-in secrets: 64 hex digits from QUILLARA_TWO_FACTOR_KEY only;
+  // empty: the key kept in the data folder (made on first start). Never printed.
+  std::string two_factor_key_hex;
   int login_attempts = 5;  // failed sign-ins per address and client within 15 minutes
   int threads = 32;
   // Password hashes running at once, callers queued for one, and how long they wait before 503.

@@ -13,6 +13,7 @@ import {
 } from '@angular/router';
 import { provideServiceWorker } from '@angular/service-worker';
 
+import { AccessibilityService } from '../account/accessibility.service';
 import { routesFor } from './app.routes';
 import { AuthService } from './auth.service';
 import { HOST_BRIDGE } from './host-bridge';
@@ -54,9 +55,11 @@ export const appConfig: ApplicationConfig = {
     provideAppInitializer(() => inject(AuthService).restored),
     // The shells show the avatar the learner chose on this device.
     { provide: USER_AVATAR, useFactory: () => inject(LearnerPrefsService).avatar },
-    // The workspace theme follows the session from the start.
+    // The workspace theme follows the session from the start, and the device's
+    // accessibility choices apply from the first screen.
     provideAppInitializer(() => {
       inject(ThemeService);
+      inject(AccessibilityService);
     }),
   ],
 };

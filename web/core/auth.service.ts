@@ -3,7 +3,7 @@ import { Router } from '@angular/router';
 
 import { ApiClient, RenewOutcome } from './api-client';
 import { AuditLog } from './audit-log';
-import { asRecord, encodeId, errorStatus, parseTime, text } from './backend';
+import { asRecord, encodeId, errorStatus, isApiError, parseTime, text } from './backend';
 import {
   CLOCK,
   FETCH,
@@ -19,6 +19,7 @@ import {
   Role,
   SESSION_KEY,
   Session,
+  User,
   defaultPathFor,
   isBackendIssued,
   isLive,
@@ -31,7 +32,12 @@ import { Tenant, mapTenant } from './tenant';
 
 /** Why `login` failed; the sign-in screens map each kind to a text. */
 export type LoginErrorKind =
-  'invalid_credentials' | 'forbidden' | 'server_unreachable' | 'super_admin_not_allowed_on_mobile';
+  | 'invalid_credentials'
+  | 'forbidden'
+  | 'server_unreachable'
+  | 'super_admin_not_allowed_on_mobile'
+  | 'otp_required'
+  | 'otp_invalid';
 
 export type LogoutReason = 'user' | 'expired';
 
@@ -118,12 +124,23 @@ export class AuthService {
     return this.temporaryPasswordValue;
   }
 
-  async login(email: string, password: string): Promise<Session> {
+  /**
+   * Signs in. An account with two-step sign-in rejects with `otp_required`
+   * until `otp` (an authenticator or recovery code) is sent with the same
+   * credentials, and with `otp_invalid` for a wrong code.
+   */
+  async login(email: string, password: string, otp = ''): Promise<Session> {
     const address = email.trim().toLowerCase();
     let reply: unknown;
     try {
-      reply = await this.api.post('/auth/login', { email: address, password });
+      const code = otp.trim();
+      reply = await this.api.post(
+        '/auth/login',
+        code ? { email: address, password, otp: code } : { email: address, password },
+      );
     } catch (error) {
+      const code = isApiError(error) ? error.code : undefined;
+      if (code === 'otp_required' || code === 'otp_invalid') throw new LoginError(code);
       throw new LoginError(this.loginFailure(errorStatus(error), address));
     }
 
@@ -211,6 +228,20 @@ export class AuthService {
     if (session) {
       this.setSession({ ...session, user: { ...session.user, mustChangePassword: false } });
     }
+  }
+
+  /**
+   * Copies a saved profile, or a changed two-step sign-in, into the session,
+   * so the menus show the new name and photo without signing in again.
+   */
+  userChanged(
+    patch: Partial<Pick<User, 'displayName' | 'avatarUrl' | 'locale' | 'twoFactor'>>,
+  ): void {
+    const session = this.sessionState();
+    if (!session) return;
+    const user: User = { ...session.user, ...patch };
+    if ('avatarUrl' in patch && !patch.avatarUrl) delete user.avatarUrl;
+    this.setSession({ ...session, user });
   }
 
   private loginFailure(status: number, address: string): LoginErrorKind {

@@ -42,6 +42,42 @@ std::string sha256_base64(std::string_view data) {
   return to_base64(digest, sizeof digest, sodium_base64_VARIANT_ORIGINAL);
 }
 
+std::string random_bytes(std::size_t count) {
+  std::string out(count, '\0');
+  randombytes_buf(out.data(), out.size());
+  return out;
+}
+
+std::string seal(std::string_view key, std::string_view plain) {
+  if (key.size() != crypto_secretbox_KEYBYTES) {
+    throw std::invalid_argument("seal: key must have 32 bytes");
+  }
+  std::string out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+  auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+  randombytes_buf(bytes, crypto_secretbox_NONCEBYTES);
+  crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES,
+                        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), bytes,
+                        reinterpret_cast<const unsigned char*>(key.data()));
+  return base64_encode(out);
+}
+
+std::optional<std::string> open_sealed(std::string_view key, std::string_view sealed) {
+  std::string raw;
+  if (key.size() != crypto_secretbox_KEYBYTES || !base64_decode(sealed, raw) ||
+      raw.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+    return std::nullopt;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  std::string plain(raw.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                 bytes + crypto_secretbox_NONCEBYTES,
+                                 raw.size() - crypto_secretbox_NONCEBYTES, bytes,
+                                 reinterpret_cast<const unsigned char*>(key.data())) != 0) {
+    return std::nullopt;
+  }
+  return plain;
+}
+
 std::string base64_encode(std::string_view data) {
   return to_base64(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                    sodium_base64_VARIANT_ORIGINAL);

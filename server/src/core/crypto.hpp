@@ -1,5 +1,6 @@
 #pragma once
 // Thin wrappers over libsodium: random tokens, token hashes and password hashes.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,15 @@ std::string sha256_base64(std::string_view data);
 std::string base64_encode(std::string_view data);
 // Standard base64 (padding required, no whitespace); false when the text is not valid base64.
 bool base64_decode(std::string_view text, std::string& out);
+
+// Random bytes (not text): secrets and keys.
+std::string random_bytes(std::size_t count);
+
+// Secret-key sealing (XSalsa20-Poly1305) with a 32-byte key: base64 of a fresh nonce followed
+// by the box. `open_sealed` is empty when the key is wrong or the text was altered.
+inline constexpr std::size_t kSealKeyBytes = 32;
+std::string seal(std::string_view key, std::string_view plain);
+std::optional<std::string> open_sealed(std::string_view key, std::string_view sealed);
 
 enum class HashCost { kInteractive, kFast };
 // Argon2id string (algorithm, parameters and salt included). kFast is for tests only.

@@ -1,5 +1,7 @@
 #include "db/database.hpp"
 
+#include "core/search_text.hpp"
+
 namespace quillara::db {
 
 namespace {
@@ -83,6 +85,19 @@ std::optional<std::string> Statement::optional_text(int col) const {
   return text(col);
 }
 
+namespace {
+void search_text_function(sqlite3_context* ctx, int /*argc*/, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    return;
+  }
+  const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string words =
+      search_text(std::string_view(raw, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+  sqlite3_result_text(ctx, words.data(), static_cast<int>(words.size()), SQLITE_TRANSIENT);
+}
+}  // namespace
+
 Connection::Connection(const std::filesystem::path& file, std::shared_ptr<std::mutex> writers)
     : writers_(std::move(writers)) {
   const int rc =
@@ -95,6 +110,10 @@ Connection::Connection(const std::filesystem::path& file, std::shared_ptr<std::m
   }
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+  // The search index's triggers call it, so every connection that writes content needs it.
+  sqlite3_create_function(db_, "search_text", 1,
+                          SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                          &search_text_function, nullptr, nullptr);
 }
 
 Connection::~Connection() { sqlite3_close(db_); }

@@ -69,6 +69,8 @@ class Statement {
   double real(int col) const;
   std::string text(int col) const;
   std::optional<std::string> optional_text(int col) const;
+  // For reading rows of a shape known only at run time (column names and types).
+  sqlite3_stmt* raw() { return stmt_; }
 
  private:
   sqlite3* db_;

@@ -62,7 +62,8 @@ void add_auth_routes(http::Router& r, AppContext& app) {
     const auto& body = ctx.body();
     const auto email = body.required_string("email", 254);
     const auto password = body.required_string("password", 1000);
-    auto result = app.auth.login(email, password, ctx.request().remote_addr);
+    const auto otp = body.optional_string("otp", 40).value_or("");
+    auto result = app.auth.login(email, password, ctx.request().remote_addr, otp);
     Reply reply = Reply::ok(std::move(result.reply));
     add_session_cookies(reply, app, result.tokens);
     return reply;

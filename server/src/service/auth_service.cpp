@@ -1,5 +1,9 @@
 #include "service/auth_service.hpp"
 
+#include <sodium.h>
+
+#include <stdexcept>
+
 #include "core/access.hpp"
 #include "core/crypto.hpp"
 #include "core/text.hpp"
@@ -19,6 +23,23 @@ constexpr auto kResetLifetime = std::chrono::hours(1);
 ApiError invalid_credentials() {
   return {401, "invalid_credentials", "Email or password incorrect."};
 }
+std::int64_t unix_seconds(TimePoint t) {
+  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+// The options carry the key as hex; TwoFactor wants its bytes.
+std::string key_bytes(const std::string& hex) {
+  std::string out(crypto::kSealKeyBytes, '\0');
+  std::size_t length = 0;
+  if (sodium_hex2bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), hex.data(),
+                     hex.size(), nullptr, &length, nullptr) != 0 ||
+      length != out.size()) {
+    // Without a usable key no secret could be sealed; the server must not start like that.
+    throw std::invalid_argument("the two-step sign-in key needs 64 hexadecimal digits");
+  }
+  return out;
+}
+
 ApiError invalid_refresh() {
   return {401, "invalid_refresh", "The session has ended; sign in again."};
 }
@@ -39,6 +60,7 @@ AuthService::AuthService(db::Database& db, const Clock& clock, const Options& op
       reset_requests_(clock, 5, std::chrono::minutes(15)),
       hash_gate_(static_cast<std::size_t>(options.hash_concurrency),
                  static_cast<std::size_t>(options.hash_queue), options.hash_wait),
+      two_factor_(key_bytes(options.two_factor_key_hex)),
       dummy_hash_(hash(crypto::random_token(12))) {}
 
 std::string AuthService::hash(const std::string& password) {
@@ -95,7 +117,7 @@ json AuthService::session_json(db::Connection& conn, const std::string& user_id)
 }
 
 LoginResult AuthService::login(const std::string& raw_email, const std::string& password,
-                               const std::string& client) {
+                               const std::string& client, const std::string& otp) {
   const std::string email = normalise_email(raw_email);
   const std::string key = client + "|" + email;
   // Every attempt counts as a failure until it succeeds, and the count is taken before the
@@ -122,12 +144,22 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
   if (!ok) {
     throw invalid_credentials();
   }
-  login_failures_.clear(key);
 
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::SessionRepo sessions(*conn);
   const std::string now = to_iso(clock_.now());
+  if (user->two_factor) {
+    if (otp.empty()) {
+      // The password was right: asking for the code is not a failure.
+      login_failures_.undo(key);
+      throw ApiError(401, "otp_required", "Enter the code from your authenticator app.");
+    }
+    if (!two_factor_.check(*conn, user->id, otp, unix_seconds(clock_.now()), now)) {
+      throw ApiError(401, "otp_invalid", "That code is not right.");
+    }
+  }
+  login_failures_.clear(key);
   sessions.purge_expired_access_tokens(now);
   const std::string session_id = "s-" + crypto::random_token(12);
   sessions.create_session(session_id, user->id, now);
@@ -292,6 +324,41 @@ void AuthService::change_password(const Principal& who, const std::string& curre
   const std::string now = to_iso(clock_.now());
   sessions.revoke_other_sessions(who.user_id, who.session_id, now);
   sessions.use_all_resets(who.user_id, now);
+  tx.commit();
+}
+
+Enrolment AuthService::enroll_two_factor(const Principal& who) {
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  const auto user = repo::UserRepo(*conn).by_id(who.user_id);
+  if (!user) {
+    throw http::unauthorized();
+  }
+  auto enrolment = two_factor_.enroll(*conn, user->id, user->email, to_iso(clock_.now()));
+  tx.commit();
+  return enrolment;
+}
+
+std::vector<std::string> AuthService::confirm_two_factor(const Principal& who,
+                                                         const std::string& code) {
+  const std::string key = "confirm|" + who.user_id;
+  if (!login_failures_.try_record(key)) {
+    ApiError e(429, "too_many_attempts", "Too many wrong codes. Wait a while and try again.");
+    e.headers.emplace_back("Retry-After", std::to_string(login_failures_.retry_after_seconds(key)));
+    throw e;
+  }
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  auto codes = two_factor_.confirm(*conn, who.user_id, code, unix_seconds(clock_.now()));
+  tx.commit();
+  login_failures_.clear(key);
+  return codes;
+}
+
+void AuthService::disable_two_factor(const Principal& who) {
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  two_factor_.disable(*conn, who.user_id);
   tx.commit();
 }
 

@@ -50,10 +50,18 @@ describe('which addresses have a page', () => {
   });
 
   it('reads the application’s own table: built pages pass, pages to come do not', () => {
-    for (const url of ['/study', '/study/notes', '/study/progress', '/login', '/legal']) {
+    for (const url of [
+      '/study',
+      '/study/notes',
+      '/study/progress',
+      '/study/settings',
+      '/study/account',
+      '/login',
+      '/legal',
+    ]) {
       expect(routeExists(nativeRoutes, url), url).toBe(true);
     }
-    for (const url of ['/study/settings', '/study/account']) {
+    for (const url of ['/study/no-such-page']) {
       expect(routeExists(nativeRoutes, url), url).toBe(false);
     }
   });

@@ -5,12 +5,19 @@ import { AuthService, LoginError } from '../auth.service';
 import { LanguagePickerComponent } from '../language-picker';
 import { TranslatePipe } from '../t.pipe';
 import { CredentialFieldsComponent } from './credential-fields';
+import { OtpFieldComponent } from './otp-field';
 import { LoginAlert, loginAlert } from './sign-in-rules';
 
 /** The general sign-in page. */
 @Component({
   selector: 'lmt-login',
-  imports: [RouterLink, LanguagePickerComponent, TranslatePipe, CredentialFieldsComponent],
+  imports: [
+    RouterLink,
+    LanguagePickerComponent,
+    TranslatePipe,
+    CredentialFieldsComponent,
+    OtpFieldComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './sign-in.css',
   template: `
@@ -50,9 +57,16 @@ import { LoginAlert, loginAlert } from './sign-in-rules';
               @case ('bad_credentials') {
                 {{ 'login.failed' | t }}
               }
+              @case ('otp_invalid') {
+                {{ 'twofa.login.invalid' | t }}
+              }
             }
           </div>
           <lmt-credential-fields idPrefix="login" [(email)]="email" [(password)]="password" />
+          @if (askCode()) {
+            <p class="muted" data-testid="login-otp-hint">{{ 'twofa.login.required' | t }}</p>
+            <lmt-otp-field fieldId="login-otp" [(value)]="otp" />
+          }
           <button type="submit" class="btn btn-primary submit" [disabled]="busy()">
             {{ (busy() ? 'misc.loading' : 'login.submit') | t }}
           </button>
@@ -72,6 +86,9 @@ export default class LoginPage {
   protected readonly password = signal('');
   protected readonly busy = signal(false);
   protected readonly errorKind = signal<LoginAlert | null>(null);
+  protected readonly otp = signal('');
+  /** Once the server asked for a code, it is asked for until the page is left. */
+  protected readonly askCode = signal(false);
 
   protected async submit(event: Event): Promise<void> {
     event.preventDefault();
@@ -79,9 +96,14 @@ export default class LoginPage {
     this.errorKind.set(null);
     this.busy.set(true);
     try {
-      await this.auth.login(this.email(), this.password());
+      await this.auth.login(this.email(), this.password(), this.askCode() ? this.otp() : '');
     } catch (error) {
-      this.errorKind.set(loginAlert(error instanceof LoginError ? error.kind : undefined));
+      const alert = loginAlert(error instanceof LoginError ? error.kind : undefined);
+      if (alert === 'otp_required' || alert === 'otp_invalid') {
+        this.askCode.set(true);
+        this.otp.set('');
+      }
+      this.errorKind.set(alert === 'otp_required' ? null : alert);
       return;
     } finally {
       this.busy.set(false);

@@ -6,10 +6,20 @@ import { asList, asRecord, text } from '../backend';
 import { LoginErrorKind } from '../auth.service';
 
 /** What the sign-in page's alert shows. */
-export type LoginAlert = 'super_admin_mobile' | 'forbidden' | 'unreachable' | 'bad_credentials';
+export type LoginAlert =
+  | 'super_admin_mobile'
+  | 'forbidden'
+  | 'unreachable'
+  | 'bad_credentials'
+  | 'otp_required'
+  | 'otp_invalid';
 
 export function loginAlert(kind: LoginErrorKind | undefined): LoginAlert {
   switch (kind) {
+    case 'otp_required':
+      return 'otp_required';
+    case 'otp_invalid':
+      return 'otp_invalid';
     case 'super_admin_not_allowed_on_mobile':
       return 'super_admin_mobile';
     case 'forbidden':
@@ -28,6 +38,10 @@ export function brandedLoginErrorKey(kind: LoginErrorKind | undefined): string {
       return 'login.forbidden';
     case 'super_admin_not_allowed_on_mobile':
       return 'login.adminMobileTitle';
+    case 'otp_required':
+      return 'twofa.login.required';
+    case 'otp_invalid':
+      return 'twofa.login.invalid';
     default:
       return 'login.failed';
   }
