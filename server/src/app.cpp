@@ -1,6 +1,7 @@
 #include "app.hpp"
 
 #include "app_context.hpp"
+#include "core/ai_costs.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
 #include "http/cors.hpp"
@@ -30,6 +31,8 @@ struct App::Impl {
   std::unique_ptr<service::NotificationService> notifications;
   std::unique_ptr<service::ReleaseService> releases;
   std::unique_ptr<service::LiveQuizService> live_quiz;
+  std::unique_ptr<service::WizardService> wizard;
+  std::unique_ptr<service::PublisherStatsService> publisher_stats;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -99,6 +102,14 @@ void App::Impl::build_services() {
   notifications = std::make_unique<service::NotificationService>(d, clock);
   releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
   live_quiz = std::make_unique<service::LiveQuizService>(d, clock);
+  wizard = std::make_unique<service::WizardService>(
+      d, clock,
+      service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key,
+                          static_cast<long>(o.tutor_stall.count())},
+      service::WizardLimits{o.wizard_max_pages});
+  // The table was checked when the options were read.
+  publisher_stats = std::make_unique<service::PublisherStatsService>(
+      d, clock, ai_costs::parse(o.ai_prices).value_or(ai_costs::PriceTable{}));
   site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");
 
   if (o.seed_demo) {
@@ -106,9 +117,9 @@ void App::Impl::build_services() {
     seeded = seed::seed_demo_if_empty(
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
-  context = std::make_unique<AppContext>(
-      AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai,
-                 *media, *notifications, *releases, *live_quiz, public_url});
+  context = std::make_unique<AppContext>(AppContext{
+      options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai, *media,
+      *notifications, *releases, *live_quiz, *wizard, *publisher_stats, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -136,6 +147,7 @@ void App::Impl::add_routes() {
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
   routes::add_live_quiz_routes(r, ctx);
+  routes::add_publisher_tools_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {
