@@ -289,8 +289,9 @@ TEST(PdfImportLimits, BodiesOverTheLimitAreRefusedFromTheirLengthAndPagesAreCoun
   TestServer server([](Options& o) { o.wizard_max_pages = 3; });
   const auto token = server.login(demo("editor"));
   const std::string header = std::string("multipart/form-data; boundary=") + kBoundary;
-  const auto r = server.request("POST", "/api/wizard/pdf-import", form(draw_pdf(kEnglish), json::object()),
-                                token, {{"Content-Type", header}});
+  const auto r =
+      server.request("POST", "/api/wizard/pdf-import", form(draw_pdf(kEnglish), json::object()),
+                     token, {{"Content-Type", header}});
   EXPECT_EQ(r.status, 422);
   EXPECT_EQ(r.json["error"], "pdf_too_many_pages");
   EXPECT_NE(r.json["message"].get<std::string>().find("4 pages"), std::string::npos);
