@@ -15,7 +15,7 @@ debian_packages=(
   # reference server
   libboost-dev libsqlite3-dev libssl-dev libpoppler-cpp-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev wrk openssl sqlite3 qpdf
+  libgtest-dev libgmock-dev libbenchmark-dev wrk openssl sqlite3 qpdf libcairo2-dev
   xvfb xauth dbus-x11 dbus-bin dbus-daemon gnome-keyring x11-utils imagemagick
   chromium
   # fonts for Latin, Arabic, Devanagari, CJK and emoji

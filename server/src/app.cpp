@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app_context.hpp"
+#include "core/ai_costs.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
 #include "http/cors.hpp"
@@ -34,6 +35,8 @@ struct App::Impl {
   std::unique_ptr<service::LiveQuizService> live_quiz;
   std::unique_ptr<service::AccountService> account;
   std::unique_ptr<service::SearchService> search;
+  std::unique_ptr<service::WizardService> wizard;
+  std::unique_ptr<service::PublisherStatsService> publisher_stats;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -139,15 +142,24 @@ void App::Impl::build_services() {
   account = std::make_unique<service::AccountService>(d, clock, *auth);
   search = std::make_unique<service::SearchService>(d);
   site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads", o.installers_dir);
+  wizard = std::make_unique<service::WizardService>(
+      d, clock,
+      service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key,
+                          static_cast<long>(o.tutor_stall.count())},
+      service::WizardLimits{o.wizard_max_pages});
+  // The table was checked when the options were read.
+  publisher_stats = std::make_unique<service::PublisherStatsService>(
+      d, clock, ai_costs::parse(o.ai_prices).value_or(ai_costs::PriceTable{}));
 
   if (o.seed_demo) {
     auto conn = d.acquire();
     seeded = seed::seed_demo_if_empty(
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
-  context = std::make_unique<AppContext>(
-      AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai,
-                 *media, *notifications, *releases, *live_quiz, *account, *search, public_url});
+  context = std::make_unique<AppContext>(AppContext{
+      options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai, *media,
+      *notifications, *releases, *live_quiz, *account, *search, *wizard, *publisher_stats,
+      public_url});
 }
 
 void App::Impl::add_routes() {
@@ -176,6 +188,7 @@ void App::Impl::add_routes() {
   routes::add_notification_routes(r, ctx);
   routes::add_live_quiz_routes(r, ctx);
   routes::add_account_routes(r, ctx);
+  routes::add_publisher_tools_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

@@ -14,10 +14,12 @@
 #include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
 #include "service/notification_service.hpp"
+#include "service/publisher_stats_service.hpp"
 #include "service/release_service.hpp"
 #include "service/search_service.hpp"
 #include "service/study_service.hpp"
 #include "service/tenant_service.hpp"
+#include "service/wizard_service.hpp"
 
 namespace quillara {
 
@@ -38,6 +40,8 @@ struct AppContext {
   service::LiveQuizService& live_quiz;
   service::AccountService& account;
   service::SearchService& search;
+  service::WizardService& wizard;
+  service::PublisherStatsService& publisher_stats;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

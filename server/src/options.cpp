@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/ai_costs.hpp"
+
 namespace quillara {
 
 namespace {
@@ -74,6 +76,7 @@ bool anything(const std::string& /*unused*/) { return true; }
 bool is_key_hex(const std::string& s) {
   return s.size() == 64 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
+bool is_price_table(const std::string& s) { return ai_costs::parse(s).has_value(); }
 bool not_empty(const std::string& s) { return !s.empty(); }
 
 bool take_public_url(Options& o, const std::string& v, Source /*unused*/) {
@@ -237,6 +240,14 @@ std::vector<OptionSpec> ai_specs() {
        "environment only, never printed. Without it the server makes one on first start and "
        "keeps it in DIR/two-factor.key",
        "needs 64 hexadecimal digits", text(&Options::two_factor_key_hex, is_key_hex)},
+      {"--ai-prices", "TABLE", "", "offline=0:0,lumen-mini=15:60,lumen-large=250:1000,*=300:1200",
+       "AI prices for the cost figures: model=IN:OUT pairs, comma-separated, in US cents per "
+       "million input and output tokens; \"*\" prices every model not named",
+       "needs model=IN:OUT pairs of whole cents", text(&Options::ai_prices, is_price_table)},
+      {"--wizard-max-pages", "N", "", "500", "pages a PDF may have to be imported as a book",
+       "needs a number from 1 to 100000",
+       whole_number(1, 100000,
+                    [](Options& o, long n) { o.wizard_max_pages = static_cast<int>(n); })},
       {"--fast-hash", "", "", "",
        "cheap password hashing; for automated tests only, never for "
        "real data",

@@ -59,6 +59,10 @@ struct Options {
   int max_connections = 4096;
   int max_connections_per_address = 256;
   int max_streams = 64;
+  // PDF import: pages one PDF may have, and AI prices ("model=IN:OUT,…", cents per million
+  // tokens) for the cost figures.
+  int wizard_max_pages = 500;
+  std::string ai_prices = "offline=0:0,lumen-mini=15:60,lumen-large=250:1000,*=300:1200";
 };
 
 struct ShowHelp {};

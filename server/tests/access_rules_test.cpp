@@ -25,6 +25,8 @@ TEST(BookAccessRule, WhoMayReadABook) {
   };
   const std::vector<Case> cases = {
       {viewer("t-pub", Role::kPublisherEditor), draft, true, "own publisher, draft"},
+      {viewer("t-pub", Role::kLearner), draft, true, "the publisher's proof reader, draft"},
+      {viewer("t-other", Role::kLearner), draft, false, "learner of another workspace, draft"},
       {viewer("t-other", Role::kPublisherOwner), published, false, "another publisher"},
       {viewer("t-school", Role::kLearner), published, false, "learner not enrolled"},
       {viewer("t-school", Role::kLearner), mine, true, "learner enrolled"},

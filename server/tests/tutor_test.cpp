@@ -394,7 +394,7 @@ TEST_F(TutorTest, EveryUseIsRecordedWithItsWorkspaceAndSize) {
   db::Connection conn(server.data_dir() / "data" / "quillara.db");
   auto st = conn.prepare(
       "SELECT user_id, tenant_id, agent, source, chars_in, chars_out, ok, at FROM ai_usage "
-      "ORDER BY id");
+      "WHERE user_id = 'u-learner7' ORDER BY id");
   ASSERT_TRUE(st->step());
   EXPECT_EQ(st->text(0), "u-learner7");
   EXPECT_EQ(st->text(1), "t-riverside");
@@ -430,7 +430,7 @@ TEST_F(TutorTest, RequestsNeedASignedInUserAndAFittingBody) {
     EXPECT_TRUE(r.json.contains("error")) << r.body.substr(0, 80);
   }
   db::Connection conn(server.data_dir() / "data" / "quillara.db");
-  auto st = conn.prepare("SELECT COUNT(*) FROM ai_usage");
+  auto st = conn.prepare("SELECT COUNT(*) FROM ai_usage WHERE user_id = 'u-learner7'");
   ASSERT_TRUE(st->step());
   EXPECT_EQ(st->int64(0), 0);
 }

@@ -52,7 +52,10 @@ bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts&
   if (has_role(viewer, Role::kSuperAdmin)) {
     return true;
   }
-  if (has_role_in(viewer, book.owner_tenant_id, {Role::kPublisherOwner, Role::kPublisherEditor})) {
+  // A learner account inside a publisher's own workspace is its proof reader: it reads the
+  // publisher's books as learners will, drafts included.
+  if (has_role_in(viewer, book.owner_tenant_id,
+                  {Role::kPublisherOwner, Role::kPublisherEditor, Role::kLearner})) {
     return true;
   }
   if (!book.published) {

@@ -39,7 +39,8 @@ struct BookAccessFacts {
   bool linked_learner_enrolled = false;     // a learner the viewer is parent or coach of
 };
 
-// Publishers see every book of their own workspace; everybody else sees published books only,
+// Publishers (and the learner accounts of their workspace, their proof readers) see every book
+// of their own workspace; everybody else sees published books only,
 // and only those reaching them: their own enrolment, their school's enrolments (teachers and
 // school administrators), their linked learners' enrolments (parents and coaches).
 bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts& book);

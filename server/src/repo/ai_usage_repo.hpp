@@ -17,6 +17,10 @@ struct AiUsageRow {
   std::int64_t chars_out = 0;
   bool ok = false;
   std::string at;
+  std::string model;  // the model that answered; "offline" for this server's own work
+  // Token counts as the service reported them; none means estimated from the characters.
+  std::optional<std::int64_t> input_tokens;
+  std::optional<std::int64_t> output_tokens;
 };
 
 class AiUsageRepo {

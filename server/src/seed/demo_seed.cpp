@@ -16,6 +16,7 @@
 #include "repo/study_repo.hpp"
 #include "repo/tenant_repo.hpp"
 #include "repo/user_repo.hpp"
+#include "seed/publisher_history.hpp"
 #include "service/media_service.hpp"
 
 // The workspace itself (tenants, people, classes, books, assignments) is data, compiled in from
@@ -62,6 +63,9 @@ class Seeder {
     enrolments();
     history();
     activity();
+    if (workspace().contains("publisher_history")) {
+      seed_publisher_history(conn_, workspace().at("publisher_history"), in_.now, questions_);
+    }
     assignments();
     notifications();
   }
@@ -193,6 +197,13 @@ class Seeder {
     }
   }
 
+  static bool is_school(const std::string& tenant) {
+    const auto& all = workspace().at("tenants");
+    return std::any_of(all.begin(), all.end(), [&](const json& t) {
+      return t.at("id") == tenant && t.at("kind") == "school";
+    });
+  }
+
   // School-wide enrolments reach every learner of the school; the others name their learner.
   void enrolments() {
     repo::StudyRepo study(conn_);
@@ -203,7 +214,8 @@ class Seeder {
         continue;
       }
       for (const auto& m : p.at("memberships")) {
-        if (m.at("role") != "learner") {
+        // A learner in a publisher's workspace is its proof reader, not a school's pupil.
+        if (m.at("role") != "learner" || !is_school(m.at("tenant"))) {
           continue;
         }
         for (const auto& e : list) {

@@ -192,6 +192,7 @@ void AiService::stream_chat(const Principal& who, const ChatRequest& request,
                          0,
                          false,
                          to_iso(clock_.now())};
+  usage.model = endpoint_.url.empty() ? "offline" : endpoint_.model;
   for (const auto& m : request.messages) {
     usage.chars_in += static_cast<std::int64_t>(tutor::char_count(m.content));
   }

@@ -1,0 +1,31 @@
+#include "routes/routes.hpp"
+
+namespace quillara::routes {
+
+using http::Auth;
+using http::Reply;
+using http::RequestContext;
+
+void add_publisher_tools_routes(http::Router& r, AppContext& app) {
+  // The whole PDF comes in one request; a larger body is refused from its length alone.
+  r.add(
+      "POST", "/wizard/pdf-import", Auth::kRequired,
+      [&app](RequestContext& ctx) {
+        return Reply::created(
+            app.wizard.import_pdf(ctx.user(), ctx.header("Content-Type"), ctx.raw_body()));
+      },
+      service::kMaxImportBody);
+  r.add("GET", "/publisher/analytics", Auth::kRequired, [&app](RequestContext& ctx) {
+    const std::string book = ctx.query("book_id");
+    return Reply::ok(app.publisher_stats.analytics(
+        ctx.user(), book.empty() ? std::nullopt : std::optional(book)));
+  });
+  r.add("GET", "/publisher/ai-usage", Auth::kRequired, [&app](RequestContext& ctx) {
+    return Reply::ok(app.publisher_stats.ai_usage(ctx.user()));
+  });
+  r.add("GET", "/me/ai-usage", Auth::kRequired, [&app](RequestContext& ctx) {
+    return Reply::ok(app.publisher_stats.my_ai_usage(ctx.user()));
+  });
+}
+
+}  // namespace quillara::routes

@@ -1,0 +1,304 @@
+#include "service/publisher_stats_service.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "http/errors.hpp"
+
+namespace quillara::service {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kListLength = 10;
+constexpr int kRecentCalls = 20;
+constexpr int kHardMinAttempts = 3;
+
+std::string publisher_workspace(const Principal& who) {
+  for (const auto& m : who.memberships) {
+    if (m.role == Role::kPublisherOwner || m.role == Role::kPublisherEditor) {
+      return m.tenant_id;
+    }
+  }
+  throw http::forbidden("Only a publisher's team can see these figures.");
+}
+
+json parsed(const std::optional<std::string>& text) {
+  return text ? json::parse(*text, nullptr, false) : json();
+}
+
+// The books counted: the workspace's, or the one asked for. ?1 = workspace, ?2 = book or ''.
+constexpr const char* kScope =
+    "WITH scope AS (SELECT id FROM books WHERE tenant_id = ?1 AND (?2 = '' OR id = ?2)) ";
+
+// Tokens of a stored call: as counted by the service, else estimated from the characters.
+constexpr const char* kTokensIn = "COALESCE(input_tokens, (chars_in + 3) / 4)";
+constexpr const char* kTokensOut = "COALESCE(output_tokens, (chars_out + 3) / 4)";
+constexpr const char* kModel =
+    "CASE WHEN model <> '' THEN model WHEN source = 'offline' THEN 'offline' ELSE 'unknown' END";
+
+json totals(db::Connection& conn, const std::string& tenant, const std::string& book,
+            const std::string& since) {
+  json t;
+  {
+    auto st = conn.prepare(std::string(kScope) +
+                           "SELECT COUNT(*) FROM (SELECT user_id FROM enrollments WHERE book_id IN "
+                           "scope UNION SELECT user_id FROM answers WHERE book_id IN scope)");
+    st->bind_all(tenant, book);
+    st->step();
+    t["learners"] = st->int64(0);
+  }
+  {
+    auto st = conn.prepare(std::string(kScope) +
+                           "SELECT COUNT(DISTINCT user_id), COUNT(*), COALESCE(SUM(correct), 0) "
+                           "FROM answers WHERE book_id IN scope AND at >= ?3");
+    st->bind_all(tenant, book, since);
+    st->step();
+    t["learners_30d"] = st->int64(0);
+    t["answers_30d"] = st->int64(1);
+    t["correct_30d"] = st->int64(2);
+  }
+  {
+    // A seat is a learner enrolled through a school.
+    auto st = conn.prepare(std::string(kScope) +
+                           "SELECT COUNT(*), COUNT(tenant_id), COUNT(DISTINCT tenant_id) FROM "
+                           "enrollments WHERE book_id IN scope");
+    st->bind_all(tenant, book);
+    st->step();
+    t["enrollments"] = st->int64(0);
+    t["seats_used"] = st->int64(1);
+    t["seats_total"] = st->int64(1);
+    t["schools"] = st->int64(2);
+  }
+  return t;
+}
+
+json daily_answers(db::Connection& conn, const std::string& tenant, const std::string& book,
+                   const std::string& since) {
+  auto st = conn.prepare(std::string(kScope) +
+                         "SELECT substr(at, 1, 10) AS day, COUNT(*), SUM(correct), "
+                         "COUNT(DISTINCT user_id) FROM answers WHERE book_id IN scope AND at >= ?3 "
+                         "GROUP BY day ORDER BY day");
+  st->bind_all(tenant, book, since);
+  json out = json::array();
+  while (st->step()) {
+    out.push_back({{"day", st->text(0)},
+                   {"answers", st->int64(1)},
+                   {"correct", st->int64(2)},
+                   {"learners", st->int64(3)}});
+  }
+  return out;
+}
+
+json weak_topics(db::Connection& conn, const std::string& tenant, const std::string& book) {
+  // A learner's mastery of a topic is their share of right answers in it; the topic's figure
+  // is the mean over its learners, so a few busy learners do not outweigh the rest.
+  auto st = conn.prepare(std::string(kScope) +
+                         "SELECT topic, book_id, AVG(score), COUNT(*) FROM (SELECT topic, book_id, "
+                         "user_id, AVG(correct) AS score FROM answers WHERE book_id IN scope "
+                         "GROUP BY book_id, topic, user_id) GROUP BY book_id, topic "
+                         "ORDER BY AVG(score), COUNT(*) DESC, topic LIMIT ?3");
+  st->bind_all(tenant, book, kListLength);
+  json out = json::array();
+  while (st->step()) {
+    out.push_back({{"topic", st->text(0)},
+                   {"book_id", st->text(1)},
+                   {"avg_score", st->real(2)},
+                   {"learner_count", st->int64(3)}});
+  }
+  return out;
+}
+
+json hard_questions(db::Connection& conn, const std::string& tenant, const std::string& book) {
+  auto st = conn.prepare(
+      std::string(kScope) +
+      "SELECT a.component_id, a.book_id, a.n, a.c, p.id, p.ord, ch.ord, co.payload_json, "
+      "b.title_json FROM (SELECT component_id, book_id, COUNT(*) AS n, SUM(correct) AS c FROM "
+      "answers WHERE book_id IN scope GROUP BY component_id, book_id HAVING COUNT(*) >= ?3) a "
+      "JOIN components co ON co.id = a.component_id JOIN pages p ON p.id = co.page_id "
+      "JOIN chapters ch ON ch.id = p.chapter_id AND ch.book_id = a.book_id "
+      "JOIN books b ON b.id = a.book_id "
+      "ORDER BY CAST(a.c AS REAL) / a.n, a.n DESC, a.component_id LIMIT ?4");
+  st->bind_all(tenant, book, kHardMinAttempts, kListLength);
+  json out = json::array();
+  while (st->step()) {
+    const json payload = parsed(st->optional_text(7));
+    out.push_back({{"component_id", st->text(0)},
+                   {"book_id", st->text(1)},
+                   {"attempts", st->int64(2)},
+                   {"correct", st->int64(3)},
+                   {"page_id", st->text(4)},
+                   {"page_order", st->int64(5)},
+                   {"chapter_order", st->int64(6)},
+                   {"stem", payload.is_object() ? payload.value("stem", json("")) : json("")},
+                   {"book_title", parsed(st->text(8))}});
+  }
+  return out;
+}
+
+json book_rows(db::Connection& conn, const std::string& tenant, const std::string& book) {
+  auto st = conn.prepare(
+      std::string(kScope) +
+      "SELECT b.id, b.title_json, b.status, "
+      "(SELECT COUNT(*) FROM (SELECT user_id FROM enrollments WHERE book_id = b.id UNION "
+      "SELECT user_id FROM answers WHERE book_id = b.id)), "
+      "COALESCE(a.n, 0), COALESCE(a.c, 0), "
+      "(SELECT COUNT(*) FROM enrollments e WHERE e.book_id = b.id) "
+      "FROM books b LEFT JOIN (SELECT book_id, COUNT(*) AS n, SUM(correct) AS c FROM answers "
+      "WHERE book_id IN scope GROUP BY book_id) a ON a.book_id = b.id "
+      "WHERE b.id IN scope ORDER BY b.created_at, b.id");
+  st->bind_all(tenant, book);
+  json out = json::array();
+  while (st->step()) {
+    out.push_back({{"book_id", st->text(0)},
+                   {"title", parsed(st->text(1))},
+                   {"status", st->text(2)},
+                   {"learners", st->int64(3)},
+                   {"answers", st->int64(4)},
+                   {"correct", st->int64(5)},
+                   {"enrollments", st->int64(6)}});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string PublisherStatsService::window_start() const {
+  const auto today = std::chrono::floor<std::chrono::days>(clock_.now());
+  return to_iso(today - std::chrono::days(kWindowDays - 1));
+}
+
+json PublisherStatsService::analytics(const Principal& who,
+                                      const std::optional<std::string>& book_id) {
+  const std::string tenant = publisher_workspace(who);
+  const std::string book = book_id.value_or("");
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn, db::Transaction::Kind::kRead);
+  if (!book.empty()) {
+    auto st = conn->prepare("SELECT 1 FROM books WHERE id = ? AND tenant_id = ?");
+    st->bind_all(book, tenant);
+    if (!st->step()) {
+      throw http::not_found("No such book in your workspace.");
+    }
+  }
+  const std::string since = window_start();
+  return {{"totals", totals(*conn, tenant, book, since)},
+          {"daily", daily_answers(*conn, tenant, book, since)},
+          {"weak_topics", weak_topics(*conn, tenant, book)},
+          {"hard_questions", hard_questions(*conn, tenant, book)},
+          {"books", book_rows(*conn, tenant, book)}};
+}
+
+json PublisherStatsService::ai_usage(const Principal& who) {
+  const std::string tenant = publisher_workspace(who);
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn, db::Transaction::Kind::kRead);
+  json out;
+  {
+    auto st = conn->prepare("SELECT COUNT(*) FROM ai_usage WHERE tenant_id = ? AND at >= ?");
+    st->bind_all(tenant, to_iso(clock_.now() - std::chrono::hours(24)));
+    st->step();
+    out["last_24h"] = {{"calls", st->int64(0)}};
+  }
+  struct Sum {
+    std::int64_t calls = 0, in = 0, out = 0, micro = 0;
+    void add(std::int64_t c, std::int64_t i, std::int64_t o, std::int64_t m) {
+      calls += c;
+      in += i;
+      out += o;
+      micro += m;
+    }
+  };
+  Sum total;
+  std::map<std::string, Sum> by_day;
+  std::map<std::string, Sum> by_agent;
+  std::map<std::string, Sum> by_model;
+  {
+    auto st = conn->prepare(std::string("SELECT substr(at, 1, 10), agent, ") + kModel +
+                            ", COUNT(*), SUM(" + kTokensIn + "), SUM(" + kTokensOut +
+                            ") FROM ai_usage WHERE tenant_id = ? AND at >= ? GROUP BY 1, 2, 3");
+    st->bind_all(tenant, window_start());
+    while (st->step()) {
+      const auto calls = st->int64(3);
+      const auto in = st->int64(4);
+      const auto outt = st->int64(5);
+      const auto micro = ai_costs::micro_cents(prices_, st->text(2), in, outt);
+      total.add(calls, in, outt, micro);
+      by_day[st->text(0)].add(calls, in, outt, micro);
+      by_agent[st->text(1)].add(calls, in, outt, micro);
+      by_model[st->text(2)].add(calls, in, outt, micro);
+    }
+  }
+  out["last_30d"] = {{"calls", total.calls},
+                     {"input_tokens", total.in},
+                     {"output_tokens", total.out},
+                     {"cost_cents", ai_costs::whole_cents(total.micro)}};
+  out["daily"] = json::array();
+  for (const auto& [day, s] : by_day) {
+    out["daily"].push_back(
+        {{"day", day}, {"calls", s.calls}, {"cost_cents", ai_costs::whole_cents(s.micro)}});
+  }
+  // Busiest first; equal counts by name, so the order is stable.
+  auto ranked = [](const std::map<std::string, Sum>& m) {
+    std::vector<std::pair<std::string, Sum>> v(m.begin(), m.end());
+    std::stable_sort(v.begin(), v.end(),
+                     [](const auto& a, const auto& b) { return a.second.calls > b.second.calls; });
+    return v;
+  };
+  out["by_agent"] = json::array();
+  for (const auto& [agent, s] : ranked(by_agent)) {
+    out["by_agent"].push_back(
+        {{"agent", agent}, {"calls", s.calls}, {"cost_cents", ai_costs::whole_cents(s.micro)}});
+  }
+  out["by_model"] = json::array();
+  for (const auto& [model, s] : ranked(by_model)) {
+    out["by_model"].push_back({{"model", model},
+                               {"calls", s.calls},
+                               {"input_tokens", s.in},
+                               {"output_tokens", s.out},
+                               {"cost_cents", ai_costs::whole_cents(s.micro)}});
+  }
+  {
+    auto st = conn->prepare(std::string("SELECT a.at, a.agent, ") + kModel + ", u.display_name, " +
+                            kTokensIn + ", " + kTokensOut +
+                            " FROM ai_usage a LEFT JOIN users u ON u.id = a.user_id WHERE "
+                            "a.tenant_id = ? ORDER BY a.at DESC, a.id DESC LIMIT ?");
+    st->bind_all(tenant, kRecentCalls);
+    out["recent"] = json::array();
+    while (st->step()) {
+      const auto in = st->int64(4);
+      const auto outt = st->int64(5);
+      out["recent"].push_back({{"at", st->text(0)},
+                               {"agent", st->text(1)},
+                               {"model", st->text(2)},
+                               {"user_name", st->optional_text(3).value_or("")},
+                               {"input_tokens", in},
+                               {"output_tokens", outt},
+                               {"cost_cents", ai_costs::whole_cents(ai_costs::micro_cents(
+                                                  prices_, st->text(2), in, outt))}});
+    }
+  }
+  return out;
+}
+
+json PublisherStatsService::my_ai_usage(const Principal& who) {
+  auto conn = db_.acquire();
+  auto st =
+      conn->prepare(std::string("SELECT ") + kModel + ", COUNT(*), SUM(" + kTokensIn + "), SUM(" +
+                    kTokensOut + ") FROM ai_usage WHERE user_id = ? AND at >= ? GROUP BY 1");
+  st->bind_all(who.user_id, window_start());
+  std::int64_t calls = 0, in = 0, out = 0, micro = 0;
+  while (st->step()) {
+    calls += st->int64(1);
+    in += st->int64(2);
+    out += st->int64(3);
+    micro += ai_costs::micro_cents(prices_, st->text(0), st->int64(2), st->int64(3));
+  }
+  return {{"calls", calls},
+          {"input_tokens", in},
+          {"output_tokens", out},
+          {"cost_cents", ai_costs::whole_cents(micro)}};
+}
+
+}  // namespace quillara::service
