@@ -43,7 +43,8 @@ class Studio : public ::testing::Test {
   // The blocks of a page as the reader gets them: (id, order) in array order.
   std::vector<std::pair<std::string, long long>> blocks(const std::string& book_id) {
     std::vector<std::pair<std::string, long long>> out;
-    for (const auto& c : full(book_id, publisher_)["chapters"][0]["pages"][0]["components"]) {
+    const auto book = full(book_id, publisher_);
+    for (const auto& c : book["chapters"][0]["pages"][0]["components"]) {
       out.emplace_back(c["id"], c["order"]);
     }
     return out;
