@@ -37,6 +37,7 @@ struct App::Impl {
   std::unique_ptr<service::SearchService> search;
   std::unique_ptr<service::WizardService> wizard;
   std::unique_ptr<service::PublisherStatsService> publisher_stats;
+  std::unique_ptr<service::ContentService> content;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -150,6 +151,8 @@ void App::Impl::build_services() {
   // The table was checked when the options were read.
   publisher_stats = std::make_unique<service::PublisherStatsService>(
       d, clock, ai_costs::parse(o.ai_prices).value_or(ai_costs::PriceTable{}));
+  content = std::make_unique<service::ContentService>(
+      d, clock, static_cast<std::size_t>(o.max_block_kb) * 1024);
 
   if (o.seed_demo) {
     auto conn = d.acquire();
@@ -159,7 +162,7 @@ void App::Impl::build_services() {
   context = std::make_unique<AppContext>(AppContext{
       options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai, *media,
       *notifications, *releases, *live_quiz, *account, *search, *wizard, *publisher_stats,
-      public_url});
+      *content, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -189,6 +192,7 @@ void App::Impl::add_routes() {
   routes::add_live_quiz_routes(r, ctx);
   routes::add_account_routes(r, ctx);
   routes::add_publisher_tools_routes(r, ctx);
+  routes::add_content_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {
