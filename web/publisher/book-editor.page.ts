@@ -241,6 +241,7 @@ export default class BookEditorPage implements OnInit {
 
   protected async saveBlock(block: ContentBlock, draft: BlockDraft): Promise<void> {
     this.putDraft(block.id, { ...draft, saving: true });
+    const done = this.pending.add();
     try {
       await this.api.update('components', block.id, { payload: draft.payload });
       this.updateDraft(block.id, (current) => ({
@@ -252,6 +253,8 @@ export default class BookEditorPage implements OnInit {
       }));
     } catch {
       this.updateDraft(block.id, (current) => ({ ...current, saving: false, error: true }));
+    } finally {
+      done();
     }
   }
 
@@ -308,6 +311,7 @@ export default class BookEditorPage implements OnInit {
    */
   private async run<T>(action: () => Promise<T>, reload = true): Promise<T | undefined> {
     this.busy.set(true);
+    const done = this.pending.add();
     try {
       const result = await action();
       if (reload) await this.load();
@@ -317,6 +321,7 @@ export default class BookEditorPage implements OnInit {
       return undefined;
     } finally {
       this.busy.set(false);
+      done();
     }
   }
 
