@@ -10,6 +10,7 @@
 #include "service/auth_service.hpp"
 #include "service/book_service.hpp"
 #include "service/class_service.hpp"
+#include "service/content_service.hpp"
 #include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
 #include "service/notification_service.hpp"
@@ -34,6 +35,7 @@ struct AppContext {
   service::NotificationService& notifications;
   service::ReleaseService& releases;
   service::LiveQuizService& live_quiz;
+  service::ContentService& content;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

@@ -164,6 +164,10 @@ std::vector<OptionSpec> abuse_specs() {
       {"--upload-quota", "MB", "", "200", "upload bytes a user may keep, in MiB",
        "needs a number from 1 to 1000000",
        whole_number(1, 1000000, [](Options& o, long n) { o.upload_quota_mb = n; })},
+      {"--max-block-kb", "KB", "", "256",
+       "largest content of one book block as the studio saves it, in KiB; 413 beyond",
+       "needs a number from 1 to 1000",
+       whole_number(1, 1000, [](Options& o, long n) { o.max_block_kb = n; })},
   };
 }
 

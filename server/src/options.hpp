@@ -44,6 +44,8 @@ struct Options {
   std::chrono::seconds tutor_stall{30};
   // Bytes of uploads a user may keep, in MiB.
   long long upload_quota_mb = 200;
+  // Largest stored content of one book block (its payload as JSON text), in KiB.
+  long long max_block_kb = 256;
   // Transport limits (see the server README for why each default).
   int max_header_bytes = 16 * 1024;
   int max_headers = 100;

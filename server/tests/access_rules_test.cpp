@@ -16,6 +16,11 @@ TEST(BookAccessRule, WhoMayReadABook) {
   mine.self_enrolled = true;
   BookAccessFacts childs = published;
   childs.linked_learner_enrolled = true;
+  BookAccessFacts archived = mine;
+  archived.published = false;
+  archived.archived = true;
+  BookAccessFacts archived_elsewhere = archived;
+  archived_elsewhere.self_enrolled = false;
 
   struct Case {
     std::vector<Membership> who;
@@ -35,6 +40,9 @@ TEST(BookAccessRule, WhoMayReadABook) {
       {viewer("t-school", Role::kCoach), published, false, "coach without such learner"},
       {viewer("t-platform", Role::kSuperAdmin), draft, true, "platform administrator"},
       {{}, published, false, "no membership"},
+      {viewer("t-school", Role::kLearner), archived, true, "archived: its readers keep it"},
+      {viewer("t-school", Role::kLearner), archived_elsewhere, false, "archived, not enrolled"},
+      {viewer("t-school", Role::kTeacher), archived, true, "archived, school still enrolled"},
   };
   for (const auto& c : cases) EXPECT_EQ(can_read_book(c.who, c.book), c.allowed) << c.why;
 }

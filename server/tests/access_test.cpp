@@ -246,7 +246,7 @@ TEST_F(AccessTable, BookListsShowOnlyWhatTheCallerMayRead) {
   };
   using Set = std::set<std::string>;
   EXPECT_EQ(ids(server_->get("/api/books", tokens_[2]).json),
-            (Set{"bk-light", "bk-numbers", "bk-ocean"}));
+            (Set{"bk-light", "bk-numbers", "bk-ocean", "bk-weather"}));
   EXPECT_EQ(ids(server_->get("/api/books", tokens_[9]).json), (Set{"bk-harbor-poems"}));
   EXPECT_EQ(ids(server_->get("/api/books", tokens_[5]).json), (Set{"bk-light", "bk-numbers"}));
   EXPECT_EQ(ids(server_->get("/api/books", tokens_[6]).json),

@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
        cover("The Living Ocean", "Inkwell Editions", "#45b5a5", "#0e2a5a", circles(9, "#9ad"))},
       {"cover-harbor.svg",
        cover("Poems of the Harbor", "Harbor Books", "#d9a76e", "#8f1e1e", circles(4, "#111113"))},
+      {"cover-weather.svg",
+       cover("Weather Watch", "Inkwell Editions", "#6ea8d9", "#2d3f5a", circles(6, "#faf8f4"))},
       {"logo-inkwell.svg", logo("I", "#8f1e1e")},
       {"logo-harbor.svg", logo("H", "#1c4a8f")},
       {"figure-rays.svg", rays_figure()},

@@ -55,7 +55,7 @@ bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts&
   if (has_role_in(viewer, book.owner_tenant_id, {Role::kPublisherOwner, Role::kPublisherEditor})) {
     return true;
   }
-  if (!book.published) {
+  if (!book.published && !book.archived) {
     return false;
   }
   if (book.self_enrolled) {
@@ -68,6 +68,14 @@ bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts&
   }
   return book.linked_learner_enrolled &&
          (has_role(viewer, Role::kParent) || has_role(viewer, Role::kCoach));
+}
+
+bool is_publisher_staff(const std::vector<Membership>& who) {
+  return has_role(who, Role::kPublisherOwner) || has_role(who, Role::kPublisherEditor);
+}
+
+bool can_edit_book(const std::vector<Membership>& who, const std::string& owner_tenant_id) {
+  return has_role_in(who, owner_tenant_id, {Role::kPublisherOwner, Role::kPublisherEditor});
 }
 
 bool teaches_in(const std::vector<Membership>& who, const std::string& tenant_id) {

@@ -37,12 +37,19 @@ struct BookAccessFacts {
   bool self_enrolled = false;
   std::set<std::string> enrolling_schools;  // schools whose learners are enrolled in the book
   bool linked_learner_enrolled = false;     // a learner the viewer is parent or coach of
+  // Archived books take no new readers, but those who had one keep reading it.
+  bool archived = false;
 };
 
-// Publishers see every book of their own workspace; everybody else sees published books only,
-// and only those reaching them: their own enrolment, their school's enrolments (teachers and
-// school administrators), their linked learners' enrolments (parents and coaches).
+// Publishers see every book of their own workspace; everybody else sees published books only
+// (and archived ones they could read before it was archived), and only those reaching them: their
+// own enrolment, their school's enrolments (teachers and school administrators), their linked
+// learners' enrolments (parents and coaches).
 bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts& book);
+// Publishing: owners and editors of a publisher write its books' content. Anybody who is staff
+// of no publisher is refused outright; staff of another publisher do not see the book at all.
+bool is_publisher_staff(const std::vector<Membership>& who);
+bool can_edit_book(const std::vector<Membership>& who, const std::string& owner_tenant_id);
 // Teaching: teachers and school administrators of a school work with its classes.
 bool teaches_in(const std::vector<Membership>& who, const std::string& tenant_id);
 bool teaches_anywhere(const std::vector<Membership>& who);

@@ -124,7 +124,7 @@ bool content_matches_type(std::string_view type, std::string_view b) {
   if (type == "image/svg+xml") {
     return looks_like_svg(b);
   }
-  if (type == "audio/mpeg") {
+  if (type == "audio/mpeg" || type == "audio/mp3") {
     const bool frame_sync = b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFF &&
                             (static_cast<unsigned char>(b[1]) & 0xE0) == 0xE0;
     return starts_with_bytes(b, "ID3") || frame_sync;
@@ -138,7 +138,7 @@ bool content_matches_type(std::string_view type, std::string_view b) {
   if (type == "audio/webm" || type == "video/webm") {
     return starts_with_bytes(b, "\x1A\x45\xDF\xA3");
   }
-  if (type == "audio/mp4" || type == "video/mp4") {
+  if (type == "audio/mp4" || type == "audio/x-m4a" || type == "video/mp4") {
     return starts_with_bytes(b, "ftyp", 4);
   }
   if (type == "application/pdf") {

@@ -16,10 +16,11 @@ std::optional<UploadRule> upload_rule(const std::string& purpose) {
     return UploadRule{{"image/png", "image/jpeg", "image/webp", "image/svg+xml"}, 2 * kMiB, true};
   }
   if (purpose == "attachment") {
-    return UploadRule{{"image/png", "image/jpeg", "image/webp", "image/gif", "image/svg+xml",
-                       "audio/mpeg", "audio/wav", "audio/x-wav", "audio/ogg", "audio/webm",
-                       "audio/mp4", "video/mp4", "video/webm", "application/pdf"},
-                      20 * kMiB};
+    return UploadRule{
+        {"image/png", "image/jpeg", "image/webp", "image/gif", "image/svg+xml", "audio/mpeg",
+         "audio/wav", "audio/x-wav", "audio/ogg", "audio/webm", "audio/mp4", "audio/x-m4a",
+         "audio/mp3", "video/mp4", "video/webm", "application/pdf"},
+        20 * kMiB};
   }
   return std::nullopt;
 }
@@ -78,8 +79,15 @@ constexpr std::array<std::pair<const char*, const char*>, 22> kTypes{{
 }  // namespace
 
 std::string extension_for(const std::string& content_type) {
+  // Other names browsers give the same formats when a file is chosen.
   if (content_type == "audio/x-wav") {
     return "wav";
+  }
+  if (content_type == "audio/x-m4a") {
+    return "m4a";
+  }
+  if (content_type == "audio/mp3") {
+    return "mp3";
   }
   for (const auto& [ext, type] : kTypes) {
     if (content_type == type && std::string(ext) != "jpeg") {

@@ -69,6 +69,7 @@ BookAccessFacts BookRepo::access_facts(const BookRow& book, const std::string& v
   BookAccessFacts f;
   f.owner_tenant_id = book.tenant_id;
   f.published = book.status == "published";
+  f.archived = book.status == "archived";
   auto st = conn_.prepare(
       "SELECT EXISTS (SELECT 1 FROM enrollments WHERE user_id = ?1 AND book_id = ?2), "
       "EXISTS (SELECT 1 FROM enrollments e JOIN learner_links l ON l.learner_id = e.user_id "

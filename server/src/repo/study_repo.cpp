@@ -16,7 +16,8 @@ json StudyRepo::enrollments(const std::string& user_id) {
       "SELECT e.book_id, b.title_json, b.cover_url, "
       "(SELECT COUNT(*) FROM chapters c WHERE c.book_id = b.id), e.tenant_id, e.created_at "
       "FROM enrollments e JOIN books b ON b.id = e.book_id "
-      "WHERE e.user_id = ? AND b.status = 'published' ORDER BY e.created_at, e.book_id");
+      "WHERE e.user_id = ? AND b.status IN ('published', 'archived') ORDER BY e.created_at, "
+      "e.book_id");
   st->bind(1, user_id);
   json out = json::array();
   while (st->step()) {

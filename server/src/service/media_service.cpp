@@ -9,6 +9,7 @@
 #include "core/uploads.hpp"
 #include "http/errors.hpp"
 #include "http/static_site.hpp"
+#include "repo/book_repo.hpp"
 #include "repo/user_repo.hpp"
 #include "service/book_service.hpp"
 
@@ -115,6 +116,29 @@ bool shares_workspace(db::Connection& conn, const Principal& who, const std::str
   return false;
 }
 
+// Whether the file is shown in a book the caller may read: a publisher's staff upload images and
+// audio for their books, and the books' readers are in no workspace of theirs. Only books of a
+// workspace where the owner is staff count, so nobody can lend another's file to a book.
+bool in_readable_book(db::Connection& conn, const Principal& who, const std::string& owner_id,
+                      const std::string& rel) {
+  auto st = conn.prepare(
+      "SELECT DISTINCT b.id FROM components co JOIN pages p ON p.id = co.page_id "
+      "JOIN chapters c ON c.id = p.chapter_id JOIN books b ON b.id = c.book_id "
+      "JOIN memberships m ON m.tenant_id = b.tenant_id AND m.user_id = ? "
+      "AND m.role IN ('publisher_owner', 'publisher_editor') "
+      "WHERE instr(co.payload_json, ?) > 0");
+  st->bind(1, owner_id).bind(2, "\"/media/" + rel + "\"");
+  std::vector<std::string> books;
+  while (st->step()) {
+    books.push_back(st->text(0));
+  }
+  repo::BookRepo repo(conn);
+  return std::any_of(books.begin(), books.end(), [&](const std::string& id) {
+    const auto book = repo.by_id(id);
+    return book && can_read_book(who.memberships, repo.access_facts(*book, who.user_id));
+  });
+}
+
 }  // namespace
 
 MediaFile MediaService::file(const std::optional<Principal>& who, const std::string& rest) {
@@ -138,7 +162,8 @@ MediaFile MediaService::file(const std::optional<Principal>& who, const std::str
   if (!is_public) {
     if (const auto book_id = media_book_id(rest)) {
       readable_book(*conn, *who, *book_id);  // 403/404 like the book itself
-    } else if (owner && !shares_workspace(*conn, *who, *owner)) {
+    } else if (owner && !shares_workspace(*conn, *who, *owner) &&
+               !in_readable_book(*conn, *who, *owner, rest)) {
       throw http::forbidden("This file belongs to another workspace.");
     }
   }
