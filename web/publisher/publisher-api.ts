@@ -60,6 +60,12 @@ export class PublisherApi {
     return this.api.get('/publisher/ai-usage');
   }
 
+  /** Creates an empty draft book of the publisher; the answer is its summary. */
+  async createBook(title: MultilingualText, tenantId: string): Promise<BookSummary> {
+    const body = tenantId ? { title, tenant_id: tenantId } : { title };
+    return mapBookSummary(await this.api.post('/content/books', body));
+  }
+
   async saveBookMeta(bookId: string, title: MultilingualText, status: BookStatus): Promise<void> {
     await this.api.patch(`/content/books/${encodeId(bookId)}`, { title, status });
   }
