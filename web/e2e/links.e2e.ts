@@ -14,8 +14,6 @@ const PAGES_TO_COME = [
   '/teacher/calendar',
   '/teacher/messages',
   '/teacher/people',
-  '/publisher/curriculum',
-  '/publisher/questions',
   '/publisher/licenses',
   '/publisher/branding',
   '/publisher/people',

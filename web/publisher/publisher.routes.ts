@@ -10,6 +10,9 @@ export const publisherRoutes: Routes = [
   { path: 'audio-studio', loadComponent: () => import('./audio-studio.page') },
   { path: 'analytics', loadComponent: () => import('./analytics.page') },
   { path: 'ai-cockpit', loadComponent: () => import('./ai-cockpit.page') },
+  { path: 'curriculum', loadComponent: () => import('./curriculum.page') },
   { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
+  { path: 'curriculum/book/:bookId', loadComponent: () => import('./book-editor.page') },
+  { path: 'questions', loadComponent: () => import('./question-bank.page') },
   // people: extra guard roleGuard('publisher_owner')
 ];
