@@ -30,6 +30,9 @@ struct App::Impl {
   std::unique_ptr<service::NotificationService> notifications;
   std::unique_ptr<service::ReleaseService> releases;
   std::unique_ptr<service::LiveQuizService> live_quiz;
+  std::unique_ptr<service::FamilyService> family;
+  std::unique_ptr<service::MessageService> messages;
+  std::unique_ptr<service::CalendarService> calendar;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -99,6 +102,10 @@ void App::Impl::build_services() {
   notifications = std::make_unique<service::NotificationService>(d, clock);
   releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
   live_quiz = std::make_unique<service::LiveQuizService>(d, clock);
+  family = std::make_unique<service::FamilyService>(d, clock);
+  messages =
+      std::make_unique<service::MessageService>(d, clock, static_cast<std::size_t>(o.message_rate));
+  calendar = std::make_unique<service::CalendarService>(d, clock, *assignments);
   site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");
 
   if (o.seed_demo) {
@@ -106,9 +113,9 @@ void App::Impl::build_services() {
     seeded = seed::seed_demo_if_empty(
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
-  context = std::make_unique<AppContext>(
-      AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai,
-                 *media, *notifications, *releases, *live_quiz, public_url});
+  context = std::make_unique<AppContext>(AppContext{
+      options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai, *media,
+      *notifications, *releases, *live_quiz, *family, *messages, *calendar, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -136,6 +143,7 @@ void App::Impl::add_routes() {
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
   routes::add_live_quiz_routes(r, ctx);
+  routes::add_family_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

@@ -9,9 +9,12 @@
 #include "service/assignment_service.hpp"
 #include "service/auth_service.hpp"
 #include "service/book_service.hpp"
+#include "service/calendar_service.hpp"
 #include "service/class_service.hpp"
+#include "service/family_service.hpp"
 #include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
+#include "service/message_service.hpp"
 #include "service/notification_service.hpp"
 #include "service/release_service.hpp"
 #include "service/study_service.hpp"
@@ -34,6 +37,9 @@ struct AppContext {
   service::NotificationService& notifications;
   service::ReleaseService& releases;
   service::LiveQuizService& live_quiz;
+  service::FamilyService& family;
+  service::MessageService& messages;
+  service::CalendarService& calendar;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

@@ -18,6 +18,7 @@ void add_ai_routes(http::Router& r, AppContext& app);
 void add_media_routes(http::Router& r, AppContext& app);
 void add_notification_routes(http::Router& r, AppContext& app);
 void add_live_quiz_routes(http::Router& r, AppContext& app);
+void add_family_routes(http::Router& r, AppContext& app);
 
 // Names of the session cookies of the browser edition.
 inline constexpr const char* kRefreshCookie = "quillara_refresh";
