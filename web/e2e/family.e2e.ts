@@ -111,9 +111,9 @@ test.describe('families and communication in the desktop runtime', () => {
 
     await page.getByTestId('view-week').click();
     const cell = page.locator(`[data-testid="calendar-cell"][data-day="${day}"]`);
-    await expect(cell.getByTestId('cell-item')).toHaveText(
-      expect.arrayContaining(['Light and colour', 'Study group, room 4; bring notes']),
-    );
+    for (const title of ['Light and colour', 'Study group, room 4; bring notes']) {
+      await expect(cell.getByTestId('cell-item').filter({ hasText: title })).toBeVisible();
+    }
     await expect(page.getByTestId('day-item').filter({ hasText: 'Study group' })).toContainText(
       'Event',
     );

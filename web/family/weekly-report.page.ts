@@ -4,9 +4,8 @@ import {
   ViewEncapsulation,
   computed,
   inject,
-  input,
 } from '@angular/core';
-import { RouterLink } from '@angular/router';
+import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { AuthService } from '../core/auth.service';
 import { WINDOW } from '../core/browser-globals';
@@ -41,14 +40,14 @@ export default class WeeklyReportPage {
   private readonly auth = inject(AuthService);
   private readonly win = inject(WINDOW);
 
-  /** The learner's id, from the `child` query parameter. */
-  readonly child = input<string>();
+  /** The learner's id, from the `child` query parameter (read before the first load starts). */
+  private readonly child = inject(ActivatedRoute).snapshot.queryParamMap.get('child') ?? '';
 
   private readonly coach = computed(() => this.auth.activeRole() === 'coach');
   protected readonly home = computed(() => (this.coach() ? '/coach' : '/parent'));
 
   protected readonly view = pageLoad<ReportView>({ report: null, learner: null }, async () => {
-    const id = this.child() ?? '';
+    const id = this.child;
     const list = this.coach() ? this.api.coachees() : this.api.children();
     try {
       const [learners, report] = await Promise.all([list, this.api.weekly(id)]);
