@@ -38,6 +38,9 @@ struct App::Impl {
   std::unique_ptr<service::WizardService> wizard;
   std::unique_ptr<service::PublisherStatsService> publisher_stats;
   std::unique_ptr<service::ContentService> content;
+  std::unique_ptr<service::FamilyService> family;
+  std::unique_ptr<service::MessageService> messages;
+  std::unique_ptr<service::CalendarService> calendar;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -153,16 +156,21 @@ void App::Impl::build_services() {
       d, clock, ai_costs::parse(o.ai_prices).value_or(ai_costs::PriceTable{}));
   content = std::make_unique<service::ContentService>(
       d, clock, static_cast<std::size_t>(o.max_block_kb) * 1024);
+  family = std::make_unique<service::FamilyService>(d, clock);
+  messages =
+      std::make_unique<service::MessageService>(d, clock, static_cast<std::size_t>(o.message_rate));
+  calendar = std::make_unique<service::CalendarService>(d, clock, *assignments);
 
   if (o.seed_demo) {
     auto conn = d.acquire();
     seeded = seed::seed_demo_if_empty(
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
-  context = std::make_unique<AppContext>(AppContext{
-      options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai, *media,
-      *notifications, *releases, *live_quiz, *account, *search, *wizard, *publisher_stats,
-      *content, public_url});
+  context = std::make_unique<AppContext>(
+      AppContext{options,   clock,        d,         *auth,     *tenants,  *books,
+                 *study,    *assignments, *classes,  *ai,       *media,    *notifications,
+                 *releases, *live_quiz,   *account,  *search,   *wizard,   *publisher_stats,
+                 *content,  *family,      *messages, *calendar, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -193,6 +201,7 @@ void App::Impl::add_routes() {
   routes::add_account_routes(r, ctx);
   routes::add_publisher_tools_routes(r, ctx);
   routes::add_content_routes(r, ctx);
+  routes::add_family_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

@@ -10,10 +10,13 @@
 #include "service/assignment_service.hpp"
 #include "service/auth_service.hpp"
 #include "service/book_service.hpp"
+#include "service/calendar_service.hpp"
 #include "service/class_service.hpp"
 #include "service/content_service.hpp"
+#include "service/family_service.hpp"
 #include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
+#include "service/message_service.hpp"
 #include "service/notification_service.hpp"
 #include "service/publisher_stats_service.hpp"
 #include "service/release_service.hpp"
@@ -44,6 +47,9 @@ struct AppContext {
   service::WizardService& wizard;
   service::PublisherStatsService& publisher_stats;
   service::ContentService& content;
+  service::FamilyService& family;
+  service::MessageService& messages;
+  service::CalendarService& calendar;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

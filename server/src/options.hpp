@@ -45,6 +45,7 @@ struct Options {
   // AI tutor: open streams per user, estimated tokens per user per UTC day, and how long the AI
   // service may send nothing before the stream ends with an error event.
   int tutor_streams = 2;
+  int message_rate = 30;  // messages one user may send per minute
   long long tutor_daily_tokens = 100000;
   std::chrono::seconds tutor_stall{30};
   // Bytes of uploads a user may keep, in MiB.

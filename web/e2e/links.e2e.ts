@@ -9,18 +9,10 @@ import { demo, desktopRuntime, expect, signIn, test } from './desktop';
  * from this list, and its links appear on their own.
  */
 const PAGES_TO_COME = [
-  '/study/messages',
-  '/study/calendar',
-  '/teacher/calendar',
-  '/teacher/messages',
   '/teacher/people',
   '/publisher/licenses',
   '/publisher/branding',
   '/publisher/people',
-  '/parent/messages',
-  '/parent/calendar',
-  '/coach/messages',
-  '/coach/calendar',
 ];
 
 /** Every role of the demo data, with the account that holds it and its home. */

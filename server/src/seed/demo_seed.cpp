@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "core/calendar_rules.hpp"
 #include "core/content.hpp"
 #include "core/grading.hpp"
 #include "core/retention.hpp"
@@ -68,6 +69,8 @@ class Seeder {
     }
     assignments();
     notifications();
+    conversations();
+    events();
   }
 
  private:
@@ -340,6 +343,67 @@ class Seeder {
         conn_.run("UPDATE notifications SET read_at = ? WHERE id = ?", at(n.at("read")),
                   n.at("id").get<std::string>());
       }
+    }
+  }
+
+  // Messages are stored in list order, so their ids follow the order they were sent in; every
+  // member has read all but the last message written by someone else.
+  void conversations() {
+    for (const auto& c : workspace().at("conversations")) {
+      const std::string id = c.at("id");
+      conn_.run(
+          "INSERT INTO conversations (id, kind, title, created_by, created_at) "
+          "VALUES (?, 'direct', NULL, ?, ?)",
+          id, c.at("created_by").get<std::string>(), at(c.at("created")));
+      for (const auto& member : c.at("members")) {
+        conn_.run("INSERT INTO conversation_members (conversation_id, user_id) VALUES (?, ?)", id,
+                  member.get<std::string>());
+      }
+      std::string last_at;
+      for (const auto& m : c.at("messages")) {
+        last_at = at(m.at("at"));
+        const std::string author = m.at("from");
+        conn_.run(
+            "INSERT INTO messages (conversation_id, author_id, body, sent_at) VALUES (?, ?, ?, ?)",
+            id, author, m.at("body").get<std::string>(), last_at);
+        const auto message_id = conn_.last_insert_rowid();
+        conn_.run(
+            "UPDATE conversation_members SET last_read_id = ? "
+            "WHERE conversation_id = ? AND user_id = ?",
+            message_id, id, author);
+        // The others had read up to the message before this one.
+        conn_.run(
+            "UPDATE conversation_members SET last_read_id = ? "
+            "WHERE conversation_id = ? AND user_id <> ?",
+            message_id - 1, id, author);
+      }
+      conn_.run("UPDATE conversations SET last_message_at = ? WHERE id = ?", last_at, id);
+    }
+  }
+
+  // Timed events last "hours"; all-day ones cover the UTC day of their start.
+  void events() {
+    for (const auto& e : workspace().at("events")) {
+      const auto start = relative(in_, e.at("start"));
+      const bool all_day = e.value("all_day", false);
+      std::optional<std::string> start_date;
+      std::optional<std::string> end_date;
+      std::string starts_at = to_iso(start);
+      std::string ends_at = to_iso(start + hours(e.value("hours", 1)));
+      if (all_day) {
+        start_date = starts_at.substr(0, 10);
+        end_date = add_days(*start_date, 1);
+        starts_at = *start_date + "T00:00:00.000Z";
+        ends_at = *start_date + "T23:59:59.000Z";
+      }
+      conn_.run(
+          "INSERT INTO events (id, owner_id, class_id, kind, title, starts_at, ends_at, all_day, "
+          "start_date, end_date, created_at, updated_at) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          e.at("id").get<std::string>(), e.at("owner").get<std::string>(),
+          optional_text(e, "class"), e.at("kind").get<std::string>(),
+          e.at("title").get<std::string>(), starts_at, ends_at, all_day, start_date, end_date, now_,
+          now_);
     }
   }
 

@@ -1,0 +1,264 @@
+import {
+  ChangeDetectionStrategy,
+  Component,
+  DOCUMENT,
+  DestroyRef,
+  ElementRef,
+  computed,
+  inject,
+  input,
+  signal,
+  viewChild,
+} from '@angular/core';
+
+import { AuthService } from '../core/auth.service';
+import { CLOCK, TIMERS } from '../core/browser-globals';
+import { TranslatePipe } from '../core/t.pipe';
+import { LoadingLineComponent } from '../core/ui/loading-line';
+import { Contact, Conversation, Message, MessagingApi } from './messaging.api';
+import {
+  LIST_POLL_MS,
+  THREAD_POLL_MS,
+  afterSend,
+  conversationName,
+  draftText,
+  filterContacts,
+  markRead,
+  mergeMessages,
+  pollAfter,
+  reloadedList,
+} from './messaging-rules';
+import { VisiblePoller } from './visible-poller';
+
+/** Dates here use one fixed formatting locale, whatever the interface language. */
+const DATE_LOCALE = 'en-GB';
+const dayMonth = new Intl.DateTimeFormat(DATE_LOCALE, { day: 'numeric', month: 'short' });
+const dayMonthTime = new Intl.DateTimeFormat(DATE_LOCALE, {
+  day: 'numeric',
+  month: 'short',
+  hour: '2-digit',
+  minute: '2-digit',
+  hour12: false,
+});
+
+function formatWith(format: Intl.DateTimeFormat, iso: string | null): string {
+  const t = iso ? Date.parse(iso) : NaN;
+  return Number.isNaN(t) ? '' : format.format(t);
+}
+
+/**
+ * Conversations with the people the user is connected with. Without a push
+ * channel the page polls, and only while the window is visible: the open
+ * conversation for what came after its last message, the list for new
+ * conversations and unread counts.
+ */
+@Component({
+  selector: 'lmt-messaging',
+  imports: [TranslatePipe, LoadingLineComponent],
+  changeDetection: ChangeDetectionStrategy.OnPush,
+  styleUrl: './messaging.page.css',
+  templateUrl: './messaging.page.html',
+})
+export default class MessagingPage {
+  private readonly api = inject(MessagingApi);
+  private readonly auth = inject(AuthService);
+  private readonly now = inject(CLOCK);
+  private readonly timers = inject(TIMERS);
+  private readonly document = inject(DOCUMENT);
+  private readonly stream = viewChild<ElementRef<HTMLElement>>('stream');
+
+  /** A conversation to open once the list has loaded (`?c=`). */
+  readonly c = input<string>();
+
+  protected readonly online = this.auth.backendBacked;
+  protected readonly me = computed(() => this.auth.user()?.id ?? '');
+
+  protected readonly loading = signal(true);
+  protected readonly listFailed = signal(false);
+  protected readonly conversations = signal<Conversation[]>([]);
+  protected readonly active = signal<Conversation | null>(null);
+  protected readonly messages = signal<Message[]>([]);
+  protected readonly threadLoading = signal(false);
+  protected readonly sending = signal(false);
+  protected readonly busy = signal(false);
+  protected readonly picking = signal(false);
+  protected readonly contactsLoading = signal(false);
+  protected readonly draft = signal('');
+  protected readonly error = signal('');
+  protected readonly startError = signal('');
+  protected readonly contactQuery = signal('');
+  protected readonly contacts = signal<Contact[]>([]);
+  protected readonly shownContacts = computed(() =>
+    filterContacts(this.contacts(), this.contactQuery()),
+  );
+  protected readonly canSend = computed(
+    () => this.active() !== null && draftText(this.draft()) !== '' && !this.sending(),
+  );
+
+  private readonly listPoller = new VisiblePoller(this.timers, this.document, LIST_POLL_MS, () => {
+    void this.loadList();
+  });
+  private readonly threadPoller = new VisiblePoller(
+    this.timers,
+    this.document,
+    THREAD_POLL_MS,
+    () => void this.poll(),
+  );
+
+  protected readonly name = conversationName;
+
+  constructor() {
+    inject(DestroyRef).onDestroy(() => {
+      this.listPoller.stop();
+      this.threadPoller.stop();
+    });
+    if (this.online()) void this.start();
+  }
+
+  private async start(): Promise<void> {
+    await this.loadList();
+    this.loading.set(false);
+    this.listPoller.start();
+    const wanted = this.c();
+    const found = wanted ? this.conversations().find((c) => c.id === wanted) : undefined;
+    if (found) await this.open(found);
+  }
+
+  private async loadList(): Promise<void> {
+    try {
+      const fresh = await this.api.conversations();
+      this.conversations.set(reloadedList(fresh, this.active()?.id ?? null));
+      this.listFailed.set(false);
+    } catch {
+      if (this.conversations().length === 0) this.listFailed.set(true);
+    }
+  }
+
+  protected async open(conversation: Conversation): Promise<void> {
+    this.threadPoller.stop();
+    this.active.set(conversation);
+    this.messages.set([]);
+    this.error.set('');
+    this.draft.set('');
+    this.threadLoading.set(true);
+    try {
+      const loaded = await this.api.messages(conversation.id);
+      if (this.active()?.id !== conversation.id) return;
+      this.messages.set(loaded);
+      this.conversations.update((list) => markRead(list, conversation.id));
+    } catch {
+      if (this.active()?.id === conversation.id) this.error.set('messages.loadFailed');
+    }
+    if (this.active()?.id !== conversation.id) return;
+    this.threadLoading.set(false);
+    this.scrollDown();
+    this.threadPoller.start();
+  }
+
+  protected close(): void {
+    this.threadPoller.stop();
+    this.active.set(null);
+    this.messages.set([]);
+  }
+
+  private async poll(): Promise<void> {
+    const open = this.active();
+    if (!open || this.threadLoading()) return;
+    try {
+      const fresh = await this.api.messages(open.id, pollAfter(this.messages()));
+      if (this.active()?.id !== open.id || fresh.length === 0) return;
+      this.messages.update((shown) => mergeMessages(shown, fresh));
+      this.conversations.update((list) => markRead(list, open.id));
+      this.scrollDown();
+    } catch {
+      // The next poll tries again.
+    }
+  }
+
+  protected onKey(event: KeyboardEvent): void {
+    if (event.key === 'Enter' && !event.shiftKey && !event.isComposing) {
+      event.preventDefault();
+      void this.send();
+    }
+  }
+
+  protected async send(): Promise<void> {
+    const open = this.active();
+    const body = draftText(this.draft());
+    if (!open || !body || this.sending()) return;
+    this.sending.set(true);
+    this.error.set('');
+    try {
+      const sent = await this.api.send(open.id, body);
+      if (this.active()?.id === open.id) {
+        this.messages.update((shown) => mergeMessages(shown, [sent]));
+        this.draft.set('');
+      }
+      this.conversations.update((list) => afterSend(list, open.id, body, sent.sentAt));
+      this.scrollDown();
+    } catch {
+      this.error.set('messages.sendFailed');
+    } finally {
+      this.sending.set(false);
+    }
+  }
+
+  protected async togglePicker(): Promise<void> {
+    const opening = !this.picking();
+    this.picking.set(opening);
+    this.contactQuery.set('');
+    this.startError.set('');
+    if (opening && this.contacts().length === 0) {
+      this.contactsLoading.set(true);
+      this.contacts.set(await this.api.contacts().catch(() => []));
+      this.contactsLoading.set(false);
+    }
+  }
+
+  protected async startWith(contact: Contact): Promise<void> {
+    if (this.busy()) return;
+    this.busy.set(true);
+    this.startError.set('');
+    try {
+      const id = await this.api.create([contact.id]);
+      await this.loadList();
+      const listed = this.conversations().find((c) => c.id === id);
+      const conversation: Conversation = listed ?? {
+        id,
+        kind: 'direct',
+        title: null,
+        createdBy: this.me(),
+        createdAt: new Date(this.now()).toISOString(),
+        lastMessageAt: null,
+        unreadCount: 0,
+        lastBody: null,
+        members: [{ id: contact.id, name: contact.displayName }],
+      };
+      this.picking.set(false);
+      await this.open(conversation);
+    } catch {
+      this.startError.set('messages.startFailed');
+    } finally {
+      this.busy.set(false);
+    }
+  }
+
+  protected listDate(c: Conversation): string {
+    return formatWith(dayMonth, c.lastMessageAt ?? c.createdAt);
+  }
+
+  protected messageTime(m: Message): string {
+    return formatWith(dayMonthTime, m.sentAt);
+  }
+
+  protected draftInput(event: Event): void {
+    this.draft.set((event.target as HTMLTextAreaElement).value);
+  }
+
+  private scrollDown(): void {
+    this.timers.setTimeout(() => {
+      const el = this.stream()?.nativeElement;
+      if (el) el.scrollTop = el.scrollHeight;
+    }, 0);
+  }
+}

@@ -1,0 +1,82 @@
+/** Figures the parent and coach screens add to a weekly report. */
+import { masteryPercent } from '../study/progress/progress-rules';
+import { LinkedLearner, TopicScore, WeeklyReport } from './family.api';
+
+/** A learner paired with their report, or with none when it could not be loaded. */
+export interface LearnerWeek {
+  learner: LinkedLearner;
+  report: WeeklyReport | null;
+}
+
+export type CoachState = 'ok' | 'low' | 'idle';
+
+/** Below this mean mastery a practising learner counts as struggling. */
+export const LOW_MASTERY = 0.5;
+
+/** Inactive without answers; struggling below half mastery (unknown mastery counts as 0). */
+export function coachState(report: WeeklyReport | null): CoachState {
+  if (!report || report.attempts === 0) return 'idle';
+  return (report.masteryAvg ?? 0) < LOW_MASTERY ? 'low' : 'ok';
+}
+
+/** Mastery as "73%", or a dash when nothing was practised. */
+export function masteryLabel(report: WeeklyReport | null): string {
+  return report?.masteryAvg == null ? '—' : `${masteryPercent(report.masteryAvg)}%`;
+}
+
+/** Homework handed in this week, graded or not. */
+export function homeworkTotal(report: WeeklyReport): number {
+  return report.submissionsSubmitted + report.submissionsGraded;
+}
+
+/** Topic chips of a dashboard card: the first six. */
+export const CARD_TOPICS = 6;
+
+export function cardTopics(report: WeeklyReport): TopicScore[] {
+  return report.topicsImproved.slice(0, CARD_TOPICS);
+}
+
+export interface CoachSummary {
+  learners: number;
+  active: number;
+  needAttention: number;
+}
+
+export function coachSummary(rows: readonly LearnerWeek[]): CoachSummary {
+  return {
+    learners: rows.length,
+    active: rows.filter((row) => (row.report?.attempts ?? 0) > 0).length,
+    needAttention: rows.filter((row) => coachState(row.report) !== 'ok').length,
+  };
+}
+
+/** Loads every learner's report in parallel; a failing one becomes none. */
+export async function withReports(
+  learners: readonly LinkedLearner[],
+  weekly: (id: string) => Promise<WeeklyReport>,
+): Promise<LearnerWeek[]> {
+  return Promise.all(
+    learners.map((learner) =>
+      weekly(learner.childId).then(
+        (report) => ({ learner, report }),
+        () => ({ learner, report: null }),
+      ),
+    ),
+  );
+}
+
+/** "3 – 9 Mar 2026": the report's period in English month abbreviations. */
+export function periodLabel(from: string, to: string): string {
+  const day = (iso: string, fields: Intl.DateTimeFormatOptions) => {
+    const [y, m, d] = iso.split('-').map(Number);
+    if (!y || !m || !d) return '';
+    return new Intl.DateTimeFormat('en-GB', { ...fields, timeZone: 'UTC' }).format(
+      Date.UTC(y, m - 1, d),
+    );
+  };
+  return `${day(from, { day: 'numeric', month: 'short' })} – ${day(to, {
+    day: 'numeric',
+    month: 'short',
+    year: 'numeric',
+  })}`;
+}

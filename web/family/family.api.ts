@@ -1,0 +1,87 @@
+import { Injectable, inject } from '@angular/core';
+
+import { ApiClient } from '../core/api-client';
+import { JsonRecord, asList, asRecord, encodeId, num, text } from '../core/backend';
+
+/** A learner a parent or coach follows. */
+export interface LinkedLearner {
+  childId: string;
+  displayName: string;
+}
+
+export interface TopicScore {
+  topic: string;
+  /** Share of right answers, 0–1. */
+  avgScore: number;
+}
+
+/** The last seven days of one learner, as the backend computed them. */
+export interface WeeklyReport {
+  from: string;
+  to: string;
+  attempts: number;
+  masteryAvg: number | null;
+  retentionOpen: number;
+  submissionsSubmitted: number;
+  submissionsGraded: number;
+  attendancePresent: number;
+  attendanceAbsent: number;
+  topicsImproved: TopicScore[];
+  activeMinutes: number;
+  activeDays: number;
+  streakDays: number;
+}
+
+/** How a link request ended: linked at once, or waiting for the learner to accept. */
+export type LinkOutcome = 'linked' | 'pending';
+
+export function mapLearner(raw: unknown): LinkedLearner {
+  const r = asRecord(raw);
+  return { childId: text(r['child_id']), displayName: text(r['display_name']) };
+}
+
+export function mapReport(raw: unknown): WeeklyReport {
+  const r: JsonRecord = asRecord(raw);
+  const mastery = r['mastery_avg'];
+  return {
+    from: text(r['from']),
+    to: text(r['to']),
+    attempts: num(r['attempts']),
+    masteryAvg: typeof mastery === 'number' && Number.isFinite(mastery) ? mastery : null,
+    retentionOpen: num(r['retention_open']),
+    submissionsSubmitted: num(r['submissions_submitted']),
+    submissionsGraded: num(r['submissions_graded']),
+    attendancePresent: num(r['attendance_present']),
+    attendanceAbsent: num(r['attendance_absent']),
+    topicsImproved: asList(r['topics_improved']).map((t) => {
+      const topic = asRecord(t);
+      return { topic: text(topic['topic']), avgScore: num(topic['avg_score']) };
+    }),
+    activeMinutes: num(r['active_minutes']),
+    activeDays: num(r['active_days']),
+    streakDays: num(r['streak_days']),
+  };
+}
+
+/** Parents' and coaches' calls: the learners they follow and their weekly reports. */
+@Injectable({ providedIn: 'root' })
+export class FamilyApi {
+  private readonly api = inject(ApiClient);
+
+  async children(): Promise<LinkedLearner[]> {
+    return asList(await this.api.get('/me/children')).map(mapLearner);
+  }
+
+  async coachees(): Promise<LinkedLearner[]> {
+    return asList(await this.api.get('/me/learners')).map(mapLearner);
+  }
+
+  async addChild(email: string): Promise<LinkOutcome> {
+    const reply = asRecord(await this.api.post('/me/children', { child_email: email }));
+    return reply['status'] === 'linked' ? 'linked' : 'pending';
+  }
+
+  async weekly(childId: string): Promise<WeeklyReport> {
+    return mapReport(await this.api.get(`/me/children/${encodeId(childId)}/weekly-report`));
+  }
+}
