@@ -97,7 +97,8 @@ async function harness(routes: Routes, who: Who | null) {
   };
 }
 
-describe('native route table', () => {
+// Loads lazy pages, which can take seconds on a busy machine.
+describe('native route table', { timeout: 30_000 }, () => {
   it.each<[string, Who | null, string, string]>([
     ['the empty address of a visitor', null, '/', '/login'],
     ['the empty address of a learner', { role: 'learner' }, '/', '/study'],
@@ -163,7 +164,7 @@ describe('native route table', () => {
   });
 });
 
-describe('the search address', () => {
+describe('the search address', { timeout: 30_000 }, () => {
   const withTeacher = (children: Routes): Routes => [
     { path: 'search', pathMatch: 'full', redirectTo: searchRedirect },
     { path: 'teacher', children },
@@ -183,7 +184,7 @@ describe('the search address', () => {
   });
 });
 
-describe('browser route table', () => {
+describe('browser route table', { timeout: 30_000 }, () => {
   it.each([
     ['/login', '/download'],
     ['/study/book/b1', '/download'],

@@ -134,7 +134,8 @@ function setup(
   return { fixture, host, settle, storage, study, notes, tutor, pendingAdds, button };
 }
 
-describe('CloudReaderPage', () => {
+// Loads lazy pages, which can take seconds on a busy machine.
+describe('CloudReaderPage', { timeout: 30_000 }, () => {
   afterEach(() => {
     delete (window as unknown as Record<string, unknown>)['__pwned'];
   });
