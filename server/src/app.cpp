@@ -30,6 +30,8 @@ struct App::Impl {
   std::unique_ptr<service::NotificationService> notifications;
   std::unique_ptr<service::ReleaseService> releases;
   std::unique_ptr<service::LiveQuizService> live_quiz;
+  std::unique_ptr<service::PeopleService> people;
+  std::unique_ptr<service::LicenseService> licenses;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -99,6 +101,8 @@ void App::Impl::build_services() {
   notifications = std::make_unique<service::NotificationService>(d, clock);
   releases = std::make_unique<service::ReleaseService>(o.data_dir / "releases.json");
   live_quiz = std::make_unique<service::LiveQuizService>(d, clock);
+  people = std::make_unique<service::PeopleService>(d, clock);
+  licenses = std::make_unique<service::LicenseService>(d, clock);
   site = std::make_unique<http::StaticSite>(o.web_dir, o.data_dir / "downloads");
 
   if (o.seed_demo) {
@@ -108,7 +112,7 @@ void App::Impl::build_services() {
   }
   context = std::make_unique<AppContext>(
       AppContext{options, clock, d, *auth, *tenants, *books, *study, *assignments, *classes, *ai,
-                 *media, *notifications, *releases, *live_quiz, public_url});
+                 *media, *notifications, *releases, *live_quiz, *people, *licenses, public_url});
 }
 
 void App::Impl::add_routes() {
@@ -136,6 +140,7 @@ void App::Impl::add_routes() {
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
   routes::add_live_quiz_routes(r, ctx);
+  routes::add_people_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

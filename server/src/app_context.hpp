@@ -10,9 +10,11 @@
 #include "service/auth_service.hpp"
 #include "service/book_service.hpp"
 #include "service/class_service.hpp"
+#include "service/license_service.hpp"
 #include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
 #include "service/notification_service.hpp"
+#include "service/people_service.hpp"
 #include "service/release_service.hpp"
 #include "service/study_service.hpp"
 #include "service/tenant_service.hpp"
@@ -34,6 +36,8 @@ struct AppContext {
   service::NotificationService& notifications;
   service::ReleaseService& releases;
   service::LiveQuizService& live_quiz;
+  service::PeopleService& people;
+  service::LicenseService& licenses;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

@@ -71,6 +71,8 @@ test.describe('a publisher owner manages people, licences and branding', () => {
     await page.getByTestId('branding-save').click();
     await expect(page.getByTestId('branding-message')).toContainText('Saved.');
 
+    // Signed out, the shell and its notification card are gone.
+    await page.removeLocatorHandler(card);
     await signOut(page);
     await page.goto('/p/harbor/login');
     await expect(page.getByRole('button', { name: 'Sign in' })).toHaveCSS(
@@ -81,7 +83,6 @@ test.describe('a publisher owner manages people, licences and branding', () => {
     // The new person signs in with the temporary password and must choose their own.
     await signIn(page, emails[0], password);
     await expect(page).toHaveURL(/\/welcome\/password$/);
-    await page.getByLabel('Temporary password').fill(password);
     await page.getByLabel('New password', { exact: true }).fill('story-pass-123');
     await page.getByLabel('New password (again)').fill('story-pass-123');
     await page.getByRole('button', { name: 'Save and continue' }).click();

@@ -18,6 +18,8 @@ void add_ai_routes(http::Router& r, AppContext& app);
 void add_media_routes(http::Router& r, AppContext& app);
 void add_notification_routes(http::Router& r, AppContext& app);
 void add_live_quiz_routes(http::Router& r, AppContext& app);
+// Licences, grants and a workspace's people.
+void add_people_routes(http::Router& r, AppContext& app);
 
 // Names of the session cookies of the browser edition.
 inline constexpr const char* kRefreshCookie = "quillara_refresh";
