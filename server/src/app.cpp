@@ -41,6 +41,8 @@ struct App::Impl {
   std::unique_ptr<service::FamilyService> family;
   std::unique_ptr<service::MessageService> messages;
   std::unique_ptr<service::CalendarService> calendar;
+  std::unique_ptr<service::PeopleService> people;
+  std::unique_ptr<service::LicenseService> licenses;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -160,6 +162,8 @@ void App::Impl::build_services() {
   messages =
       std::make_unique<service::MessageService>(d, clock, static_cast<std::size_t>(o.message_rate));
   calendar = std::make_unique<service::CalendarService>(d, clock, *assignments);
+  people = std::make_unique<service::PeopleService>(d, clock);
+  licenses = std::make_unique<service::LicenseService>(d, clock);
 
   if (o.seed_demo) {
     auto conn = d.acquire();
@@ -167,10 +171,11 @@ void App::Impl::build_services() {
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
   context = std::make_unique<AppContext>(
-      AppContext{options,   clock,        d,         *auth,     *tenants,  *books,
-                 *study,    *assignments, *classes,  *ai,       *media,    *notifications,
-                 *releases, *live_quiz,   *account,  *search,   *wizard,   *publisher_stats,
-                 *content,  *family,      *messages, *calendar, public_url});
+      AppContext{options,   clock,        d,         *auth,     *tenants, *books,
+                 *study,    *assignments, *classes,  *ai,       *media,   *notifications,
+                 *releases, *live_quiz,   *account,  *search,   *wizard,  *publisher_stats,
+                 *content,  *family,      *messages, *calendar, *people,  *licenses,
+                 public_url});
 }
 
 void App::Impl::add_routes() {
@@ -202,6 +207,7 @@ void App::Impl::add_routes() {
   routes::add_publisher_tools_routes(r, ctx);
   routes::add_content_routes(r, ctx);
   routes::add_family_routes(r, ctx);
+  routes::add_people_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

@@ -14,11 +14,13 @@
 #include "service/class_service.hpp"
 #include "service/content_service.hpp"
 #include "service/family_service.hpp"
+#include "service/license_service.hpp"
 #include "service/live_quiz_service.hpp"
 #include "service/media_service.hpp"
 #include "service/message_service.hpp"
 #include "service/notification_service.hpp"
 #include "service/publisher_stats_service.hpp"
+#include "service/people_service.hpp"
 #include "service/release_service.hpp"
 #include "service/search_service.hpp"
 #include "service/study_service.hpp"
@@ -50,6 +52,8 @@ struct AppContext {
   service::FamilyService& family;
   service::MessageService& messages;
   service::CalendarService& calendar;
+  service::PeopleService& people;
+  service::LicenseService& licenses;
   // Origin used in mailed links; known once the port is bound.
   const std::string& public_url;
 };

@@ -8,12 +8,7 @@ import { demo, desktopRuntime, expect, signIn, test } from './desktop';
  * on the not-found page: a feature that adds one of these pages removes it
  * from this list, and its links appear on their own.
  */
-const PAGES_TO_COME = [
-  '/teacher/people',
-  '/publisher/licenses',
-  '/publisher/branding',
-  '/publisher/people',
-];
+const PAGES_TO_COME: string[] = [];
 
 /** Every role of the demo data, with the account that holds it and its home. */
 const ACCOUNTS: [role: string, who: string, home: RegExp][] = [

@@ -1,6 +1,7 @@
 import { Routes } from '@angular/router';
 
 import { editorPageRedirect } from '../core/routing/redirects';
+import { roleGuard } from '../core/routing/guards';
 
 /** Children of the publishing studio shell (publisher owners and editors). */
 export const publisherRoutes: Routes = [
@@ -14,5 +15,11 @@ export const publisherRoutes: Routes = [
   { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
   { path: 'curriculum/book/:bookId', loadComponent: () => import('./book-editor.page') },
   { path: 'questions', loadComponent: () => import('./question-bank.page') },
-  // people: extra guard roleGuard('publisher_owner')
+  { path: 'licenses', loadComponent: () => import('./licenses/licenses.page') },
+  { path: 'branding', loadComponent: () => import('./branding/branding.page') },
+  {
+    path: 'people',
+    canActivate: [roleGuard('publisher_owner')],
+    loadComponent: () => import('../account/people/people.page'),
+  },
 ];

@@ -1,5 +1,7 @@
 import { Routes } from '@angular/router';
 
+import { roleGuard } from '../core/routing/guards';
+
 /** Children of the teaching shell (teachers and school administrators). */
 export const teacherRoutes: Routes = [
   { path: '', pathMatch: 'full', redirectTo: 'classes' },
@@ -8,5 +10,9 @@ export const teacherRoutes: Routes = [
   { path: 'assignments', loadComponent: () => import('./assignments.page') },
   { path: 'grades', loadComponent: () => import('./grades.page') },
   { path: 'reports', loadComponent: () => import('./reports.page') },
-  // people: extra guard roleGuard('school_admin')
+  {
+    path: 'people',
+    canActivate: [roleGuard('school_admin')],
+    loadComponent: () => import('../account/people/people.page'),
+  },
 ];

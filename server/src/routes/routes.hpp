@@ -22,6 +22,8 @@ void add_account_routes(http::Router& r, AppContext& app);
 void add_publisher_tools_routes(http::Router& r, AppContext& app);
 void add_content_routes(http::Router& r, AppContext& app);
 void add_family_routes(http::Router& r, AppContext& app);
+// Licences, grants and a workspace's people.
+void add_people_routes(http::Router& r, AppContext& app);
 
 // Names of the session cookies of the browser edition.
 inline constexpr const char* kRefreshCookie = "quillara_refresh";

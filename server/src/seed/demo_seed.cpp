@@ -13,6 +13,7 @@
 #include "repo/assignment_repo.hpp"
 #include "repo/book_repo.hpp"
 #include "repo/class_repo.hpp"
+#include "repo/license_repo.hpp"
 #include "repo/notification_repo.hpp"
 #include "repo/study_repo.hpp"
 #include "repo/tenant_repo.hpp"
@@ -62,6 +63,7 @@ class Seeder {
       this->book(json::parse(book));
     }
     enrolments();
+    licenses();
     history();
     activity();
     if (workspace().contains("publisher_history")) {
@@ -233,6 +235,24 @@ class Seeder {
       if (e.contains("learner")) {
         study.enroll(e.at("learner"), e.at("book"), std::nullopt, at(e.at("created")));
       }
+    }
+  }
+
+  // Schools' seat licences; the seats in use are the school's enrolments.
+  void licenses() {
+    repo::LicenseRepo repo(conn_);
+    for (const auto& l : workspace().value("licenses", json::array())) {
+      repo::SeatLicenseRow row;
+      row.id = l.at("id");
+      row.publisher_tenant_id = l.at("publisher");
+      row.school_tenant_id = l.at("school");
+      row.book_id = l.at("book");
+      row.status = l.at("status");
+      row.valid_from = at(l.at("from"));
+      row.valid_until = at(l.at("until"));
+      row.seats_total = l.at("seats");
+      row.created_at = row.valid_from;
+      repo.insert(row);
     }
   }
 

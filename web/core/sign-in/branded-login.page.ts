@@ -92,7 +92,12 @@ import {
         </section>
         <section class="side">
           <header><lmt-language-picker /></header>
-          <form (submit)="submit($event)">
+          <!-- The workspace's own brand colour dresses its sign-in, over any theme's accent. -->
+          <form
+            [style.--accent]="brand()?.brandColor || null"
+            [style.--accent-dark]="brand()?.brandColorDark || null"
+            (submit)="submit($event)"
+          >
             <h2>{{ 'login.submit' | t }}</h2>
             <p class="muted">{{ 'branded.signInText' | t: { name: pub.name } }}</p>
             <div class="error alert alert-bad" role="alert" data-testid="login-error">

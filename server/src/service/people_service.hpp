@@ -1,0 +1,42 @@
+#pragma once
+// A workspace's people as its administrators manage them: the member list, adding many at once
+// with one-time temporary passwords, linking parents and coaches, and resetting a password.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "core/clock.hpp"
+#include "core/principal.hpp"
+#include "db/database.hpp"
+#include "http/body.hpp"
+
+namespace quillara::service {
+
+// Lines one add request may carry; all of them are added in one transaction.
+inline constexpr std::size_t kMaxPeoplePerRequest = 500;
+
+// A one-time password for a new or reset account: 16 characters from 96 random bits.
+std::string temporary_password();
+// Its stored form. The secret is random, not chosen by a person, so the hash needs no slow
+// cost to resist guessing; that keeps a 500-line paste quick.
+std::string temporary_password_hash(const std::string& password);
+
+class PeopleService {
+ public:
+  PeopleService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
+
+  nlohmann::json list(const Principal& who, const std::optional<std::string>& tenant_id);
+  // Body {users: [{email, display_name, role, learners}]}: every line is checked before
+  // anything is written, and a refused line refuses the whole request.
+  nlohmann::json add(const Principal& who, const std::optional<std::string>& tenant_id,
+                     const http::Body& body);
+  // A new temporary password; the member's sessions end.
+  nlohmann::json reset_password(const Principal& who, const std::optional<std::string>& tenant_id,
+                                const std::string& user_id);
+
+ private:
+  db::Database& db_;
+  const Clock& clock_;
+};
+
+}  // namespace quillara::service

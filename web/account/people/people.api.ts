@@ -1,0 +1,83 @@
+import { Injectable, inject } from '@angular/core';
+
+import { ApiClient } from '../../core/api-client';
+import { AuthService } from '../../core/auth.service';
+import { asList, asRecord, encodeId, flag, text } from '../../core/backend';
+import { AddResult, PersonLine } from './people-rules';
+
+/** A member of the active workspace. */
+export interface Member {
+  userId: string;
+  displayName: string;
+  email: string;
+  role: string;
+  linked: string[];
+  lastLoginAt: string | null;
+  onlyHere: boolean;
+}
+
+function texts(value: unknown): string[] {
+  return asList(value).map((item) => text(item));
+}
+
+export function mapMember(value: unknown): Member {
+  const r = asRecord(value);
+  return {
+    userId: text(r['user_id']),
+    displayName: text(r['display_name']),
+    email: text(r['email']),
+    role: text(r['role'], 'learner'),
+    linked: texts(r['linked']),
+    lastLoginAt: typeof r['last_login_at'] === 'string' ? r['last_login_at'] : null,
+    onlyHere: flag(r['only_here']),
+  };
+}
+
+export function mapAddResult(value: unknown): AddResult {
+  const r = asRecord(value);
+  const status = text(r['status']);
+  return {
+    email: text(r['email']),
+    displayName: text(r['display_name']),
+    role: text(r['role']),
+    status: status === 'created' || status === 'added' ? status : 'exists',
+    tempPassword: typeof r['temp_password'] === 'string' ? r['temp_password'] : undefined,
+    linked: texts(r['linked']),
+  };
+}
+
+/** The people of the active workspace, for its administrators. */
+@Injectable({ providedIn: 'root' })
+export class PeopleApi {
+  private readonly api = inject(ApiClient);
+  private readonly auth = inject(AuthService);
+
+  private workspace(): string {
+    const id = this.auth.session()?.activeTenantId;
+    return id ? `?tenant_id=${encodeId(id)}` : '';
+  }
+
+  async list(): Promise<Member[]> {
+    return asList(await this.api.get(`/tenant/users${this.workspace()}`)).map(mapMember);
+  }
+
+  async add(people: readonly PersonLine[]): Promise<AddResult[]> {
+    const users = people.map((p) => ({
+      email: p.email,
+      display_name: p.displayName,
+      role: p.role,
+      learners: p.learners,
+    }));
+    return asList(await this.api.post(`/tenant/users${this.workspace()}`, { users })).map(
+      mapAddResult,
+    );
+  }
+
+  async resetPassword(userId: string): Promise<string> {
+    const reply = await this.api.post(
+      `/tenant/users/${encodeId(userId)}/reset-password${this.workspace()}`,
+      {},
+    );
+    return text(asRecord(reply)['temp_password']);
+  }
+}

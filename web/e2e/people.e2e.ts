@@ -1,0 +1,91 @@
+import { Page } from '@playwright/test';
+
+import { demo, desktopRuntime, expect, signIn, test } from './desktop';
+
+/** Ends the current session on this device, so another account can sign in. */
+async function signOut(page: Page) {
+  await page.evaluate(() => localStorage.clear());
+}
+
+// The second publisher's workspace: other stories read the first one's people and branding.
+const OWNER = demo('publisher2');
+const BRAND = '#0a6b3d';
+
+test.describe('a publisher owner manages people, licences and branding', () => {
+  test.use(desktopRuntime);
+  test.setTimeout(180_000);
+
+  test('adds three people, gives and takes back a book, rebrands the sign-in page', async ({
+    page,
+  }) => {
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    page.on('dialog', (dialog) => void dialog.accept());
+    const run = Date.now();
+    const emails = ['ada', 'omar', 'mira'].map((name) => `${name}.${run}@people.test`);
+
+    await signIn(page, OWNER);
+    await expect(page).toHaveURL(/\/publisher\/overview$/);
+    await page.getByTestId('shell-sidebar').getByRole('link', { name: 'People' }).click();
+    await expect(page).toHaveURL(/\/publisher\/people$/);
+    await page.getByTestId('people-add-toggle').click();
+    await page
+      .getByTestId('people-lines')
+      .fill(
+        `email, name\n${emails[0]}, Ada Story\n\n${emails[1]}; Omar Story; publisher_editor\n${emails[2]}\tMira Story`,
+      );
+    await page.getByTestId('people-add-submit').click();
+    const results = page.getByTestId('people-result');
+    await expect(results).toHaveCount(3);
+    await expect(page.getByTestId('people-result-status')).toHaveText([
+      'New account',
+      'New account',
+      'New account',
+    ]);
+    const password = (
+      await results.first().getByTestId('people-result-password').innerText()
+    ).trim();
+    expect(password.length).toBeGreaterThanOrEqual(12);
+    await page.getByRole('button', { name: 'Done' }).click();
+    await expect(page.getByTestId('people-row').filter({ hasText: emails[1] })).toContainText(
+      'Publisher editor',
+    );
+
+    // A direct licence for the new learner, then taken back.
+    await page.goto('/publisher/licenses');
+    await page.getByTestId('grant-emails').fill(emails[2]);
+    await page.getByTestId('grant-give').click();
+    await expect(page.getByTestId('grant-outcome')).toContainText('License given to 1 learner.');
+    const grant = page.getByTestId('grant-row').filter({ hasText: emails[2] });
+    await expect(grant).toBeVisible();
+    await grant.getByTestId('grant-revoke').click();
+    await expect(grant).toHaveCount(0);
+
+    // The brand colour, seen first in the preview, then on the branded sign-in page.
+    await page.goto('/publisher/branding');
+    await page.getByTestId('branding-color').fill(BRAND);
+    await expect(page.getByTestId('branding-preview-button')).toHaveCSS(
+      'background-color',
+      'rgb(10, 107, 61)',
+    );
+    await page.getByTestId('branding-save').click();
+    await expect(page.getByTestId('branding-message')).toContainText('Saved.');
+
+    // Signed out, the shell and its notification card are gone.
+    await page.removeLocatorHandler(card);
+    await signOut(page);
+    await page.goto('/p/harbor/login');
+    await expect(page.getByRole('button', { name: 'Sign in' })).toHaveCSS(
+      'background-color',
+      'rgb(10, 107, 61)',
+    );
+
+    // The new person signs in with the temporary password and must choose their own.
+    await signIn(page, emails[0], password);
+    await expect(page).toHaveURL(/\/welcome\/password$/);
+    await page.getByLabel('New password', { exact: true }).fill('story-pass-123');
+    await page.getByLabel('New password (again)').fill('story-pass-123');
+    await page.getByRole('button', { name: 'Save and continue' }).click();
+    await expect(page).toHaveURL(/\/study$/);
+  });
+});
