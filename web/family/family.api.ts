@@ -32,6 +32,12 @@ export interface WeeklyReport {
   streakDays: number;
 }
 
+/** A parent who asked to follow the signed-in learner, waiting for an answer. */
+export interface LinkRequest {
+  guardianId: string;
+  displayName: string;
+}
+
 /** How a link request ended: linked at once, or waiting for the learner to accept. */
 export type LinkOutcome = 'linked' | 'pending';
 
@@ -79,6 +85,19 @@ export class FamilyApi {
   async addChild(email: string): Promise<LinkOutcome> {
     const reply = asRecord(await this.api.post('/me/children', { child_email: email }));
     return reply['status'] === 'linked' ? 'linked' : 'pending';
+  }
+
+  /** Parents waiting for the signed-in learner to accept them. */
+  async linkRequests(): Promise<LinkRequest[]> {
+    return asList(await this.api.get('/me/link-requests')).map((raw) => {
+      const r = asRecord(raw);
+      return { guardianId: text(r['guardian_id']), displayName: text(r['display_name']) };
+    });
+  }
+
+  async answerLinkRequest(guardianId: string, accept: boolean): Promise<void> {
+    const path = `/me/link-requests/${encodeId(guardianId)}`;
+    await (accept ? this.api.post(`${path}/accept`, {}) : this.api.del(path));
   }
 
   async weekly(childId: string): Promise<WeeklyReport> {

@@ -3,6 +3,7 @@ import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
+import { FamilyApi } from '../../family/family.api';
 import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { MemoryStorage } from '../../core/testing';
@@ -54,6 +55,7 @@ async function render(options: Options = {}) {
       { provide: WeakQueueService, useValue: { dueNow: () => [], open: signal(0) } },
       { provide: AssignmentStore, useValue: { mine: signal(options.assignments ?? []) } },
       { provide: MediaService, useValue: { resolve: async () => '' } },
+      { provide: FamilyApi, useValue: { linkRequests: async () => [] } },
       { provide: I18nService, useValue: fakeI18n(tCompact) },
     ],
   });

@@ -15,6 +15,7 @@ import { MultilingualText } from '../../core/languages';
 import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { LinkRequestsComponent } from '../../family/link-requests';
 import { pageLoad } from '../../core/ui/page-load';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
 import { AssignmentStore } from '../assignments/assignment-store.service';
@@ -53,6 +54,7 @@ interface ShelfBook {
     SrcDirective,
     PomodoroComponent,
     LoadingLineComponent,
+    LinkRequestsComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './lobby.page.css',
