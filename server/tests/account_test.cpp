@@ -297,11 +297,12 @@ TEST_F(SearchTest, FindsOnlyBooksTheCallerMayOpen) {
   const auto learner = server.login(demo("learner"));
   const auto classmate = server.login(demo("learner5"));
   const auto publisher = server.login(demo("publisher"));
-  // "gulls": a poem the first learner bought; "tides": a draft of the publisher.
+  // "gulls": a poem the first learner bought; "tides": in two drafts of the publisher.
   EXPECT_EQ(books_of(search(learner, "gulls")), std::set<std::string>{"bk-harbor-poems"});
   EXPECT_TRUE(search(classmate, "gulls").empty());
   EXPECT_TRUE(search(learner, "tides").empty());
-  EXPECT_EQ(books_of(search(publisher, "tides")), std::set<std::string>{"bk-ocean"});
+  EXPECT_EQ(books_of(search(publisher, "tides")),
+            (std::set<std::string>{"bk-ocean", "bk-weather"}));
   EXPECT_EQ(server.get("/api/search?q=light").status, 401);
 
   // A page hit names its page and marks the match; prefixes match; limits hold.

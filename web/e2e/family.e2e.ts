@@ -27,6 +27,26 @@ test.describe('families and communication in the desktop runtime', () => {
   test.use(desktopRuntime);
   test.setTimeout(180_000);
 
+  test('a parent asks to follow a learner by e-mail; once the learner accepts, the child is listed', async ({
+    page,
+  }) => {
+    await signInAt(page, 'parent', /\/parent$/);
+    await page.getByTestId('child-email').fill(demo('learner14'));
+    await page.getByTestId('link-child').click();
+    await expect(page.getByTestId('link-message')).not.toBeEmpty();
+    await expect(page.getByTestId('child-card').filter({ hasText: 'Maya Osei' })).toHaveCount(0);
+
+    await signOut(page);
+    await signInLearner(page, 'learner14');
+    const request = page.getByTestId('link-request').filter({ hasText: 'Petra Park' });
+    await request.getByTestId('link-accept').click();
+    await expect(request).toHaveCount(0);
+
+    await signOut(page);
+    await signInAt(page, 'parent', /\/parent$/);
+    await expect(page.getByTestId('child-card').filter({ hasText: 'Maya Osei' })).toBeVisible();
+  });
+
   test('a teacher writes to a learner, who answers; unread badges clear on reading', async ({
     page,
   }) => {
