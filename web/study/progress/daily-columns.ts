@@ -82,20 +82,23 @@ import { DayValue, chartScale, columnHeight, dayLabel } from './daily-columns-ru
       <span>{{ firstDay() }}</span>
       <span>{{ lastDay() }}</span>
     </div>
-    <table class="visually-hidden">
-      <caption>
-        {{
-          label()
-        }}
-      </caption>
-      <tbody>
-        @for (day of days(); track $index) {
-          <tr>
-            <td>{{ day.detail }}</td>
-          </tr>
-        }
-      </tbody>
-    </table>
+    <!-- A table sizes itself to its content, so the hiding box is a wrapper around it. -->
+    <div class="visually-hidden">
+      <table>
+        <caption>
+          {{
+            label()
+          }}
+        </caption>
+        <tbody>
+          @for (day of days(); track $index) {
+            <tr>
+              <td>{{ day.detail }}</td>
+            </tr>
+          }
+        </tbody>
+      </table>
+    </div>
   `,
 })
 export class DailyColumnsComponent {
