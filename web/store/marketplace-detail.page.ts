@@ -1,5 +1,5 @@
-import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
-import { RouterLink } from '@angular/router';
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { AuthService } from '../core/auth.service';
 import { errorStatus } from '../core/backend';
@@ -40,7 +40,8 @@ export default class MarketplaceDetailPage {
   protected readonly cart = inject(CartService);
   protected readonly wishlist = inject(WishlistService);
 
-  readonly bookId = input.required<string>();
+  /** Read from the address at once: the first load starts before inputs are bound. */
+  private readonly bookId = inject(ActivatedRoute).snapshot.paramMap.get('bookId') ?? '';
 
   protected readonly enrolled = signal(false);
   protected readonly page = pageLoad<Loaded>({ missing: true }, () => this.load());
@@ -57,7 +58,7 @@ export default class MarketplaceDetailPage {
   private async load(): Promise<Loaded> {
     let book: BookDetail;
     try {
-      book = await this.catalogue.book(this.bookId());
+      book = await this.catalogue.book(this.bookId);
     } catch (error) {
       const status = errorStatus(error);
       if (status === 404 || status === 400) return { missing: true };
