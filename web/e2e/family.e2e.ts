@@ -116,9 +116,11 @@ test.describe('families and communication in the desktop runtime', () => {
     await page.goto('/study/calendar');
     // The class's assignment is due within two days; jumping to it selects its day.
     await page.getByTestId('coming-item').filter({ hasText: 'Light and colour' }).click();
-    const day = await page
-      .locator('[data-testid="calendar-cell"][aria-pressed="true"]')
-      .getAttribute('data-day');
+    const pressed = page.locator('[data-testid="calendar-cell"][aria-pressed="true"]');
+    await expect(
+      pressed.getByTestId('cell-item').filter({ hasText: 'Light and colour' }),
+    ).toBeVisible();
+    const day = await pressed.getAttribute('data-day');
     expect(day).toMatch(/^\d{4}-\d{2}-\d{2}$/);
 
     await page.getByTestId('event-title').fill('Study group, room 4; bring notes');
