@@ -37,11 +37,25 @@ const STUDIO_FAMILIES = [
 ];
 const FULL_LANGUAGES = ['en', 'tr', 'nl'];
 /**
- * Keys whose text is rightly the same as the English one: the product's name
- * everywhere, and words a language shares with English (OK, Tutor, Status…).
+ * Keys whose text is rightly the same as the English one: the product's name, sample
+ * inputs (titles in their own language, addresses, the paste format whose role words are
+ * codes) and texts of symbols only everywhere, and words a language shares with English
+ * (OK, Tutor, Status…).
  */
 const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
-  '*': ['app.title'],
+  '*': [
+    'app.title',
+    'wizard.titleEnPh',
+    'wizard.titleNlPh',
+    'wizard.titleTrPh',
+    'audioStudio.log.failed',
+    'family.childEmailPh',
+    'grants.emailsPh',
+    'branding.logoPh',
+    'branding.heroPh',
+    'people.follows',
+    'people.linesPh',
+  ],
   de: [
     'misc.optional',
     'nav.coaching',
@@ -53,8 +67,31 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'badges.level10.name',
     'tutor.title',
     'teacher.grades.status',
+    'market.factVersion',
+    'aiCockpit.colTokens',
+    'audioStudio.optional',
+    'settings.avatar.giraffe',
+    'editor.kind.text',
+    'editor.kind.audio',
+    'editor.kind.other',
+    'editor.text',
+    'editor.tone.info',
+    'editor.status',
+    'family.state',
+    'weeklyReport.back',
+    'branding.layout.minimal',
+    'people.name',
+    'people.status',
   ],
-  es: ['misc.no', 'shortcuts.general', 'tutor.title', 'student.lobby.min'],
+  es: [
+    'misc.no',
+    'shortcuts.general',
+    'tutor.title',
+    'student.lobby.min',
+    'aiCockpit.colTokens',
+    'account.no',
+    'editor.kind.audio',
+  ],
   fr: [
     'nav.classes',
     'nav.messages',
@@ -76,6 +113,29 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'liveQuiz.questionText',
     'liveQuiz.histQuestions',
     'liveQuiz.points',
+    'market.pages',
+    'market.factPages',
+    'market.factVersion',
+    'wizard.pagesN',
+    'wizard.questionsN',
+    'audioStudio.pageN',
+    'settings.color.accent',
+    'account.push',
+    'search.kind.page',
+    'search.kind.question',
+    'curriculum.pages',
+    'editor.kind.mcq',
+    'editor.kind.image',
+    'editor.kind.audio',
+    'editor.newPage',
+    'editor.tone',
+    'editor.tone.info',
+    'pub.qbank.col.page',
+    'weeklyReport.minutes',
+    'calendar.date',
+    'calendar.type',
+    'licenses.statSchools',
+    'people.actions',
   ],
   id: [
     'login.email',
@@ -85,6 +145,14 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'student.lobby.level',
     'student.lobby.totalXp',
     'teacher.grades.status',
+    'publicPublisher.contactCta',
+    'aiCockpit.colModel',
+    'editor.kind.audio',
+    'editor.file',
+    'editor.status',
+    'family.state',
+    'people.email',
+    'people.status',
   ],
   it: [
     'login.email',
@@ -96,10 +164,17 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'pwa.ok',
     'tutor.title',
     'student.lobby.min',
+    'market.privacy',
+    'settings.privacy',
+    'account.password',
+    'account.no',
+    'editor.kind.audio',
+    'editor.file',
+    'people.email',
   ],
   ja: ['pwa.ok'],
-  pt: ['nav.coaching', 'pwa.ok', 'tutor.title', 'student.lobby.min'],
-  vi: ['login.email'],
+  pt: ['nav.coaching', 'pwa.ok', 'tutor.title', 'student.lobby.min', 'aiCockpit.colTokens'],
+  vi: ['login.email', 'people.email'],
 };
 
 const KEY = String.raw`[A-Za-z][\w-]*(?:\.[\w-]+)+`;
