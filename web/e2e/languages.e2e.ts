@@ -18,11 +18,8 @@ const LANGUAGES: [code: string, dir: 'rtl' | 'ltr'][] = [
   ['de', 'ltr'],
 ];
 
-/**
- * Each role with its main screens and the widths they are checked at. The teaching screens
- * do not fit a phone yet; until they do, they are checked at the window's width only.
- */
-const ROLES: [who: string, screens: string[], sizes: readonly string[]][] = [
+/** Each role with its main screens, checked on a phone and in a window. */
+const ROLES: [who: string, screens: string[]][] = [
   [
     'learner',
     [
@@ -34,7 +31,6 @@ const ROLES: [who: string, screens: string[], sizes: readonly string[]][] = [
       '/study/assignments',
       '/study/live-quiz',
     ],
-    ['phone', 'window'],
   ],
   [
     'teacher',
@@ -46,8 +42,19 @@ const ROLES: [who: string, screens: string[], sizes: readonly string[]][] = [
       '/teacher/reports',
       '/teacher/live-quiz',
     ],
-    ['window'],
   ],
+  [
+    'publisher',
+    [
+      '/publisher/overview',
+      '/publisher/curriculum/book/bk-weather',
+      '/publisher/analytics',
+      '/publisher/licenses',
+      '/publisher/people',
+    ],
+  ],
+  ['parent', ['/parent', '/parent/weekly-report', '/parent/calendar']],
+  ['coach', ['/coach', '/coach/messages']],
 ];
 
 const SIZES = [
@@ -100,11 +107,26 @@ function screenFaults(page: Page, patterns: string[]) {
   return page.evaluate((sources) => {
     const faults: string[] = [];
     const root = document.documentElement;
-    if (root.scrollWidth > root.clientWidth + 1) {
-      faults.push(`the page is ${root.scrollWidth - root.clientWidth} px too wide`);
-    }
     const name = (el: Element) =>
       `${el.tagName.toLowerCase()}${el.className ? `.${String(el.className).split(' ')[0]}` : ''}`;
+    if (root.scrollWidth > root.clientWidth + 1) {
+      // Name the innermost boxes that stick out, so the fault says where to look.
+      const scrolled = (el: Element) => {
+        for (let box = el.parentElement; box && box !== root; box = box.parentElement) {
+          if (getComputedStyle(box).overflowX !== 'visible') return true;
+        }
+        return false;
+      };
+      const beyond = (el: Element) =>
+        el.getBoundingClientRect().right > root.clientWidth + 1 && !scrolled(el);
+      const culprits = [...document.querySelectorAll('body *')]
+        .filter((el) => beyond(el) && ![...el.children].some(beyond))
+        .slice(0, 3)
+        .map(name);
+      faults.push(
+        `the page is ${root.scrollWidth - root.clientWidth} px too wide (${culprits.join(', ')})`,
+      );
+    }
     for (const el of document.querySelectorAll<HTMLElement>('body *')) {
       if (el.closest('[dir=auto], svg, script, style, lmt-toasts, .visually-hidden')) continue;
       const style = getComputedStyle(el);
@@ -139,8 +161,8 @@ for (const [code, dir] of LANGUAGES) {
   test.describe(`${code}`, () => {
     test.use(desktopRuntime);
 
-    for (const [who, screens, sizes] of ROLES) {
-      test(`the ${who}'s main screens read ${dir} and fit ${sizes.join(' and ')}`, async ({
+    for (const [who, screens] of ROLES) {
+      test(`the ${who}'s main screens read ${dir} and fit a phone and a window`, async ({
         page,
       }, testInfo) => {
         test.setTimeout(240_000);
@@ -151,7 +173,7 @@ for (const [code, dir] of LANGUAGES) {
         await expect(page).not.toHaveURL(/\/login/);
         await page.evaluate((lang) => localStorage.setItem('lumetra.lang.v1', lang), code);
         const faults: string[] = [];
-        for (const size of SIZES.filter((each) => sizes.includes(each.name))) {
+        for (const size of SIZES) {
           await page.setViewportSize(size);
           for (const path of screens) {
             await open(page, path);
