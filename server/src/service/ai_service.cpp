@@ -184,14 +184,12 @@ StreamSlot AiService::open_stream(const Principal& who) {
 
 void AiService::stream_chat(const Principal& who, const ChatRequest& request,
                             const StreamWriter& write) {
-  repo::AiUsageRow usage{who.user_id,
-                         request.tenant_id,
-                         request.agent,
-                         endpoint_.url.empty() ? "offline" : "model",
-                         0,
-                         0,
-                         false,
-                         to_iso(clock_.now())};
+  repo::AiUsageRow usage;
+  usage.user_id = who.user_id;
+  usage.tenant_id = request.tenant_id;
+  usage.agent = request.agent;
+  usage.source = endpoint_.url.empty() ? "offline" : "model";
+  usage.at = to_iso(clock_.now());
   usage.model = endpoint_.url.empty() ? "offline" : endpoint_.model;
   for (const auto& m : request.messages) {
     usage.chars_in += static_cast<std::int64_t>(tutor::char_count(m.content));
