@@ -1,6 +1,7 @@
 import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
 import { RouterLink } from '@angular/router';
 
+import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
@@ -12,7 +13,6 @@ import {
   coachState,
   coachSummary,
   homeworkTotal,
-  masteryLabel,
   withReports,
 } from './family-rules';
 
@@ -25,7 +25,7 @@ const STATE_KEYS: Readonly<Record<CoachState, string>> = {
 /** A coach's learners, one row each with their week and a status. */
 @Component({
   selector: 'lmt-coach-dashboard',
-  imports: [RouterLink, TranslatePipe, LoadingLineComponent, EmptyCardComponent],
+  imports: [RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent, EmptyCardComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './family.css',
   templateUrl: './coach-dashboard.page.html',
@@ -41,6 +41,5 @@ export default class CoachDashboardPage {
 
   protected readonly state = coachState;
   protected readonly stateKey = (row: LearnerWeek) => STATE_KEYS[coachState(row.report)];
-  protected readonly masteryLabel = masteryLabel;
   protected readonly homeworkTotal = homeworkTotal;
 }

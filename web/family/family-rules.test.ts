@@ -7,7 +7,6 @@ import {
   coachState,
   coachSummary,
   homeworkTotal,
-  masteryLabel,
   periodLabel,
   withReports,
 } from './family-rules';
@@ -56,12 +55,8 @@ describe('coach status', () => {
 });
 
 describe('weekly sums and percentages', () => {
-  it('adds homework, rounds mastery halves up and shows six topic chips', () => {
+  it('adds homework and shows six topic chips', () => {
     expect(homeworkTotal(report())).toBe(3);
-    expect(masteryLabel(report({ masteryAvg: 0.125 }))).toBe('13%');
-    expect(masteryLabel(report({ masteryAvg: 0.735 }))).toBe('74%');
-    expect(masteryLabel(report({ masteryAvg: null }))).toBe('—');
-    expect(masteryLabel(null)).toBe('—');
     const topics = Array.from({ length: 8 }, (_, i) => ({ topic: `T${i}`, avgScore: 0.5 }));
     expect(cardTopics(report({ topicsImproved: topics })).map((t) => t.topic)).toEqual([
       'T0',

@@ -1,5 +1,4 @@
 /** Figures the parent and coach screens add to a weekly report. */
-import { masteryPercent } from '../study/progress/progress-rules';
 import { LinkedLearner, TopicScore, WeeklyReport } from './family.api';
 
 /** A learner paired with their report, or with none when it could not be loaded. */
@@ -17,11 +16,6 @@ export const LOW_MASTERY = 0.5;
 export function coachState(report: WeeklyReport | null): CoachState {
   if (!report || report.attempts === 0) return 'idle';
   return (report.masteryAvg ?? 0) < LOW_MASTERY ? 'low' : 'ok';
-}
-
-/** Mastery as "73%", or a dash when nothing was practised. */
-export function masteryLabel(report: WeeklyReport | null): string {
-  return report?.masteryAvg == null ? '—' : `${masteryPercent(report.masteryAvg)}%`;
 }
 
 /** Homework handed in this week, graded or not. */

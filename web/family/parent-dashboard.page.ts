@@ -2,13 +2,13 @@ import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/cor
 import { RouterLink } from '@angular/router';
 
 import { TextFieldComponent } from '../core/forms/text-field';
+import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { FamilyApi } from './family.api';
-import { LearnerWeek, cardTopics, homeworkTotal, masteryLabel, withReports } from './family-rules';
-import { masteryPercent } from '../study/progress/progress-rules';
+import { LearnerWeek, cardTopics, homeworkTotal, withReports } from './family-rules';
 
 /** A parent's children with their last seven days, and linking another child by e-mail. */
 @Component({
@@ -16,6 +16,7 @@ import { masteryPercent } from '../study/progress/progress-rules';
   imports: [
     RouterLink,
     TranslatePipe,
+    PercentPipe,
     TextFieldComponent,
     LoadingLineComponent,
     EmptyCardComponent,
@@ -37,10 +38,8 @@ export default class ParentDashboardPage {
   protected readonly message = signal('');
   protected readonly error = signal(false);
 
-  protected readonly masteryLabel = masteryLabel;
   protected readonly homeworkTotal = homeworkTotal;
   protected readonly cardTopics = cardTopics;
-  protected readonly masteryPercent = masteryPercent;
 
   protected async link(event: Event): Promise<void> {
     event.preventDefault();

@@ -9,12 +9,13 @@ import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { AuthService } from '../core/auth.service';
 import { WINDOW } from '../core/browser-globals';
+import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { masteryPercent } from '../study/progress/progress-rules';
 import { FamilyApi, LinkedLearner, WeeklyReport } from './family.api';
-import { masteryLabel, periodLabel } from './family-rules';
+import { periodLabel } from './family-rules';
 
 interface ReportView {
   report: WeeklyReport | null;
@@ -29,7 +30,7 @@ interface ReportView {
  */
 @Component({
   selector: 'lmt-weekly-report',
-  imports: [RouterLink, TranslatePipe, LoadingLineComponent],
+  imports: [RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   encapsulation: ViewEncapsulation.None,
   styleUrl: './weekly-report.page.css',
@@ -57,7 +58,6 @@ export default class WeeklyReportPage {
     }
   });
 
-  protected readonly masteryLabel = masteryLabel;
   protected readonly masteryPercent = masteryPercent;
   protected readonly periodLabel = periodLabel;
 

@@ -6,6 +6,7 @@ import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { I18nService } from '../core/i18n.service';
 import { PickPipe } from '../core/pick.pipe';
 import { RouteAvailablePipe } from '../core/routing/available-routes';
+import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
@@ -21,7 +22,7 @@ import {
   dailySlots,
   longDay,
   pct,
-  pctText,
+  pctShare,
   plainText,
   share,
 } from './studio-format';
@@ -33,6 +34,7 @@ import { StudioToolsApi } from './studio-tools-api';
   imports: [
     RouterLink,
     TranslatePipe,
+    PercentPipe,
     PickPipe,
     RouteAvailablePipe,
     SelectFieldComponent,
@@ -95,7 +97,7 @@ export default class AnalyticsPage {
 
   protected readonly band = band;
   protected readonly pct = pct;
-  protected readonly pctText = pctText;
+  protected readonly pctShare = pctShare;
   protected readonly share = share;
 
   protected count(value: number): string {

@@ -59,9 +59,9 @@ export function moneyText(cents: number, lang: string): string {
   }
 }
 
-/** A percentage text, or an em dash when there is nothing to take it of. */
-export function pctText(part: number, whole: number): string {
-  return whole > 0 ? `${pct(part, whole)}%` : '—';
+/** part / whole rounded to whole percent as a share for the percent format; null without a whole. */
+export function pctShare(part: number, whole: number): number | null {
+  return whole > 0 ? pct(part, whole) / 100 : null;
 }
 
 /** Markup removed and trimmed, for question stems shown as one line. */

@@ -3,6 +3,7 @@ import { ActivatedRoute, Router, RouterLink } from '@angular/router';
 
 import { CLOCK, WINDOW } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
+import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
@@ -20,7 +21,6 @@ import {
   isLowAccuracy,
   relativeAge,
   rowAccuracy,
-  shareText,
 } from './teacher-rules';
 
 interface ClassView {
@@ -36,7 +36,7 @@ const EMPTY: ClassView = { cls: null, stats: null, progress: [], weak: [], schoo
 /** One class: its figures, each learner's progress, adding learners and the hard topics. */
 @Component({
   selector: 'lmt-class-detail',
-  imports: [RouterLink, TranslatePipe, LoadingLineComponent],
+  imports: [RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./teacher.css'],
   styles: `
@@ -115,12 +115,12 @@ const EMPTY: ClassView = { cls: null, stats: null, progress: [], weak: [], schoo
           </div>
           <div class="card tile">
             <strong data-testid="fig-accuracy">{{
-              accuracy() === null ? '—' : accuracy() + '%'
+              (accuracy() === null ? null : accuracy()! / 100) | percent
             }}</strong>
             <span class="muted small">{{ 'progress.accuracy' | t }}</span>
           </div>
           <div class="card tile">
-            <strong data-testid="fig-mastery">{{ shareText(stats()?.avgMastery) }}</strong>
+            <strong data-testid="fig-mastery">{{ stats()?.avgMastery | percent }}</strong>
             <span class="muted small">{{ 'teacher.mastery' | t }}</span>
           </div>
           <div class="card tile">
@@ -163,10 +163,10 @@ const EMPTY: ClassView = { cls: null, stats: null, progress: [], weak: [], schoo
                           <span class="bar" aria-hidden="true" [class.low]="isLowAccuracy(row)">
                             <span [style.width.%]="(row.correct / row.answered) * 100"></span>
                           </span>
-                          {{ rowAccuracy(row) }}%
+                          {{ rowAccuracy(row)! / 100 | percent }}
                         }
                       </td>
-                      <td>{{ shareText(row.avgMastery) }}</td>
+                      <td>{{ row.avgMastery | percent }}</td>
                       <td>{{ row.openReviews }}</td>
                       <td>{{ lastActive(row) }}</td>
                       <td>
@@ -229,7 +229,7 @@ const EMPTY: ClassView = { cls: null, stats: null, progress: [], weak: [], schoo
             <ul class="chips" role="list">
               @for (topic of weak(); track topic.topic) {
                 <li class="chip" data-testid="weak-topic">
-                  <span dir="auto">{{ topic.topic }}</span> · {{ shareText(topic.avgScore) }} ·
+                  <span dir="auto">{{ topic.topic }}</span> · {{ topic.avgScore | percent }} ·
                   {{ 'teacher.nLearners' | t: { count: topic.learnerCount } }}
                 </li>
               }
@@ -272,7 +272,6 @@ export default class ClassDetailPage {
   protected readonly busy = signal(false);
   protected readonly picked = signal<readonly string[]>([]);
 
-  protected readonly shareText = shareText;
   protected readonly rowAccuracy = rowAccuracy;
   protected readonly isLowAccuracy = isLowAccuracy;
 

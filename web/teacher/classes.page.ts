@@ -2,13 +2,14 @@ import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@a
 import { Router, RouterLink } from '@angular/router';
 
 import { TextFieldComponent } from '../core/forms/text-field';
+import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { TeacherApi } from './teacher-api';
 import { ClassStats, TeacherClass } from './teacher-records';
-import { countText, shareText } from './teacher-rules';
+import { countText } from './teacher-rules';
 
 interface ClassList {
   classes: TeacherClass[];
@@ -21,6 +22,7 @@ interface ClassList {
   imports: [
     RouterLink,
     TranslatePipe,
+    PercentPipe,
     TextFieldComponent,
     LoadingLineComponent,
     EmptyCardComponent,
@@ -133,7 +135,7 @@ interface ClassList {
                     <span class="muted small">{{ 'teacher.learners' | t }}</span>
                   </span>
                   <span>
-                    <strong data-testid="class-mastery">{{ shareText(stats?.avgMastery) }}</strong>
+                    <strong data-testid="class-mastery">{{ stats?.avgMastery | percent }}</strong>
                     <span class="muted small">{{ 'teacher.mastery' | t }}</span>
                   </span>
                   <span>
@@ -174,7 +176,6 @@ export default class TeacherClassesPage {
   protected readonly name = signal('');
   protected readonly grade = signal('');
   protected readonly canCreate = computed(() => this.name().trim() !== '' && !this.busy());
-  protected readonly shareText = shareText;
   protected readonly countText = countText;
 
   /** A failure leaves the form filled for another try. */

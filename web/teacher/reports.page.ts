@@ -2,19 +2,14 @@ import { ChangeDetectionStrategy, Component, inject } from '@angular/core';
 import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../core/browser-globals';
+import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { TeacherApi } from './teacher-api';
 import { ClassStats, LearnerProgressRow, TeacherClass, WeakTopic } from './teacher-records';
-import {
-  activeThisWeek,
-  classAccuracy,
-  needsSupport,
-  rowAccuracy,
-  shareText,
-} from './teacher-rules';
+import { activeThisWeek, classAccuracy, needsSupport, rowAccuracy } from './teacher-rules';
 
 interface ClassReport {
   cls: TeacherClass;
@@ -29,7 +24,7 @@ interface ClassReport {
 /** The week's picture of every class: figures, hard topics and who needs support. */
 @Component({
   selector: 'lmt-teacher-reports',
-  imports: [RouterLink, TranslatePipe, LoadingLineComponent, EmptyCardComponent],
+  imports: [RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent, EmptyCardComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./teacher.css'],
   styles: `
@@ -105,7 +100,7 @@ interface ClassReport {
                 </div>
                 <div class="tile">
                   <strong data-testid="rep-accuracy">{{
-                    r.accuracy === null ? '—' : r.accuracy + '%'
+                    (r.accuracy === null ? null : r.accuracy / 100) | percent
                   }}</strong>
                   <span class="muted small">{{ 'progress.accuracy' | t }}</span>
                 </div>
@@ -124,7 +119,7 @@ interface ClassReport {
                       @for (topic of r.weak; track topic.topic) {
                         <li class="chip" data-testid="rep-weak">
                           <span dir="auto">{{ topic.topic }}</span> ·
-                          {{ shareText(topic.avgScore) }}
+                          {{ topic.avgScore | percent }}
                         </li>
                       }
                     </ul>
@@ -139,7 +134,7 @@ interface ClassReport {
                       @for (row of r.support; track row.learnerId) {
                         <li data-testid="rep-support">
                           <span dir="auto">{{ row.displayName }}</span>
-                          <strong class="bad">{{ rowAccuracy(row) }}%</strong>
+                          <strong class="bad">{{ rowAccuracy(row)! / 100 | percent }}</strong>
                         </li>
                       }
                     </ul>
@@ -180,6 +175,5 @@ export default class TeacherReportsPage {
       }),
     );
   });
-  protected readonly shareText = shareText;
   protected readonly rowAccuracy = rowAccuracy;
 }

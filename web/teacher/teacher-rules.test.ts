@@ -11,7 +11,6 @@ import {
   needsSupport,
   relativeAge,
   rowAccuracy,
-  shareText,
 } from './teacher-rules';
 
 const row = (id: string, answered: number, correct: number, lastAt: string | null = null) =>
@@ -46,12 +45,6 @@ describe('class figures', () => {
   });
 
   it('fall back to a dash when the backend gave no figure', () => {
-    expect([shareText(null), shareText(undefined), shareText(0.625), shareText(0)]).toEqual([
-      '—',
-      '—',
-      '63%',
-      '0%',
-    ]);
     expect([countText(null), countText(undefined), countText(0), countText(4)]).toEqual([
       '—',
       '—',

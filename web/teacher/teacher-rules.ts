@@ -7,11 +7,6 @@ const MINUTE = 60_000;
 const DAY = 86_400_000;
 const WEEK = 7 * DAY;
 
-/** A 0–1 share as whole percent text with "%", or an em dash when there is none. */
-export function shareText(share: number | null | undefined): string {
-  return share === null || share === undefined ? '—' : `${Math.round(share * 100)}%`;
-}
-
 /** A count, or an em dash when the backend did not give one. */
 export function countText(count: number | null | undefined): string {
   return count === null || count === undefined ? '—' : String(count);

@@ -13,6 +13,7 @@ import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { MultilingualText } from '../../core/languages';
 import { PickPipe } from '../../core/pick.pipe';
+import { PercentPipe } from '../../core/percent.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { LinkRequestsComponent } from '../../family/link-requests';
@@ -50,6 +51,7 @@ interface ShelfBook {
     RouterLink,
     RouteAvailablePipe,
     TranslatePipe,
+    PercentPipe,
     PickPipe,
     SrcDirective,
     PomodoroComponent,

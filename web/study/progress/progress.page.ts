@@ -4,20 +4,14 @@ import { RouterLink } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { PickPipe } from '../../core/pick.pipe';
+import { PercentPipe } from '../../core/percent.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { EmptyCardComponent } from '../../core/ui/empty-card';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
 import { MasteryItem } from '../shared/book';
 import { reviewCounts } from '../lobby/lobby-rules';
-import {
-  BookStats,
-  bookStats,
-  masteryPercent,
-  percent,
-  totals,
-  weakTopics,
-} from './progress-rules';
+import { BookStats, bookStats, percent, totals, weakTopics } from './progress-rules';
 import { GamificationService } from '../shared/gamification.service';
 import { SrcDirective } from '../shared/src.directive';
 import { lastAnswers } from '../shared/study-rules';
@@ -39,6 +33,7 @@ const EMPTY: Overview = { books: [], due: 0, weak: [], flawless: 0 };
   imports: [
     RouterLink,
     TranslatePipe,
+    PercentPipe,
     PickPipe,
     SrcDirective,
     LoadingLineComponent,
@@ -64,7 +59,6 @@ export default class ProgressPage {
   protected readonly flawless = computed(() => this.overview.value().flawless);
   protected readonly totals = computed(() => totals(this.books()));
   protected readonly percent = percent;
-  protected readonly masteryPercent = masteryPercent;
 
   private async load(): Promise<Overview> {
     const none = () => [];

@@ -4,6 +4,7 @@ import { RouterLink } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { PickPipe } from '../../core/pick.pipe';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
+import { PercentPipe } from '../../core/percent.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
@@ -12,14 +13,7 @@ import { AnswerRecord, Enrollment, MasteryItem } from '../shared/book';
 import { GamificationService } from '../shared/gamification.service';
 import { LearnerPrefsService } from '../shared/learner-prefs.service';
 import { NotesService } from '../shared/notes.service';
-import {
-  masteryPercent,
-  nextLevel,
-  percent,
-  profileCounts,
-  recentBadges,
-  strongTopics,
-} from './progress-rules';
+import { nextLevel, percent, profileCounts, recentBadges, strongTopics } from './progress-rules';
 import { SrcDirective } from '../shared/src.directive';
 import { StudyService } from '../shared/study.service';
 
@@ -39,6 +33,7 @@ const EMPTY: LearnerRecord = { books: [], answers: [], mastery: [], noteCount: 0
     RouterLink,
     RouteAvailablePipe,
     TranslatePipe,
+    PercentPipe,
     PickPipe,
     SrcDirective,
     LoadingLineComponent,
@@ -76,7 +71,6 @@ export default class StudentProfilePage {
   });
   protected readonly badgeTotal = BADGES.length;
   protected readonly badgeKey = badgeKey;
-  protected readonly masteryPercent = masteryPercent;
 
   private async load(): Promise<LearnerRecord> {
     const none = () => [];
