@@ -174,6 +174,30 @@ json book_rows(db::Connection& conn, const Scope& scope) {
   return out;
 }
 
+// The workspace's latest calls, newest first, each priced on its own.
+json recent_calls(db::Connection& conn, const std::string& tenant,
+                  const ai_costs::PriceTable& prices) {
+  auto st = conn.prepare(std::string("SELECT a.at, a.agent, ") + kModel + ", u.display_name, " +
+                         kTokensIn + ", " + kTokensOut +
+                         " FROM ai_usage a LEFT JOIN users u ON u.id = a.user_id WHERE "
+                         "a.tenant_id = ? ORDER BY a.at DESC, a.id DESC LIMIT ?");
+  st->bind_all(tenant, kRecentCalls);
+  json out = json::array();
+  while (st->step()) {
+    const auto in = st->int64(4);
+    const auto outt = st->int64(5);
+    out.push_back({{"at", st->text(0)},
+                   {"agent", st->text(1)},
+                   {"model", st->text(2)},
+                   {"user_name", st->optional_text(3).value_or("")},
+                   {"input_tokens", in},
+                   {"output_tokens", outt},
+                   {"cost_cents",
+                    ai_costs::whole_cents(ai_costs::micro_cents(prices, st->text(2), in, outt))}});
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string PublisherStatsService::window_start() const {
@@ -215,7 +239,10 @@ json PublisherStatsService::ai_usage(const Principal& who) {
     out["last_24h"] = {{"calls", st->int64(0)}};
   }
   struct Sum {
-    std::int64_t calls = 0, in = 0, out = 0, micro = 0;
+    std::int64_t calls = 0;
+    std::int64_t in = 0;
+    std::int64_t out = 0;
+    std::int64_t micro = 0;
     void add(std::int64_t c, std::int64_t i, std::int64_t o, std::int64_t m) {
       calls += c;
       in += i;
@@ -272,26 +299,7 @@ json PublisherStatsService::ai_usage(const Principal& who) {
                                {"output_tokens", s.out},
                                {"cost_cents", ai_costs::whole_cents(s.micro)}});
   }
-  {
-    auto st = conn->prepare(std::string("SELECT a.at, a.agent, ") + kModel + ", u.display_name, " +
-                            kTokensIn + ", " + kTokensOut +
-                            " FROM ai_usage a LEFT JOIN users u ON u.id = a.user_id WHERE "
-                            "a.tenant_id = ? ORDER BY a.at DESC, a.id DESC LIMIT ?");
-    st->bind_all(tenant, kRecentCalls);
-    out["recent"] = json::array();
-    while (st->step()) {
-      const auto in = st->int64(4);
-      const auto outt = st->int64(5);
-      out["recent"].push_back({{"at", st->text(0)},
-                               {"agent", st->text(1)},
-                               {"model", st->text(2)},
-                               {"user_name", st->optional_text(3).value_or("")},
-                               {"input_tokens", in},
-                               {"output_tokens", outt},
-                               {"cost_cents", ai_costs::whole_cents(ai_costs::micro_cents(
-                                                  prices_, st->text(2), in, outt))}});
-    }
-  }
+  out["recent"] = recent_calls(*conn, tenant, prices_);
   return out;
 }
 
@@ -301,7 +309,10 @@ json PublisherStatsService::my_ai_usage(const Principal& who) {
       conn->prepare(std::string("SELECT ") + kModel + ", COUNT(*), SUM(" + kTokensIn + "), SUM(" +
                     kTokensOut + ") FROM ai_usage WHERE user_id = ? AND at >= ? GROUP BY 1");
   st->bind_all(who.user_id, window_start());
-  std::int64_t calls = 0, in = 0, out = 0, micro = 0;
+  std::int64_t calls = 0;
+  std::int64_t in = 0;
+  std::int64_t out = 0;
+  std::int64_t micro = 0;
   while (st->step()) {
     calls += st->int64(1);
     in += st->int64(2);
