@@ -153,8 +153,11 @@ json book_rows(db::Connection& conn, const Scope& scope) {
   auto st = conn.prepare(
       std::string(kScope) +
       "SELECT b.id, b.title_json, b.status, "
-      "(SELECT COUNT(*) FROM (SELECT user_id FROM enrollments WHERE book_id = b.id UNION "
-      "SELECT user_id FROM answer_scope_learners WHERE scope = 'b:' || b.id)), "
+      // Enrolled learners, and those who answered without an enrolment (found by lookups,
+      // several times cheaper here than a union of both lists).
+      "(SELECT COUNT(*) FROM enrollments WHERE book_id = b.id) + (SELECT COUNT(*) FROM "
+      "answer_scope_learners l WHERE l.scope = 'b:' || b.id AND NOT EXISTS (SELECT 1 FROM "
+      "enrollments e WHERE e.user_id = l.user_id AND e.book_id = b.id)), "
       "COALESCE(a.n, 0), COALESCE(a.c, 0), "
       "(SELECT COUNT(*) FROM enrollments e WHERE e.book_id = b.id) "
       "FROM books b LEFT JOIN (SELECT book_id, SUM(answers) AS n, SUM(correct) AS c FROM "
