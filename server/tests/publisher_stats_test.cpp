@@ -180,6 +180,46 @@ TEST_F(PublisherStatsTest, AnalyticsFiguresOfOneWorkspace) {
   EXPECT_EQ(server.get("/api/publisher/ai-usage", server.login(demo("teacher"))).status, 403);
 }
 
+// The figures are kept as running totals beside the answers: a learner answering in two books
+// on one day is still one learner of the workspace that day, and answers deleted with an account
+// leave the figures as if they had never been given.
+TEST_F(PublisherStatsTest, FiguresFollowAnswersAddedAndDeleted) {
+  db::Connection conn(server.data_dir() / "data" / "quillara.db");
+  conn.run(
+      "INSERT INTO answers (user_id, book_id, component_id, correct, topic, at) "
+      "VALUES ('u-a', 'bk-fb', 'q9', 1, 'Rain', ?)",
+      to_iso(today + hours(11)));
+  const auto day = [&](int back) { return to_iso(today - days(back)).substr(0, 10); };
+  auto r = server.get("/api/publisher/analytics", owner);
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.json["daily"].back(),
+            (json{{"day", day(0)}, {"answers", 3}, {"correct", 2}, {"learners", 1}}));
+  EXPECT_EQ(r.json["totals"]["learners_30d"], 2);
+  EXPECT_EQ(server.get("/api/publisher/analytics?book_id=bk-fb", owner).json["totals"]["learners"],
+            1);
+
+  // What deleting u-a's account does to the answers.
+  conn.run("DELETE FROM answers WHERE user_id = 'u-a'");
+  r = server.get("/api/publisher/analytics", owner);
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.json["totals"]["learners"], 5);  // u-a is still enrolled
+  EXPECT_EQ(r.json["totals"]["learners_30d"], 1);
+  EXPECT_EQ(r.json["totals"]["answers_30d"], 2);
+  EXPECT_EQ(r.json["totals"]["correct_30d"], 0);
+  EXPECT_EQ(r.json["daily"],
+            (json{{{"day", day(3)}, {"answers", 2}, {"correct", 0}, {"learners", 1}}}));
+  EXPECT_EQ(
+      r.json["weak_topics"],
+      (json{{{"topic", "Tides"}, {"book_id", "bk-fa"}, {"avg_score", 0.0}, {"learner_count", 1}},
+            {{"topic", "Waves"}, {"book_id", "bk-fa"}, {"avg_score", 0.5}, {"learner_count", 2}}}));
+  // q1 is down to two answers.
+  EXPECT_TRUE(r.json["hard_questions"].empty());
+  EXPECT_EQ(r.json["books"][0]["answers"], 3);
+  EXPECT_EQ(r.json["books"][0]["correct"], 1);
+  EXPECT_EQ(r.json["books"][1]["learners"], 0);
+  EXPECT_EQ(r.json["books"][1]["answers"], 0);
+}
+
 TEST_F(PublisherStatsTest, AiUsagePricedPerModel) {
   const auto r = server.get("/api/publisher/ai-usage", owner);
   ASSERT_EQ(r.status, 200) << r.body;

@@ -1,6 +1,16 @@
-import { Page } from '@playwright/test';
+import { Locator, Page } from '@playwright/test';
 
-import { PLATFORM_ORIGIN, answer, demo, desktopRuntime, expect, signIn, test } from './desktop';
+import {
+  PLATFORM_ORIGIN,
+  answer,
+  demo,
+  desktopRuntime,
+  expect,
+  openReader,
+  signIn,
+  signInLearner,
+  test,
+} from './desktop';
 import { textPdf } from './pdf-fixture';
 
 const PHONE = { width: 390, height: 844 };
@@ -206,5 +216,125 @@ test.describe('publishing studio tools', () => {
       }
     }
     expect(faults).toEqual([]);
+  });
+});
+
+/** Ends the session on this device, so another demo account can sign in. */
+async function signOut(page: Page) {
+  await page.evaluate(() => localStorage.clear());
+}
+
+/** Two chapters of plain English text, two pages each; every line is one sentence. */
+const STORY_PAGES = [
+  {
+    heading: 'Chapter 1: Water',
+    lines: [
+      'Water boils at one hundred degrees Celsius at sea level.',
+      'Frozen water becomes liquid when the temperature rises above zero.',
+    ],
+  },
+  {
+    heading: 'Rivers and lakes',
+    lines: [
+      'Rivers carry fresh water from the mountains down to the ocean.',
+      'Lakes store rainwater for villages during the long summer.',
+    ],
+  },
+  {
+    heading: 'Chapter 2: Plants',
+    lines: [
+      'Plants use sunlight to turn water and carbon dioxide into sugar.',
+      'The roots of a plant take minerals and water from the soil.',
+    ],
+  },
+  {
+    heading: 'Seeds and flowers',
+    lines: [
+      'Bees carry pollen from one flower to another flower nearby.',
+      'Seeds travel with the wind before they settle into new ground.',
+    ],
+  },
+];
+const STORY_SENTENCES = STORY_PAGES.flatMap((p) => p.lines);
+
+/** What the fields of a list hold, in order. */
+function values(fields: Locator) {
+  return fields.evaluateAll((els) => els.map((el) => (el as HTMLInputElement).value));
+}
+
+/** The option that turns a generated question's stem back into a sentence of the PDF. */
+function rightOption(stem: string, options: readonly string[]): string {
+  const fits = options.filter((o) => STORY_SENTENCES.includes(stem.replace('_____', o)));
+  expect(fits, `exactly one option completes "${stem}"`).toHaveLength(1);
+  return fits[0];
+}
+
+test.describe('a publisher turns a PDF into a book', () => {
+  test.use(desktopRuntime);
+
+  test('imports a generated PDF, finds it in the editor, publishes it, and a learner answers a generated question', async ({
+    page,
+  }) => {
+    test.setTimeout(300_000);
+    await signInPublisher(page, 'publisher');
+    await page.goto('/publisher/wizard');
+    await page
+      .getByTestId('wizard-file')
+      .setInputFiles(pdfFile('water-and-plants.pdf', textPdf(STORY_PAGES)));
+    await page.getByTestId('wizard-next').click();
+    await page.getByTestId('wizard-title-en').fill('Water and Plants');
+    await page.getByTestId('wizard-qpp').fill('1');
+    await page.getByTestId('wizard-qpp').press('Tab');
+    await page.getByTestId('wizard-generate').click();
+    // No AI service writes usable questions here: the offline generator makes every one.
+    await expect(page.getByTestId('wizard-done')).toBeVisible({ timeout: 120_000 });
+    await expect(page.getByTestId('wizard-summary')).toHaveText(
+      '2 chapters · 4 pages · 4 questions · language: EN',
+    );
+
+    // The editor shows the chapters from the headings, their pages (a chapter's first page is
+    // headed by the chapter's title), and a page's text and question.
+    await page.getByTestId('wizard-open-editor').click();
+    await expect(page).toHaveURL(/\/publisher\/curriculum\/book\/bk-[^/?]+$/);
+    const bookId = /\/book\/([^/?]+)$/.exec(page.url())![1];
+    await expect
+      .poll(() => values(page.getByTestId('chapter-title')))
+      .toEqual(['Chapter 1: Water', 'Chapter 2: Plants']);
+    await expect
+      .poll(() => values(page.getByTestId('page-title')))
+      .toEqual(['Chapter 1: Water', 'Page 2', 'Chapter 2: Plants', 'Page 2']);
+    await page.getByTestId('page-title').nth(2).focus();
+    await expect(page.getByTestId('block-html')).toHaveValue(/Plants use sunlight/);
+    await expect(page.getByTestId('block-stem')).toHaveValue(/_____/);
+    await expect(page.getByTestId('book-status')).toHaveValue('draft');
+    await page.getByTestId('book-status').selectOption('published');
+    await page.getByTestId('save-meta').click();
+    await expect(page.getByTestId('save-meta')).toBeDisabled();
+
+    // The publisher's proof reader reads the new book and answers its first question right.
+    await signOut(page);
+    await signInLearner(page, 'learner21');
+    await openReader(page, bookId);
+    await expect(page.getByTestId('rich-text').first()).toContainText('Water boils');
+    const quiz = page.getByTestId('quiz-card').first();
+    const stem = (await quiz.locator('.stem').textContent())!.trim();
+    const options = (await quiz.getByRole('radio').locator('.text').allTextContents()).map((o) =>
+      o.trim(),
+    );
+    const saved = page.waitForResponse(
+      (r) => r.url().endsWith('/me/answers') && r.request().method() === 'POST',
+    );
+    await quiz.getByRole('radio', { name: rightOption(stem, options), exact: true }).click();
+    await expect(quiz.getByRole('status')).not.toHaveClass(/bad/);
+    expect(((await (await saved).json()) as { correct: boolean }).correct).toBe(true);
+
+    // The publisher's figures for the new book count that answer.
+    await signOut(page);
+    await signInPublisher(page, 'publisher');
+    await open(page, '/publisher/analytics');
+    await page.getByTestId('analytics-book').selectOption({ label: 'Water and Plants' });
+    await expect(page.getByTestId('book-row')).toHaveCount(1);
+    await expect(page.getByTestId('fig-answers30')).toHaveText('1');
+    await expect(page.getByTestId('fig-learners')).toHaveText('1');
   });
 });

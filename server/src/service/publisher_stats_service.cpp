@@ -38,33 +38,48 @@ constexpr const char* kTokensOut = "COALESCE(output_tokens, (chars_out + 3) / 4)
 constexpr const char* kModel =
     "CASE WHEN model <> '' THEN model WHEN source = 'offline' THEN 'offline' ELSE 'unknown' END";
 
-json totals(db::Connection& conn, const std::string& tenant, const std::string& book,
-            const std::string& since) {
+// The figures are read from the running totals of the answers (the answer_scope_* and
+// answer_* tables), which a scope key names: one book, or all books of a workspace.
+struct Scope {
+  std::string tenant;
+  std::string book;  // empty: every book of the workspace
+  std::string key() const { return book.empty() ? "t:" + tenant : "b:" + book; }
+};
+
+json totals(db::Connection& conn, const Scope& scope, const std::string& since) {
   json t;
   {
-    auto st = conn.prepare(std::string(kScope) +
-                           "SELECT COUNT(*) FROM (SELECT user_id FROM enrollments WHERE book_id IN "
-                           "scope UNION SELECT user_id FROM answers WHERE book_id IN scope)");
-    st->bind_all(tenant, book);
+    auto st =
+        conn.prepare(std::string(kScope) +
+                     "SELECT COUNT(*) FROM (SELECT user_id FROM enrollments WHERE book_id IN "
+                     "scope UNION SELECT user_id FROM answer_scope_learners WHERE scope = ?3)");
+    st->bind_all(scope.tenant, scope.book, scope.key());
     st->step();
     t["learners"] = st->int64(0);
   }
   {
-    auto st = conn.prepare(std::string(kScope) +
-                           "SELECT COUNT(DISTINCT user_id), COUNT(*), COALESCE(SUM(correct), 0) "
-                           "FROM answers WHERE book_id IN scope AND at >= ?3");
-    st->bind_all(tenant, book, since);
+    // A learner answered in the window when their latest answer did.
+    auto st =
+        conn.prepare("SELECT COUNT(*) FROM answer_scope_learners WHERE scope = ? AND last_at >= ?");
+    st->bind_all(scope.key(), since);
     st->step();
     t["learners_30d"] = st->int64(0);
-    t["answers_30d"] = st->int64(1);
-    t["correct_30d"] = st->int64(2);
+  }
+  {
+    auto st = conn.prepare(
+        "SELECT COALESCE(SUM(answers), 0), COALESCE(SUM(correct), 0) FROM answer_scope_days "
+        "WHERE scope = ? AND day >= substr(?, 1, 10)");
+    st->bind_all(scope.key(), since);
+    st->step();
+    t["answers_30d"] = st->int64(0);
+    t["correct_30d"] = st->int64(1);
   }
   {
     // A seat is a learner enrolled through a school.
     auto st = conn.prepare(std::string(kScope) +
                            "SELECT COUNT(*), COUNT(tenant_id), COUNT(DISTINCT tenant_id) FROM "
                            "enrollments WHERE book_id IN scope");
-    st->bind_all(tenant, book);
+    st->bind_all(scope.tenant, scope.book);
     st->step();
     t["enrollments"] = st->int64(0);
     t["seats_used"] = st->int64(1);
@@ -74,13 +89,12 @@ json totals(db::Connection& conn, const std::string& tenant, const std::string& 
   return t;
 }
 
-json daily_answers(db::Connection& conn, const std::string& tenant, const std::string& book,
-                   const std::string& since) {
-  auto st = conn.prepare(std::string(kScope) +
-                         "SELECT substr(at, 1, 10) AS day, COUNT(*), SUM(correct), "
-                         "COUNT(DISTINCT user_id) FROM answers WHERE book_id IN scope AND at >= ?3 "
-                         "GROUP BY day ORDER BY day");
-  st->bind_all(tenant, book, since);
+// The window starts at midnight UTC, so a day's answers are all in it or all out.
+json daily_answers(db::Connection& conn, const Scope& scope, const std::string& since) {
+  auto st = conn.prepare(
+      "SELECT day, answers, correct, learners FROM answer_scope_days WHERE scope = ? AND "
+      "day >= substr(?, 1, 10) ORDER BY day");
+  st->bind_all(scope.key(), since);
   json out = json::array();
   while (st->step()) {
     out.push_back({{"day", st->text(0)},
@@ -91,15 +105,14 @@ json daily_answers(db::Connection& conn, const std::string& tenant, const std::s
   return out;
 }
 
-json weak_topics(db::Connection& conn, const std::string& tenant, const std::string& book) {
+json weak_topics(db::Connection& conn, const Scope& scope) {
   // A learner's mastery of a topic is their share of right answers in it; the topic's figure
   // is the mean over its learners, so a few busy learners do not outweigh the rest.
   auto st = conn.prepare(std::string(kScope) +
-                         "SELECT topic, book_id, AVG(score), COUNT(*) FROM (SELECT topic, book_id, "
-                         "user_id, AVG(correct) AS score FROM answers WHERE book_id IN scope "
-                         "GROUP BY book_id, topic, user_id) GROUP BY book_id, topic "
-                         "ORDER BY AVG(score), COUNT(*) DESC, topic LIMIT ?3");
-  st->bind_all(tenant, book, kListLength);
+                         "SELECT topic, book_id, AVG(CAST(correct AS REAL) / answers), COUNT(*) "
+                         "FROM answer_topic_learners WHERE book_id IN scope GROUP BY book_id, "
+                         "topic ORDER BY 3, 4 DESC, topic LIMIT ?3");
+  st->bind_all(scope.tenant, scope.book, kListLength);
   json out = json::array();
   while (st->step()) {
     out.push_back({{"topic", st->text(0)},
@@ -110,17 +123,16 @@ json weak_topics(db::Connection& conn, const std::string& tenant, const std::str
   return out;
 }
 
-json hard_questions(db::Connection& conn, const std::string& tenant, const std::string& book) {
+json hard_questions(db::Connection& conn, const Scope& scope) {
   auto st = conn.prepare(
       std::string(kScope) +
-      "SELECT a.component_id, a.book_id, a.n, a.c, p.id, p.ord, ch.ord, co.payload_json, "
-      "b.title_json FROM (SELECT component_id, book_id, COUNT(*) AS n, SUM(correct) AS c FROM "
-      "answers WHERE book_id IN scope GROUP BY component_id, book_id HAVING COUNT(*) >= ?3) a "
+      "SELECT a.component_id, a.book_id, a.answers, a.correct, p.id, p.ord, ch.ord, "
+      "co.payload_json, b.title_json FROM answer_questions a "
       "JOIN components co ON co.id = a.component_id JOIN pages p ON p.id = co.page_id "
       "JOIN chapters ch ON ch.id = p.chapter_id AND ch.book_id = a.book_id "
-      "JOIN books b ON b.id = a.book_id "
-      "ORDER BY CAST(a.c AS REAL) / a.n, a.n DESC, a.component_id LIMIT ?4");
-  st->bind_all(tenant, book, kHardMinAttempts, kListLength);
+      "JOIN books b ON b.id = a.book_id WHERE a.book_id IN scope AND a.answers >= ?3 "
+      "ORDER BY CAST(a.correct AS REAL) / a.answers, a.answers DESC, a.component_id LIMIT ?4");
+  st->bind_all(scope.tenant, scope.book, kHardMinAttempts, kListLength);
   json out = json::array();
   while (st->step()) {
     const json payload = parsed(st->optional_text(7));
@@ -137,18 +149,21 @@ json hard_questions(db::Connection& conn, const std::string& tenant, const std::
   return out;
 }
 
-json book_rows(db::Connection& conn, const std::string& tenant, const std::string& book) {
+json book_rows(db::Connection& conn, const Scope& scope) {
   auto st = conn.prepare(
       std::string(kScope) +
       "SELECT b.id, b.title_json, b.status, "
-      "(SELECT COUNT(*) FROM (SELECT user_id FROM enrollments WHERE book_id = b.id UNION "
-      "SELECT user_id FROM answers WHERE book_id = b.id)), "
+      // Enrolled learners, and those who answered without an enrolment (found by lookups,
+      // several times cheaper here than a union of both lists).
+      "(SELECT COUNT(*) FROM enrollments WHERE book_id = b.id) + (SELECT COUNT(*) FROM "
+      "answer_scope_learners l WHERE l.scope = 'b:' || b.id AND NOT EXISTS (SELECT 1 FROM "
+      "enrollments e WHERE e.user_id = l.user_id AND e.book_id = b.id)), "
       "COALESCE(a.n, 0), COALESCE(a.c, 0), "
       "(SELECT COUNT(*) FROM enrollments e WHERE e.book_id = b.id) "
-      "FROM books b LEFT JOIN (SELECT book_id, COUNT(*) AS n, SUM(correct) AS c FROM answers "
-      "WHERE book_id IN scope GROUP BY book_id) a ON a.book_id = b.id "
+      "FROM books b LEFT JOIN (SELECT book_id, SUM(answers) AS n, SUM(correct) AS c FROM "
+      "answer_questions WHERE book_id IN scope GROUP BY book_id) a ON a.book_id = b.id "
       "WHERE b.id IN scope ORDER BY b.created_at, b.id");
-  st->bind_all(tenant, book);
+  st->bind_all(scope.tenant, scope.book);
   json out = json::array();
   while (st->step()) {
     out.push_back({{"book_id", st->text(0)},
@@ -158,6 +173,30 @@ json book_rows(db::Connection& conn, const std::string& tenant, const std::strin
                    {"answers", st->int64(4)},
                    {"correct", st->int64(5)},
                    {"enrollments", st->int64(6)}});
+  }
+  return out;
+}
+
+// The workspace's latest calls, newest first, each priced on its own.
+json recent_calls(db::Connection& conn, const std::string& tenant,
+                  const ai_costs::PriceTable& prices) {
+  auto st = conn.prepare(std::string("SELECT a.at, a.agent, ") + kModel + ", u.display_name, " +
+                         kTokensIn + ", " + kTokensOut +
+                         " FROM ai_usage a LEFT JOIN users u ON u.id = a.user_id WHERE "
+                         "a.tenant_id = ? ORDER BY a.at DESC, a.id DESC LIMIT ?");
+  st->bind_all(tenant, kRecentCalls);
+  json out = json::array();
+  while (st->step()) {
+    const auto in = st->int64(4);
+    const auto outt = st->int64(5);
+    out.push_back({{"at", st->text(0)},
+                   {"agent", st->text(1)},
+                   {"model", st->text(2)},
+                   {"user_name", st->optional_text(3).value_or("")},
+                   {"input_tokens", in},
+                   {"output_tokens", outt},
+                   {"cost_cents",
+                    ai_costs::whole_cents(ai_costs::micro_cents(prices, st->text(2), in, outt))}});
   }
   return out;
 }
@@ -183,11 +222,12 @@ json PublisherStatsService::analytics(const Principal& who,
     }
   }
   const std::string since = window_start();
-  return {{"totals", totals(*conn, tenant, book, since)},
-          {"daily", daily_answers(*conn, tenant, book, since)},
-          {"weak_topics", weak_topics(*conn, tenant, book)},
-          {"hard_questions", hard_questions(*conn, tenant, book)},
-          {"books", book_rows(*conn, tenant, book)}};
+  const Scope scope{tenant, book};
+  return {{"totals", totals(*conn, scope, since)},
+          {"daily", daily_answers(*conn, scope, since)},
+          {"weak_topics", weak_topics(*conn, scope)},
+          {"hard_questions", hard_questions(*conn, scope)},
+          {"books", book_rows(*conn, scope)}};
 }
 
 json PublisherStatsService::ai_usage(const Principal& who) {
@@ -202,7 +242,10 @@ json PublisherStatsService::ai_usage(const Principal& who) {
     out["last_24h"] = {{"calls", st->int64(0)}};
   }
   struct Sum {
-    std::int64_t calls = 0, in = 0, out = 0, micro = 0;
+    std::int64_t calls = 0;
+    std::int64_t in = 0;
+    std::int64_t out = 0;
+    std::int64_t micro = 0;
     void add(std::int64_t c, std::int64_t i, std::int64_t o, std::int64_t m) {
       calls += c;
       in += i;
@@ -259,26 +302,7 @@ json PublisherStatsService::ai_usage(const Principal& who) {
                                {"output_tokens", s.out},
                                {"cost_cents", ai_costs::whole_cents(s.micro)}});
   }
-  {
-    auto st = conn->prepare(std::string("SELECT a.at, a.agent, ") + kModel + ", u.display_name, " +
-                            kTokensIn + ", " + kTokensOut +
-                            " FROM ai_usage a LEFT JOIN users u ON u.id = a.user_id WHERE "
-                            "a.tenant_id = ? ORDER BY a.at DESC, a.id DESC LIMIT ?");
-    st->bind_all(tenant, kRecentCalls);
-    out["recent"] = json::array();
-    while (st->step()) {
-      const auto in = st->int64(4);
-      const auto outt = st->int64(5);
-      out["recent"].push_back({{"at", st->text(0)},
-                               {"agent", st->text(1)},
-                               {"model", st->text(2)},
-                               {"user_name", st->optional_text(3).value_or("")},
-                               {"input_tokens", in},
-                               {"output_tokens", outt},
-                               {"cost_cents", ai_costs::whole_cents(ai_costs::micro_cents(
-                                                  prices_, st->text(2), in, outt))}});
-    }
-  }
+  out["recent"] = recent_calls(*conn, tenant, prices_);
   return out;
 }
 
@@ -288,7 +312,10 @@ json PublisherStatsService::my_ai_usage(const Principal& who) {
       conn->prepare(std::string("SELECT ") + kModel + ", COUNT(*), SUM(" + kTokensIn + "), SUM(" +
                     kTokensOut + ") FROM ai_usage WHERE user_id = ? AND at >= ? GROUP BY 1");
   st->bind_all(who.user_id, window_start());
-  std::int64_t calls = 0, in = 0, out = 0, micro = 0;
+  std::int64_t calls = 0;
+  std::int64_t in = 0;
+  std::int64_t out = 0;
+  std::int64_t micro = 0;
   while (st->step()) {
     calls += st->int64(1);
     in += st->int64(2);
