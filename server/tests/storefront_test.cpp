@@ -28,7 +28,7 @@ class Storefront : public ::testing::Test {
     std::ofstream(*installers_ / "Quillara-linux-amd64.deb", std::ios::binary) << "!<arch>\nxyz";
     server_ = new TestServer([](Options& o) { o.installers_dir = *installers_; });
     // A school's own published book and a publisher's book under review: neither is public.
-    db::Database db(server_->data_dir() / "quillara.db", 1);
+    db::Database db(server_->data_dir() / "data" / "quillara.db", 1);
     auto conn = db.acquire();
     repo::BookRepo books(*conn);
     auto book = [](std::string id, std::string tenant, std::string status) {
