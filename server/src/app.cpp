@@ -208,6 +208,7 @@ void App::Impl::add_routes() {
   routes::add_content_routes(r, ctx);
   routes::add_family_routes(r, ctx);
   routes::add_people_routes(r, ctx);
+  routes::add_public_page_routes(r, ctx);
 }
 
 void App::Impl::configure_transport() {

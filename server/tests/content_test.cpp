@@ -324,6 +324,7 @@ TEST_F(Studio, PublishingOpensTheBookAndArchivingClosesItToNewcomers) {
   };
   EXPECT_EQ(server_->get("/api/books/bk-weather/full", reader).status, 403);
   EXPECT_FALSE(enrolled());
+  EXPECT_FALSE(listed());  // the served catalogue must not outlive the change below
 
   auto status = [&](const char* s) {
     const auto r = call("PATCH", "/api/content/books/bk-weather", {{"status", s}}, publisher_);

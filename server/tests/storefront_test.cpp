@@ -8,6 +8,8 @@
 
 #include "db/database.hpp"
 #include "repo/book_repo.hpp"
+#include "repo/public_page_repo.hpp"
+#include "repo/tenant_repo.hpp"
 #include "test_support.hpp"
 
 namespace quillara::testing {
@@ -45,6 +47,21 @@ class Storefront : public ::testing::Test {
     };
     books.insert_book(book("bk-school-own", "t-riverside", "published"));
     books.insert_book(book("bk-in-review", "t-inkwell", "review"));
+    // A publisher with nothing published yet, and a minor who switched a profile on.
+    repo::TenantRow quiet;
+    quiet.id = "t-quiet";
+    quiet.slug = "quiet";
+    quiet.name = "Quiet Press";
+    quiet.kind = "publisher";
+    quiet.created_at = "2026-01-01T00:00:00Z";
+    repo::TenantRepo(*conn).insert(quiet);
+    repo::PublicProfileRow minor;
+    minor.user_id = "u-learner8";  // a minor in the demo workspace
+    minor.slug = "sofie";
+    minor.visible = true;
+    minor.headline = "Hi";
+    minor.updated_at = "2026-01-01T00:00:00Z";
+    repo::PublicPageRepo(*conn).insert_profile(minor);
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -65,6 +82,9 @@ TEST_F(Storefront, ListsOnlyPublishedBooksOfPublishersWithoutTheirContent) {
             (std::set<std::string>{"bk-light", "bk-numbers", "bk-harbor-poems"}));
   EXPECT_EQ(all.header("X-Total-Count"), "3");
   EXPECT_EQ(all.header("Cache-Control"), "public, max-age=60");
+  const auto again = server_->request("GET", "/api/public/marketplace", "", "",
+                                      {{"If-None-Match", all.header("ETag")}});
+  EXPECT_EQ(again.status, 304);
   for (const auto& entry : all.json) {
     EXPECT_FALSE(entry.contains("chapters")) << entry.dump();
     EXPECT_TRUE(entry.contains("publisher_slug"));
@@ -115,6 +135,54 @@ TEST_F(Storefront, ServesBuiltInstallersWithTheirSize) {
   EXPECT_EQ(server_->get("/downloads/Quillara-linux-amd64.deb").body, "!<arch>\nxyz");
   EXPECT_EQ(server_->request("HEAD", "/downloads/Quillara.dmg").status, 404);
   EXPECT_EQ(server_->get("/downloads/../Quillara-linux-amd64.deb").status, 404);
+}
+
+TEST_F(Storefront, PublisherPagesListOnlyThePublishersPublishedBooks) {
+  const auto inkwell = server_->get("/api/public/publishers/inkwell");
+  ASSERT_EQ(inkwell.status, 200);
+  EXPECT_EQ(inkwell.header("Cache-Control"), "public, max-age=60");
+  EXPECT_FALSE(inkwell.header("ETag").empty());
+  EXPECT_EQ(inkwell.json["name"], "Inkwell Editions");
+  EXPECT_EQ(inkwell.json["book_count"], 2);
+  // Drafts (bk-ocean, bk-weather) and the book under review stay out.
+  const auto listed = ids(inkwell.json["books"]);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()),
+            (std::set<std::string>{"bk-light", "bk-numbers"}));
+  EXPECT_FALSE(inkwell.json["books"][0].contains("chapters"));
+  EXPECT_TRUE(inkwell.json["about"].contains("en"));
+  EXPECT_EQ(inkwell.json["website"], "https://inkwell.example");
+  for (const auto* hidden : {"plan", "consent_dpa", "data_region", "id"}) {
+    EXPECT_FALSE(inkwell.json.contains(hidden)) << hidden;
+  }
+  EXPECT_EQ(ids(server_->get("/api/public/publishers/harbor").json["books"]),
+            std::vector<std::string>{"bk-harbor-poems"});
+
+  // A school (even with a published book of its own), the platform, a publisher without a
+  // published book, a slug in other letter case and a malformed slug read as unknown.
+  for (const auto* slug : {"riverside", "platform", "quiet", "Inkwell", "nope", "in%20kwell"}) {
+    EXPECT_EQ(server_->get(std::string("/api/public/publishers/") + slug).status, 404) << slug;
+  }
+}
+
+TEST_F(Storefront, ProfilesShowOnlyWhatTheirOwnerMadePublic) {
+  const auto paula = server_->get("/api/public/profiles/paula-inkwell");
+  ASSERT_EQ(paula.status, 200);
+  EXPECT_EQ(paula.header("Cache-Control"), "public, max-age=60");
+  std::set<std::string> keys;
+  for (const auto& [key, value] : paula.json.items()) keys.insert(key);
+  EXPECT_EQ(keys,
+            (std::set<std::string>{"slug", "display_name", "headline", "about", "publishers"}));
+  EXPECT_EQ(paula.json["display_name"], "Paula Inkwell");
+  EXPECT_EQ(paula.json["publishers"],
+            nlohmann::json::parse(R"([{"slug": "inkwell", "name": "Inkwell Editions"}])"));
+  EXPECT_EQ(paula.body.find("@demo.quillara.test"), std::string::npos);
+
+  // Hidden, a minor's, unknown, other letter case, malformed: one and the same 404.
+  for (const auto* slug : {"tomas-berg", "sofie", "nobody", "Paula-Inkwell", "paula_inkwell"}) {
+    const auto reply = server_->get(std::string("/api/public/profiles/") + slug);
+    EXPECT_EQ(reply.status, 404) << slug;
+    EXPECT_EQ(reply.json["error"], "not_found") << slug;
+  }
 }
 
 }  // namespace

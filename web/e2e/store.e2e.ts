@@ -93,4 +93,26 @@ test.describe('storefront in the desktop runtime', () => {
       /^mailto:sales@quillara\.example\?subject=Quote%20request%20%E2%80%94%20Quillara&body=Hello/,
     );
   });
+
+  test('a visitor follows a public profile to its publisher’s page', async ({ page }) => {
+    await page.goto('/u/paula-inkwell');
+    await expect(page.getByTestId('profile-name')).toHaveText('Paula Inkwell');
+    await expect(page.getByText('Publisher at Inkwell Editions')).toBeVisible();
+    await page.getByRole('link', { name: 'Inkwell Editions' }).click();
+
+    await expect(page).toHaveURL(/\/publisher\/inkwell$/);
+    await expect(page.getByTestId('publisher-name')).toHaveText('Inkwell Editions');
+    await expect(page.getByTestId('publisher-about')).toContainText('secondary schools');
+    // Published books only: the studio's drafts stay out (other stories may publish one).
+    await expect(page.getByRole('link', { name: 'Light and Colour' }).first()).toBeVisible();
+    await expect(page.getByRole('link', { name: 'inkwell.example' })).toHaveAttribute(
+      'href',
+      'https://inkwell.example',
+    );
+
+    // A profile its owner keeps hidden reads like an unknown address.
+    await page.goto('/u/tomas-berg');
+    await expect(page.getByTestId('profile-private')).toContainText('no public profile');
+    await expect(page.getByTestId('profile-name')).toHaveCount(0);
+  });
 });

@@ -5,7 +5,7 @@ import { asList, asRecord, encodeId, num, optionalText, text } from '../core/bac
 import { MultilingualText } from '../core/languages';
 import { BookDetail, CatalogueEntry } from './store-rules';
 
-function multilingual(value: unknown): MultilingualText {
+export function multilingual(value: unknown): MultilingualText {
   if (typeof value === 'string') return value;
   return value && typeof value === 'object' ? (value as MultilingualText) : '';
 }

@@ -14,6 +14,9 @@ import { StoreFooterComponent } from './store-footer';
 import { StoreHeaderComponent } from './store-header';
 import { CatalogueEntry, CatalogueSort, filterCatalogue, publisherChoices } from './store-rules';
 
+/** Cards rendered at once; a window shows fewer than this. */
+const PAGE_SIZE = 48;
+
 /** The public catalogue: every published book, searchable, filterable by publisher. */
 @Component({
   selector: 'lmt-marketplace',
@@ -51,6 +54,15 @@ export default class MarketplacePage {
       (title) => this.i18n.pick(title),
     ),
   );
+
+  /** The shown books in pages of PAGE_SIZE, each page rendered once it scrolls into view. */
+  protected readonly pages = computed(() => {
+    const books = this.shown();
+    const pages: CatalogueEntry[][] = [];
+    for (let at = 0; at < books.length; at += PAGE_SIZE)
+      pages.push(books.slice(at, at + PAGE_SIZE));
+    return pages;
+  });
 
   protected title(entry: CatalogueEntry): string {
     return this.i18n.pick(entry.title);

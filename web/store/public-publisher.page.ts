@@ -1,19 +1,23 @@
-import { ChangeDetectionStrategy, Component, computed, inject, input } from '@angular/core';
-import { RouterLink } from '@angular/router';
+import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
+import { ActivatedRoute, RouterLink } from '@angular/router';
 
+import { errorStatus } from '../core/backend';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
 import { BookCoverComponent } from './book-cover';
-import { CatalogueService } from './catalogue.service';
+import { PublicPagesService, PublisherPage } from './public-pages.service';
 import { StoreHeaderComponent } from './store-header';
 import { CatalogueEntry, SALES_ADDRESS, mailtoLink } from './store-rules';
 
+/** A publisher that is unknown or has published nothing is its own state; other failures can be retried. */
+type Loaded = { page: PublisherPage } | { missing: true };
+
 /**
- * One publisher's published books, taken from the public catalogue by exact
- * slug; a slug without books reads as an unknown publisher.
+ * One publisher's public page: the words it chose to show and its published
+ * books. The server treats a slug in other letter case as unknown.
  */
 @Component({
   selector: 'lmt-public-publisher',
@@ -30,10 +34,10 @@ import { CatalogueEntry, SALES_ADDRESS, mailtoLink } from './store-rules';
   template: `
     <div class="store">
       <lmt-store-header [back]="true" />
-      @if (catalogue.loading()) {
+      @if (load.loading()) {
         <lmt-loading-line />
-      } @else if (catalogue.failed()) {
-        <lmt-retry-card message="market.loadFailed" (retry)="catalogue.reload()" />
+      } @else if (load.failed()) {
+        <lmt-retry-card message="market.loadFailed" (retry)="load.reload()" />
       } @else if (books().length === 0) {
         <div class="card intro" data-testid="publisher-not-found">
           <h1>{{ 'publicPublisher.notFoundTitle' | t }}</h1>
@@ -49,6 +53,16 @@ import { CatalogueEntry, SALES_ADDRESS, mailtoLink } from './store-rules';
             <p class="muted">{{ 'publicPublisher.bookCount' | t: { n: books().length } }}</p>
           </div>
         </section>
+        @if (about() || page()?.website) {
+          <section class="about">
+            @if (about()) {
+              <p dir="auto" data-testid="publisher-about">{{ about() }}</p>
+            }
+            @if (page()?.website; as website) {
+              <a dir="ltr" [href]="website" rel="noopener" target="_blank">{{ host(website) }}</a>
+            }
+          </section>
+        }
         <h2>{{ 'publicPublisher.books' | t }}</h2>
         <ul class="grid">
           @for (entry of books(); track entry.bookId) {
@@ -76,43 +90,43 @@ import { CatalogueEntry, SALES_ADDRESS, mailtoLink } from './store-rules';
       }
     </div>
   `,
-  styles: `
-    .hero-line {
-      display: flex;
-      gap: var(--space-4);
-      align-items: center;
-    }
-    .round {
-      display: grid;
-      place-items: center;
-      flex: none;
-      inline-size: 64px;
-      block-size: 64px;
-      border-radius: 50%;
-      background: var(--accent);
-      color: var(--paper);
-      font-size: var(--fs-2xl);
-    }
-  `,
 })
 export default class PublicPublisherPage {
-  private readonly service = inject(CatalogueService);
+  private readonly service = inject(PublicPagesService);
   private readonly i18n = inject(I18nService);
 
-  readonly slug = input.required<string>();
+  /** Read from the address at once: the first load starts before inputs are bound. */
+  private readonly slug = inject(ActivatedRoute).snapshot.paramMap.get('slug') ?? '';
 
   protected readonly salesAddress = SALES_ADDRESS;
-  protected readonly catalogue = pageLoad<CatalogueEntry[]>([], () => this.service.catalogue());
-  protected readonly books = computed(() =>
-    this.catalogue.value().filter((entry) => entry.publisherSlug === this.slug()),
-  );
-  protected readonly name = computed(() => this.books()[0]?.publisherName ?? '');
+  protected readonly load = pageLoad<Loaded>({ missing: true }, () => this.fetch());
+  protected readonly page = computed(() => {
+    const loaded = this.load.value();
+    return 'page' in loaded ? loaded.page : null;
+  });
+  protected readonly books = computed(() => this.page()?.books ?? []);
+  protected readonly name = computed(() => this.page()?.name ?? '');
+  protected readonly about = computed(() => this.i18n.pick(this.page()?.about));
   protected readonly initial = computed(() => [...this.name()][0] ?? '');
   protected readonly mailto = computed(() =>
     mailtoLink(this.i18n.t('publicPublisher.mailSubject', { name: this.name() })),
   );
 
+  private async fetch(): Promise<Loaded> {
+    try {
+      return { page: await this.service.publisher(this.slug) };
+    } catch (error) {
+      if (errorStatus(error) === 404) return { missing: true };
+      throw error;
+    }
+  }
+
   protected pick(entry: CatalogueEntry): string {
     return this.i18n.pick(entry.title);
+  }
+
+  /** The site's name without the scheme, as a link text. */
+  protected host(website: string): string {
+    return website.replace(/^https:\/\//, '').replace(/\/$/, '');
   }
 }

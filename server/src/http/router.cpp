@@ -125,6 +125,9 @@ Response write_reply(const Request& req, Reply reply) {
     }
   } else if (!reply.content_type.empty()) {
     res.set_content(std::move(reply.raw), reply.content_type);
+    if (reply.etag) {
+      apply_etag(req, res, etag_of(res.body));
+    }
   }
   return res;
 }

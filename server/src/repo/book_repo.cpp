@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/content.hpp"
+#include "repo/catalogue_version.hpp"
 
 namespace quillara::repo {
 
@@ -97,6 +98,13 @@ std::vector<BookRow> BookRepo::catalogue(const std::string& needle, long limit, 
         .bind(2, static_cast<std::int64_t>(limit))
         .bind(3, static_cast<std::int64_t>(offset));
   });
+}
+
+std::vector<BookRow> BookRepo::catalogue_of(const std::string& tenant_id) {
+  return select(
+      "WHERE b.status = 'published' AND t.kind = 'publisher' AND b.tenant_id = ? "
+      "ORDER BY b.published_at DESC, b.id",
+      tenant_id);
 }
 
 long BookRepo::catalogue_size(const std::string& needle) {
@@ -220,18 +228,21 @@ void BookRepo::insert_book(const BookRow& b) {
       "version, status, created_at, updated_at, published_at) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
       b.id, b.tenant_id, b.title.dump(), b.description.dump(), b.authors.dump(), b.cover_url,
       b.version, b.status, b.created_at, b.updated_at, b.published_at);
+  catalogue_changed();
 }
 
 void BookRepo::insert_chapter(const std::string& id, const std::string& book_id, int order,
                               const nlohmann::json& title) {
   conn_.run("INSERT INTO chapters (id, book_id, ord, title_json) VALUES (?,?,?,?)", id, book_id,
             order, title.dump());
+  catalogue_changed();
 }
 
 void BookRepo::insert_page(const std::string& id, const std::string& chapter_id, int order,
                            const nlohmann::json& title) {
   conn_.run("INSERT INTO pages (id, chapter_id, ord, title_json) VALUES (?,?,?,?)", id, chapter_id,
             order, title.is_null() ? std::optional<std::string>() : std::optional(title.dump()));
+  catalogue_changed();
 }
 
 void BookRepo::insert_component(const std::string& id, const std::string& page_id, int order,

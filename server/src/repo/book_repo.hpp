@@ -54,6 +54,8 @@ class BookRepo {
   std::vector<BookRow> catalogue(const std::string& needle, long limit, long offset);
   // How many books `catalogue` would list without a limit.
   long catalogue_size(const std::string& needle);
+  // The catalogue's books of one workspace, in catalogue order (empty for a school).
+  std::vector<BookRow> catalogue_of(const std::string& tenant_id);
   BookAccessFacts access_facts(const BookRow& book, const std::string& viewer_id);
   // The chapters → pages → components tree, in reading order.
   nlohmann::json chapters_tree(const std::string& book_id);

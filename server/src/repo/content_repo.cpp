@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ordering.hpp"
+#include "repo/catalogue_version.hpp"
 
 namespace quillara::repo {
 
@@ -64,12 +65,14 @@ void ContentRepo::insert_chapter(const std::string& id, const std::string& book_
                                  const nlohmann::json& title) {
   conn_.run("INSERT INTO chapters (id, book_id, ord, title_json) VALUES (?, ?, 0, ?)", id, book_id,
             title.dump());
+  catalogue_changed();
 }
 
 void ContentRepo::insert_page(const std::string& id, const std::string& chapter_id,
                               const nlohmann::json& title) {
   conn_.run("INSERT INTO pages (id, chapter_id, ord, title_json) VALUES (?, ?, 0, ?)", id,
             chapter_id, title.dump());
+  catalogue_changed();
 }
 
 void ContentRepo::insert_component(const std::string& id, const std::string& page_id,
@@ -89,6 +92,7 @@ void ContentRepo::set_payload(const std::string& component_id, const nlohmann::j
 
 void ContentRepo::remove(Level level, const std::string& id) {
   conn_.run(std::string("DELETE FROM ") + table(level).name + " WHERE id = ?", id);
+  catalogue_changed();  // a chapter or page less
 }
 
 long long ContentRepo::arrange_children(Level level, const std::string& parent_id,
@@ -132,10 +136,12 @@ void ContentRepo::set_book_fields(const std::string& book_id, const nlohmann::js
       "UPDATE books SET title_json = ?, status = ?, description_json = ?, version = ?, "
       "published_at = ? WHERE id = ?",
       title.dump(), status, description.dump(), version, published_at, book_id);
+  catalogue_changed();  // publishing, unpublishing, a new title
 }
 
 void ContentRepo::touch_book(const std::string& book_id, const std::string& now) {
   conn_.run("UPDATE books SET updated_at = ? WHERE id = ?", now, book_id);
+  catalogue_changed();
 }
 
 }  // namespace quillara::repo

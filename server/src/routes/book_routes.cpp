@@ -1,7 +1,10 @@
 #include <charconv>
+#include <memory>
 
 #include "http/errors.hpp"
+#include "repo/catalogue_version.hpp"
 #include "routes/routes.hpp"
+#include "service/catalogue_cache.hpp"
 
 namespace quillara::routes {
 
@@ -28,16 +31,14 @@ long paging_number(const std::string& text, const char* name, long max, long fal
   return value;
 }
 
-// Public storefront records are the same for every caller: shared caches may keep them a
-// minute, and a client revalidates with the ETag.
+}  // namespace
+
 Reply public_reply(nlohmann::json body) {
   auto reply = Reply::ok(std::move(body));
   reply.etag = true;
   reply.headers.emplace_back("Cache-Control", "public, max-age=60");
   return reply;
 }
-
-}  // namespace
 
 void add_book_routes(http::Router& r, AppContext& app) {
   r.add("GET", "/books", Auth::kRequired, [&app](RequestContext& ctx) {
@@ -56,11 +57,25 @@ void add_book_routes(http::Router& r, AppContext& app) {
 
   // The catalogue stays a plain array (the storefront filters it on the device); `q`, `limit`
   // and `offset` narrow it for callers that page, and X-Total-Count says how many match.
-  r.add("GET", "/public/marketplace", Auth::kPublic, [&app](RequestContext& ctx) {
+  // Anonymous visitors may hammer it, so its pages are served from a cache.
+  auto cache = std::make_shared<service::CatalogueCache>();
+  r.add("GET", "/public/marketplace", Auth::kPublic, [&app, cache](RequestContext& ctx) {
     const auto limit = paging_number(ctx.query("limit"), "limit", kMaxPage, -1);
     const auto offset = paging_number(ctx.query("offset"), "offset", kMaxOffset, 0);
-    auto page = app.books.marketplace(ctx.query("q"), limit, offset);
-    auto reply = public_reply(std::move(page.books));
+    const auto search = ctx.query("q");
+    const auto key = std::to_string(limit) + ' ' + std::to_string(offset) + ' ' + search;
+    auto page =
+        cache->get(key, repo::catalogue_version(), service::CatalogueCache::Clock::now(), [&] {
+          auto fresh = app.books.marketplace(search, limit, offset);
+          return service::CatalogueCache::Page{
+              fresh.books.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+              fresh.total};
+        });
+    Reply reply;
+    reply.raw = std::move(page.body);
+    reply.content_type = "application/json; charset=utf-8";
+    reply.etag = true;
+    reply.headers.emplace_back("Cache-Control", "public, max-age=60");
     reply.headers.emplace_back("X-Total-Count", std::to_string(page.total));
     return reply;
   });

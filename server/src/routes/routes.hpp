@@ -24,6 +24,12 @@ void add_content_routes(http::Router& r, AppContext& app);
 void add_family_routes(http::Router& r, AppContext& app);
 // Licences, grants and a workspace's people.
 void add_people_routes(http::Router& r, AppContext& app);
+// Public publisher pages and public profiles.
+void add_public_page_routes(http::Router& r, AppContext& app);
+
+// A storefront record, the same for every caller: shared caches may keep it a minute, and a
+// client revalidates with the ETag.
+http::Reply public_reply(nlohmann::json body);
 
 // Names of the session cookies of the browser edition.
 inline constexpr const char* kRefreshCookie = "quillara_refresh";

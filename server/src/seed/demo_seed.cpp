@@ -15,6 +15,7 @@
 #include "repo/class_repo.hpp"
 #include "repo/license_repo.hpp"
 #include "repo/notification_repo.hpp"
+#include "repo/public_page_repo.hpp"
 #include "repo/study_repo.hpp"
 #include "repo/tenant_repo.hpp"
 #include "repo/user_repo.hpp"
@@ -58,6 +59,7 @@ class Seeder {
   void run() {
     tenants();
     people();
+    public_pages();
     classes();
     for (const auto& book : embedded::demo_books()) {
       this->book(json::parse(book));
@@ -141,6 +143,32 @@ class Seeder {
     }
     for (const auto& link : workspace().at("links")) {
       users.link_learner(link.at("who"), link.at("learner"), link.at("relation"));
+    }
+  }
+
+  // Publisher pages' words and the profiles people chose to make public.
+  void public_pages() {
+    repo::PublicPageRepo pages(conn_);
+    for (const auto& t : workspace().at("tenants")) {
+      if (t.contains("public_page")) {
+        const auto& page = t.at("public_page");
+        pages.insert_publisher_page(
+            {t.at("id"), page.value("about", json("")), optional_text(page, "website"), now_});
+      }
+    }
+    for (const auto& p : workspace().at("people")) {
+      if (p.contains("public_profile")) {
+        const auto& profile = p.at("public_profile");
+        repo::PublicProfileRow row;
+        row.user_id = p.at("id");
+        row.slug = profile.at("slug");
+        row.visible = profile.value("visible", false);
+        row.headline = profile.value("headline", "");
+        row.about = profile.value("about", "");
+        row.show_publishers = profile.value("show_publishers", false);
+        row.updated_at = now_;
+        pages.insert_profile(row);
+      }
     }
   }
 
