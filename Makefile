@@ -35,8 +35,9 @@ package: build
 run: package
 	@scripts/run.sh "$(BUILD)" "$(PORT)" "$(DATA)"
 
-test: package
-	@scripts/test.sh "$(BUILD)"
+# Sets up, builds and packages, then runs every suite; each one's duration is printed.
+test:
+	@scripts/test.sh --build "$(BUILD)"
 
 test-cpp:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

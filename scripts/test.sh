@@ -3,21 +3,44 @@
 # Each suite runs even when an earlier one failed; the exit code reports all.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# With --build, setting up, building and packaging run first and count as a suite.
+with_build=false
+if [[ ${1:-} == --build ]]; then
+  with_build=true
+  shift
+fi
 build="${1:-build}"
 cd "$root"
 
 failed=()
+durations=()
 
-echo "== native tests"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || failed+=(native)
+# Runs one suite, noting its duration and whether it failed.
+suite() {
+  local name=$1
+  shift
+  echo "== $name"
+  local started=$SECONDS
+  "$@" || failed+=("$name")
+  durations+=("$(printf '%-16s %4d s' "$name" $((SECONDS - started)))")
+}
 
-echo "== web unit tests"
-(cd web && npx ng test --watch=false) || failed+=(web)
-
-if [[ -f web/e2e/run.mjs ]]; then
-  echo "== end-to-end tests"
-  (cd web && QUILLARA_BUILD="$root/$build" node e2e/run.mjs) || failed+=(e2e)
+if $with_build; then
+  suite build make --no-print-directory package BUILD="$build"
+  if ((${#failed[@]})); then
+    echo "FAILED: the build"
+    exit 1
+  fi
 fi
+suite native ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+suite web bash -c 'cd web && npx ng test --watch=false'
+if [[ -f web/e2e/run.mjs ]]; then
+  suite e2e bash -c "cd web && QUILLARA_BUILD='$root/$build' node e2e/run.mjs"
+fi
+
+echo "== suite durations"
+printf '%s\n' "${durations[@]}"
+printf '%-16s %4d s\n' total "$SECONDS"
 
 if ((${#failed[@]})); then
   echo "FAILED suites: ${failed[*]}"

@@ -4,7 +4,6 @@
 #include "update/installer.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <thread>
 
 #include "../fake_task_runner.hpp"
+#include "../support/test_http_server.hpp"
 #include "update/update_command.hpp"
 
 namespace quillara::update {
@@ -85,55 +85,40 @@ class Installer : public ::testing::Test {
     write_file(executable_, kOldExecutable);
     fs::permissions(executable_, fs::perms(0755));
 
-    server_.Get("/downloads/next", [this](const httplib::Request& request, httplib::Response& res) {
-      const std::lock_guard lock(mutex_);
-      user_agents_.push_back(request.get_header_value("User-Agent"));
-      res.set_content(served_, "application/octet-stream");
+    using quillara::testing::Reply;
+    using quillara::testing::TestRequest;
+    server_.get("/downloads/next", [this](const TestRequest& request, Reply& reply) {
+      {
+        const std::lock_guard lock(mutex_);
+        user_agents_.push_back(request.header("User-Agent"));
+      }
+      reply.send(200, "application/octet-stream", served_);
     });
-    server_.Get("/downloads/moved", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("/downloads/next");
-    });
+    server_.get("/downloads/moved",
+                [](const TestRequest&, Reply& reply) { reply.redirect("/downloads/next"); });
     // Chunked: no content length.
-    server_.Get("/downloads/unsized", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset,
-                                                                          httplib::DataSink& sink) {
-        if (offset < served_.size()) {
-          sink.write(served_.data() + offset, std::min<std::size_t>(4, served_.size() - offset));
-        } else {
-          sink.done();
-        }
-        return true;
-      });
+    server_.get("/downloads/unsized", [this](const TestRequest&, Reply& reply) {
+      reply.begin(200, "application/octet-stream", std::nullopt);
+      for (std::size_t offset = 0; offset < served_.size(); offset += 4) {
+        reply.write(std::string_view(served_).substr(offset, 4));
+      }
+      reply.end();
     });
     // Announces its length, sends half, then waits for the test.
-    server_.Get("/downloads/gated", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(served_.size(), "application/octet-stream",
-                               [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                 const std::size_t half = served_.size() / 2;
-                                 if (offset == 0) {
-                                   sink.write(served_.data(), half);
-                                 } else {
-                                   gate_.wait();
-                                   sink.write(served_.data() + offset, served_.size() - offset);
-                                 }
-                                 return true;
-                               });
+    server_.get("/downloads/gated", [this](const TestRequest&, Reply& reply) {
+      const std::size_t half = served_.size() / 2;
+      reply.begin(200, "application/octet-stream", served_.size());
+      reply.write(std::string_view(served_).substr(0, half));
+      gate_.wait();
+      reply.write(std::string_view(served_).substr(half));
     });
-    // Announces more than it sends.
-    server_.Get("/downloads/broken", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(served_.size() * 2, "application/octet-stream",
-                               [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                 if (offset == 0) {
-                                   sink.write(served_.data(), served_.size());
-                                   return true;
-                                 }
-                                 return false;  // connection closed early
-                               });
+    // Announces more than it sends, then closes the connection.
+    server_.get("/downloads/broken", [this](const TestRequest&, Reply& reply) {
+      reply.begin(200, "application/octet-stream", served_.size() * 2);
+      reply.write(served_);
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_.start();
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this]() { server_.listen_after_bind(); });
-    ASSERT_TRUE(poll([this]() { return server_.is_running(); }));
 
     config_ = InstallerConfig{
         .version = "0.2.10",
@@ -156,7 +141,6 @@ class Installer : public ::testing::Test {
   void TearDown() override {
     gate_release_.set_value();
     server_.stop();
-    thread_.join();
     ::chmod(dir_.c_str(), 0700);
     fs::remove_all(dir_);
   }
@@ -190,9 +174,8 @@ class Installer : public ::testing::Test {
   fs::path dir_;
   fs::path executable_;
   std::string served_ = kNewExecutable;
-  httplib::Server server_;
+  quillara::testing::TestHttpServer server_;
   int port_ = 0;
-  std::thread thread_;
   std::mutex mutex_;
   std::vector<std::string> user_agents_;
   std::promise<void> gate_release_;

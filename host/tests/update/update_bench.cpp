@@ -1,7 +1,6 @@
 // Self-update benchmark (verification speed has its own, update_verify.cpp):
 //   update_peak_rss_ratio   peak memory of an installation of a 100 MB file
 //                           over loopback, divided by the file size
-#include <httplib.h>
 #include <sodium.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../support/test_http_server.hpp"
 #include "update/installer.hpp"
 
 namespace {
@@ -48,19 +48,19 @@ long peak_rss_bytes() {
 
 double peak_rss_ratio(const Bytes& public_key, const Bytes& secret_key) {
   const auto digest = streamed_digest();
-  httplib::Server server;
-  server.Get("/downloads/next", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(kFileBytes, "application/octet-stream",
-                             [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                               Bytes chunk(std::min(length, kChunkBytes));
-                               fill(chunk.data(), offset, chunk.size());
-                               sink.write(reinterpret_cast<const char*>(chunk.data()),
-                                          chunk.size());
-                               return true;
-                             });
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread thread([&server]() { server.listen_after_bind(); });
+  quillara::testing::TestHttpServer server;
+  server.get("/downloads/next",
+             [](const quillara::testing::TestRequest&, quillara::testing::Reply& reply) {
+               reply.begin(200, "application/octet-stream", kFileBytes);
+               Bytes chunk(kChunkBytes);
+               for (std::size_t offset = 0; offset < kFileBytes; offset += kChunkBytes) {
+                 fill(chunk.data(), offset, chunk.size());
+                 if (!reply.write({reinterpret_cast<const char*>(chunk.data()), chunk.size()})) {
+                   return;
+                 }
+               }
+             });
+  const int port = server.start();
 
   char pattern[] = "/tmp/quillara-update-bench-XXXXXX";
   const fs::path dir = ::mkdtemp(pattern);
@@ -86,7 +86,6 @@ double peak_rss_ratio(const Bytes& public_key, const Bytes& secret_key) {
                                                 .sig = quillara::update::encode_base64(signature)},
                                                config, state, platform);
   server.stop();
-  thread.join();
   fs::remove_all(dir);
   if (error) {
     (void)std::fprintf(stderr, "update bench: installation failed: %s\n", error->c_str());
