@@ -2,12 +2,31 @@
 // reference server that run.mjs started.
 import { defineConfig } from '@playwright/test';
 
+/**
+ * Checks that only read what the demo data shows (every screen in every
+ * language, every link, layout, contrast): they change nothing on the server,
+ * so their tests spread over every worker.
+ */
+const SCREEN_CHECKS = [
+  'boot.e2e.ts',
+  'chrome.e2e.ts',
+  'contrast.e2e.ts',
+  'languages.e2e.ts',
+  'layout.e2e.ts',
+  'links.e2e.ts',
+];
+
 export default defineConfig({
   testDir: '.',
   testMatch: '**/*.e2e.ts',
   outputDir: '../../test-results/e2e',
-  fullyParallel: false,
-  workers: 1,
+  // One browser per core: the stories on one of them, one after another as they
+  // share the server's state, and the screen checks beside them.
+  workers: 2,
+  projects: [
+    { name: 'stories', testIgnore: SCREEN_CHECKS, fullyParallel: false, workers: 1 },
+    { name: 'screens', testMatch: SCREEN_CHECKS, fullyParallel: true },
+  ],
   retries: 0,
   timeout: 30_000,
   reporter: [['list']],

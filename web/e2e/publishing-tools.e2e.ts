@@ -134,7 +134,10 @@ test.describe('publishing studio tools', () => {
     });
     await page.route(`${PLATFORM_ORIGIN}/api/publisher/analytics**`, (route) => {
       const url = new URL(route.request().url());
-      asked.push(url.searchParams.get('book_id') ?? '');
+      // The overview's own figures may still be on their way after sign-in.
+      if (new URL(page.url()).pathname === '/publisher/analytics') {
+        asked.push(url.searchParams.get('book_id') ?? '');
+      }
       const one = url.searchParams.has('book_id');
       return answer(route, page, 200, {
         totals: { learners: 5, enrollments: 4, answers_30d: 10, correct_30d: 7, schools: 2 },
