@@ -81,7 +81,7 @@ TEST_F(Storefront, ListsOnlyPublishedBooksOfPublishersWithoutTheirContent) {
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()),
             (std::set<std::string>{"bk-light", "bk-numbers", "bk-harbor-poems"}));
   EXPECT_EQ(all.header("X-Total-Count"), "3");
-  EXPECT_EQ(all.header("Cache-Control"), "public, max-age=60");
+  EXPECT_EQ(all.header("Cache-Control"), "public, no-cache");
   const auto again = server_->request("GET", "/api/public/marketplace", "", "",
                                       {{"If-None-Match", all.header("ETag")}});
   EXPECT_EQ(again.status, 304);
@@ -140,7 +140,7 @@ TEST_F(Storefront, ServesBuiltInstallersWithTheirSize) {
 TEST_F(Storefront, PublisherPagesListOnlyThePublishersPublishedBooks) {
   const auto inkwell = server_->get("/api/public/publishers/inkwell");
   ASSERT_EQ(inkwell.status, 200);
-  EXPECT_EQ(inkwell.header("Cache-Control"), "public, max-age=60");
+  EXPECT_EQ(inkwell.header("Cache-Control"), "public, no-cache");
   EXPECT_FALSE(inkwell.header("ETag").empty());
   EXPECT_EQ(inkwell.json["name"], "Inkwell Editions");
   EXPECT_EQ(inkwell.json["book_count"], 2);
@@ -167,7 +167,7 @@ TEST_F(Storefront, PublisherPagesListOnlyThePublishersPublishedBooks) {
 TEST_F(Storefront, ProfilesShowOnlyWhatTheirOwnerMadePublic) {
   const auto paula = server_->get("/api/public/profiles/paula-inkwell");
   ASSERT_EQ(paula.status, 200);
-  EXPECT_EQ(paula.header("Cache-Control"), "public, max-age=60");
+  EXPECT_EQ(paula.header("Cache-Control"), "public, no-cache");
   std::set<std::string> keys;
   for (const auto& [key, value] : paula.json.items()) keys.insert(key);
   EXPECT_EQ(keys,

@@ -33,10 +33,12 @@ long paging_number(const std::string& text, const char* name, long max, long fal
 
 }  // namespace
 
+// Public replies may be kept by the browser, but are checked against their ETag every time: a
+// book just published shows in the marketplace at once, and an unchanged page costs a 304.
 Reply public_reply(nlohmann::json body) {
   auto reply = Reply::ok(std::move(body));
   reply.etag = true;
-  reply.headers.emplace_back("Cache-Control", "public, max-age=60");
+  reply.headers.emplace_back("Cache-Control", "public, no-cache");
   return reply;
 }
 
@@ -75,7 +77,7 @@ void add_book_routes(http::Router& r, AppContext& app) {
     reply.raw = std::move(page.body);
     reply.content_type = "application/json; charset=utf-8";
     reply.etag = true;
-    reply.headers.emplace_back("Cache-Control", "public, max-age=60");
+    reply.headers.emplace_back("Cache-Control", "public, no-cache");
     reply.headers.emplace_back("X-Total-Count", std::to_string(page.total));
     return reply;
   });
