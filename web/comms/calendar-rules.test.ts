@@ -3,13 +3,14 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   CalendarItem,
   dayKey,
-  firstDayOfWeek,
   itemsByDay,
   localIso,
   monthGrid,
   newEventTimes,
   upcoming,
+  WEEK_START,
   weekGrid,
+  weekdayNames,
 } from './calendar-rules';
 
 // A zone with daylight-saving changes (last Sundays of March and October).
@@ -50,12 +51,15 @@ describe('month grid', () => {
     expect(keys).toContain(dayKey(new Date(anchor.getFullYear(), anchor.getMonth() + 1, 0)));
   });
 
-  it('starts the week on the language’s first day', () => {
-    expect(firstDayOfWeek('nl')).toBe(1);
-    expect(firstDayOfWeek('tr')).toBe(1);
-    expect(firstDayOfWeek('en-US')).toBe(0);
-    expect(firstDayOfWeek('ar-EG')).toBe(6);
-    expect(weekGrid(new Date(2026, 2, 29), 1).map(dayKey)[0]).toBe('2026-03-23');
+  it('starts every week on Monday, whatever the language', () => {
+    // Sunday 29 March 2026 belongs to the week of Monday 23 March.
+    expect(weekGrid(new Date(2026, 2, 29), WEEK_START).map(dayKey)[0]).toBe('2026-03-23');
+    expect(monthGrid(new Date(2026, 1, 10), WEEK_START).map(dayKey)[0]).toBe('2026-01-26');
+    for (const lang of ['en', 'ar', 'ja']) {
+      expect(weekdayNames(lang, WEEK_START)[0]).toBe(
+        new Intl.DateTimeFormat(lang, { weekday: 'short' }).format(new Date(2024, 0, 1)),
+      );
+    }
   });
 });
 

@@ -15,36 +15,8 @@ export interface CalendarItem {
   own: boolean;
 }
 
-/** Where a runtime cannot say, the week starts on Monday except in these languages. */
-const FIRST_DAY_FALLBACK: Readonly<Record<string, Weekday>> = {
-  en: 0,
-  he: 0,
-  ja: 0,
-  pt: 0,
-  ar: 6,
-  fa: 6,
-};
-
-interface WeekInfo {
-  firstDay?: number;
-}
-
-/** The first day of the week in `lang` (ISO numbering from Intl: 1 Monday … 7 Sunday). */
-export function firstDayOfWeek(lang: string): Weekday {
-  try {
-    const locale = new Intl.Locale(lang) as Intl.Locale & {
-      getWeekInfo?: () => WeekInfo;
-      weekInfo?: WeekInfo;
-    };
-    const info = locale.getWeekInfo?.() ?? locale.weekInfo;
-    if (info?.firstDay && info.firstDay >= 1 && info.firstDay <= 7) {
-      return (info.firstDay % 7) as Weekday;
-    }
-  } catch {
-    // An unknown tag falls through to the table.
-  }
-  return FIRST_DAY_FALLBACK[lang.split('-')[0]] ?? 1;
-}
+/** Weeks start on Monday in every language; weekday names follow the interface language. */
+export const WEEK_START: Weekday = 1;
 
 /** Local midnight of the date `n` days after `date` (calendar days, so DST shifts never skew it). */
 export function addDays(date: Date, n: number): Date {

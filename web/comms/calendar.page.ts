@@ -15,9 +15,9 @@ import { CalendarApi } from './calendar.api';
 import {
   CalendarItem,
   ItemKind,
+  WEEK_START,
   addDays,
   dayKey,
-  firstDayOfWeek,
   icsFileName,
   itemsByDay,
   monthGrid,
@@ -81,13 +81,12 @@ export default class CalendarPage {
   protected readonly dayError = signal('');
   private requests = 0;
 
-  private readonly firstDay = computed(() => firstDayOfWeek(this.i18n.lang()));
   protected readonly days = computed(() =>
     this.view() === 'month'
-      ? monthGrid(this.anchor(), this.firstDay())
-      : weekGrid(this.anchor(), this.firstDay()),
+      ? monthGrid(this.anchor(), WEEK_START)
+      : weekGrid(this.anchor(), WEEK_START),
   );
-  protected readonly weekdays = computed(() => weekdayNames(this.i18n.lang(), this.firstDay()));
+  protected readonly weekdays = computed(() => weekdayNames(this.i18n.lang(), WEEK_START));
   protected readonly byDay = computed(() => itemsByDay(this.events()));
   protected readonly selectedItems = computed(
     () => this.byDay().get(dayKey(this.selected())) ?? [],
