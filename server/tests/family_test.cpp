@@ -124,6 +124,9 @@ TEST_F(FamilyTest, OnlyFollowersAndTeachersReadAWeeklyReport) {
       server.get("/api/me/children/u-learner20/weekly-report", token("parent2")).json;
   EXPECT_GT(report["attempts"].get<int>(), 0);
   EXPECT_TRUE(report["mastery_avg"].is_number());
+  // No lessons are recorded, so there is no attendance to report.
+  EXPECT_TRUE(report["attendance_present"].is_null());
+  EXPECT_TRUE(report["attendance_absent"].is_null());
   EXPECT_FALSE(report["topics_improved"].empty());
   EXPECT_EQ(report["to"], to_iso(test_epoch()).substr(0, 10));
 

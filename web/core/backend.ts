@@ -59,6 +59,11 @@ export function num(value: unknown, fallback = 0): number {
 }
 
 /** A boolean field: only `true` is true. */
+/** A number the server may leave out or send as null (nothing recorded): null then. */
+export function optionalNum(value: unknown): number | null {
+  return typeof value === 'number' && Number.isFinite(value) ? value : null;
+}
+
 export function flag(value: unknown): boolean {
   return value === true;
 }

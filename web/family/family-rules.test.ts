@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { WeeklyReport } from './family.api';
 import {
   LearnerWeek,
+  attendance,
   cardTopics,
   coachState,
   coachSummary,
@@ -20,8 +21,8 @@ function report(over: Partial<WeeklyReport> = {}): WeeklyReport {
     retentionOpen: 2,
     submissionsSubmitted: 1,
     submissionsGraded: 2,
-    attendancePresent: 0,
-    attendanceAbsent: 0,
+    attendancePresent: null,
+    attendanceAbsent: null,
     topicsImproved: [],
     activeMinutes: 12,
     activeDays: 3,
@@ -84,5 +85,19 @@ describe('weekly sums and percentages', () => {
       ['a', true],
       ['b', false],
     ]);
+  });
+});
+
+describe('attendance', () => {
+  it('is shown only where lessons are recorded', () => {
+    expect(attendance(report())).toBeNull();
+    expect(attendance(report({ attendancePresent: 0, attendanceAbsent: 0 }))).toEqual({
+      present: 0,
+      total: 0,
+    });
+    expect(attendance(report({ attendancePresent: 4, attendanceAbsent: 1 }))).toEqual({
+      present: 4,
+      total: 5,
+    });
   });
 });

@@ -26,6 +26,12 @@ export function homeworkTotal(report: WeeklyReport): number {
 /** Topic chips of a dashboard card: the first six. */
 export const CARD_TOPICS = 6;
 
+/** Lessons attended out of those held, or null where none are recorded. */
+export function attendance(report: WeeklyReport): { present: number; total: number } | null {
+  const { attendancePresent: present, attendanceAbsent: absent } = report;
+  return present === null || absent === null ? null : { present, total: present + absent };
+}
+
 export function cardTopics(report: WeeklyReport): TopicScore[] {
   return report.topicsImproved.slice(0, CARD_TOPICS);
 }

@@ -1,7 +1,7 @@
 import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../core/api-client';
-import { JsonRecord, asList, asRecord, encodeId, num, text } from '../core/backend';
+import { JsonRecord, asList, asRecord, encodeId, num, optionalNum, text } from '../core/backend';
 
 /** A learner a parent or coach follows. */
 export interface LinkedLearner {
@@ -24,8 +24,9 @@ export interface WeeklyReport {
   retentionOpen: number;
   submissionsSubmitted: number;
   submissionsGraded: number;
-  attendancePresent: number;
-  attendanceAbsent: number;
+  /** Lessons attended and missed; null where the school records no lessons. */
+  attendancePresent: number | null;
+  attendanceAbsent: number | null;
   topicsImproved: TopicScore[];
   activeMinutes: number;
   activeDays: number;
@@ -48,17 +49,16 @@ export function mapLearner(raw: unknown): LinkedLearner {
 
 export function mapReport(raw: unknown): WeeklyReport {
   const r: JsonRecord = asRecord(raw);
-  const mastery = r['mastery_avg'];
   return {
     from: text(r['from']),
     to: text(r['to']),
     attempts: num(r['attempts']),
-    masteryAvg: typeof mastery === 'number' && Number.isFinite(mastery) ? mastery : null,
+    masteryAvg: optionalNum(r['mastery_avg']),
     retentionOpen: num(r['retention_open']),
     submissionsSubmitted: num(r['submissions_submitted']),
     submissionsGraded: num(r['submissions_graded']),
-    attendancePresent: num(r['attendance_present']),
-    attendanceAbsent: num(r['attendance_absent']),
+    attendancePresent: optionalNum(r['attendance_present']),
+    attendanceAbsent: optionalNum(r['attendance_absent']),
     topicsImproved: asList(r['topics_improved']).map((t) => {
       const topic = asRecord(t);
       return { topic: text(topic['topic']), avgScore: num(topic['avg_score']) };

@@ -15,7 +15,7 @@ import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { masteryPercent } from '../study/progress/progress-rules';
 import { FamilyApi, LinkedLearner, WeeklyReport } from './family.api';
-import { periodLabel } from './family-rules';
+import { attendance, periodLabel } from './family-rules';
 
 interface ReportView {
   report: WeeklyReport | null;
@@ -60,6 +60,7 @@ export default class WeeklyReportPage {
 
   protected readonly masteryPercent = masteryPercent;
   protected readonly periodLabel = periodLabel;
+  protected readonly attendance = attendance;
 
   protected print(): void {
     this.win.print();

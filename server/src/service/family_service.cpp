@@ -181,9 +181,10 @@ json FamilyService::weekly_report(const Principal& who, const std::string& learn
              "SELECT COUNT(*) FROM submissions WHERE learner_id = ? AND status = 'graded' "
              "AND graded_at >= ?",
              learner_id, from_iso)},
-      // Lessons are not recorded by this server; the figures exist for schools that import them.
-      {"attendance_present", 0},
-      {"attendance_absent", 0},
+      // Lessons are not recorded by this server: attendance is null (nothing recorded), never a
+      // made-up 0 of 0. The fields exist for schools that import lessons.
+      {"attendance_present", nullptr},
+      {"attendance_absent", nullptr},
       {"topics_improved", topics},
       {"active_minutes", week.active_minutes},
       {"active_days", week.active_days},
