@@ -62,6 +62,23 @@ class PublisherStatsTest : public ::testing::Test {
         "INSERT INTO components (id, page_id, ord, kind, payload_json) VALUES "
         "('q1', 'fa-p2', 1, 'quiz-mcq', '{\"stem\":{\"en\":\"<b>Which</b> wave?\"}}'),"
         "('q2', 'fa-p3', 1, 'quiz-mcq', '{\"stem\":{\"en\":\"When?\"}}');");
+    // Licences: School One's is in force; School Two's has ended and a third is paused, so
+    // neither counts (as on the licences page).
+    conn.exec(
+        "INSERT INTO tenants (id, slug, name, kind, created_at) VALUES ('t-s3', 's3', "
+        "'School Three', 'school', '" +
+        created + "');");
+    for (const auto& [id, school, status, until, seats] :
+         std::vector<std::tuple<std::string, std::string, std::string, std::string, int>>{
+             {"sl-1", "t-s1", "active", to_iso(today + days(200)), 10},
+             {"sl-2", "t-s2", "active", to_iso(today - days(1)), 5},
+             {"sl-3", "t-s3", "paused", to_iso(today + days(200)), 20}}) {
+      conn.run(
+          "INSERT INTO seat_licenses (id, publisher_tenant_id, school_tenant_id, book_id, "
+          "status, valid_from, valid_until, seats_total, created_at) "
+          "VALUES (?, 't-fix', ?, 'bk-fa', ?, ?, ?, ?, ?)",
+          id, school, status, created, until, seats, created);
+    }
     // Three school seats in two schools and one learner enrolled on their own.
     for (const auto& [user, school] :
          std::vector<std::pair<std::string, std::optional<std::string>>>{
@@ -130,9 +147,9 @@ TEST_F(PublisherStatsTest, AnalyticsFiguresOfOneWorkspace) {
                                     {"answers_30d", 5},
                                     {"correct_30d", 1},
                                     {"enrollments", 4},
-                                    {"seats_used", 3},
-                                    {"seats_total", 3},
-                                    {"schools", 2}}));
+                                    {"seats_used", 2},
+                                    {"seats_total", 10},
+                                    {"schools", 1}}));
   const auto day = [&](int back) { return to_iso(today - days(back)).substr(0, 10); };
   EXPECT_EQ(r.json["daily"],
             (json{{{"day", day(3)}, {"answers", 2}, {"correct", 0}, {"learners", 1}},

@@ -46,7 +46,8 @@ struct Scope {
   std::string key() const { return book.empty() ? "t:" + tenant : "b:" + book; }
 };
 
-json totals(db::Connection& conn, const Scope& scope, const std::string& since) {
+json totals(db::Connection& conn, const Scope& scope, const std::string& since,
+            const std::string& now) {
   json t;
   {
     auto st =
@@ -75,14 +76,25 @@ json totals(db::Connection& conn, const Scope& scope, const std::string& since) 
     t["correct_30d"] = st->int64(1);
   }
   {
-    // A seat is a learner enrolled through a school.
     auto st = conn.prepare(std::string(kScope) +
-                           "SELECT COUNT(*), COUNT(tenant_id), COUNT(DISTINCT tenant_id) FROM "
-                           "enrollments WHERE book_id IN scope");
+                           "SELECT COUNT(*) FROM enrollments WHERE book_id IN scope");
     st->bind_all(scope.tenant, scope.book);
     st->step();
     t["enrollments"] = st->int64(0);
-    t["seats_used"] = st->int64(1);
+  }
+  // Seats come from the stored licences, counted as the licences page counts them: over the
+  // licences in force now (stored active and not past their end), a licence's seats in use being
+  // its school's enrolments in its book, and an organisation counting once.
+  {
+    auto st = conn.prepare(
+        std::string(kScope) +
+        "SELECT COALESCE(SUM((SELECT COUNT(*) FROM enrollments e WHERE e.book_id = l.book_id "
+        "AND e.tenant_id = l.school_tenant_id)), 0), COALESCE(SUM(l.seats_total), 0), "
+        "COUNT(DISTINCT l.school_tenant_id) FROM seat_licenses l WHERE l.book_id IN scope "
+        "AND l.status = 'active' AND (l.valid_until = '' OR l.valid_until >= ?3)");
+    st->bind_all(scope.tenant, scope.book, now);
+    st->step();
+    t["seats_used"] = st->int64(0);
     t["seats_total"] = st->int64(1);
     t["schools"] = st->int64(2);
   }
@@ -223,7 +235,7 @@ json PublisherStatsService::analytics(const Principal& who,
   }
   const std::string since = window_start();
   const Scope scope{tenant, book};
-  return {{"totals", totals(*conn, scope, since)},
+  return {{"totals", totals(*conn, scope, since, to_iso(clock_.now()))},
           {"daily", daily_answers(*conn, scope, since)},
           {"weak_topics", weak_topics(*conn, scope)},
           {"hard_questions", hard_questions(*conn, scope)},
