@@ -190,12 +190,14 @@ TEST_F(FamilyTest, MessagesGoOnlyToContacts) {
   EXPECT_EQ(
       server.get("/api/conversations/cv-demo-teacher-learner/messages", token("learner2")).status,
       404);
-  const std::string too_long(4001, 'x');
-  EXPECT_EQ(server
-                .post("/api/conversations/cv-demo-teacher-learner/messages", {{"body", too_long}},
-                      learner)
-                .status,
-            400);
+  // A message may be as long as the client's field allows, and not a character longer.
+  const auto send = [&](const std::string& text) {
+    return server
+        .post("/api/conversations/cv-demo-teacher-learner/messages", {{"body", text}}, learner)
+        .status;
+  };
+  EXPECT_EQ(send(std::string(10000, 'x')), 201);
+  EXPECT_EQ(send(std::string(10001, 'x')), 400);
   EXPECT_EQ(
       server.post("/api/conversations/cv-demo-teacher-learner/messages", {{"body", "  "}}, learner)
           .status,

@@ -13,6 +13,7 @@ import {
 
 import { AuthService } from '../core/auth.service';
 import { CLOCK, TIMERS } from '../core/browser-globals';
+import { SHARED_RULES } from '../core/shared-rules';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { Contact, Conversation, Message, MessagingApi } from './messaging.api';
@@ -71,6 +72,8 @@ export default class MessagingPage {
   readonly c = input<string>();
 
   protected readonly online = this.auth.backendBacked;
+  /** The longest message the server takes, from the rules both sides share. */
+  protected readonly bodyMax = SHARED_RULES.messages.body_max;
   protected readonly me = computed(() => this.auth.user()?.id ?? '');
 
   protected readonly loading = signal(true);

@@ -19,6 +19,7 @@ SharedRules read_rules(const nlohmann::json& j) {
   r.note_text_max = notes.at("text_max").get<std::size_t>();
   r.note_comment_max = notes.at("comment_max").get<std::size_t>();
   r.note_colours = notes.at("colours").get<std::vector<std::string>>();
+  r.message_body_max = j.at("messages").at("body_max").get<std::size_t>();
   const auto& xp = j.at("xp");
   r.xp = {xp.at("correct").get<int>(), xp.at("wrong").get<int>(), xp.at("perfect_unit").get<int>()};
   const auto& labels = j.at("tutor_labels");

@@ -15,6 +15,7 @@ struct SharedRules {
   std::size_t note_text_max = 0;          // characters
   std::size_t note_comment_max = 0;       // characters
   std::vector<std::string> note_colours;
+  std::size_t message_body_max = 0;  // characters of one message
   // XP of an answer and of a chapter finished without a mistake.
   struct Xp {
     int correct = 0, wrong = 0, perfect_unit = 0;

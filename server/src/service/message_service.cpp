@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/crypto.hpp"
+#include "core/shared_rules.hpp"
 #include "http/errors.hpp"
 
 namespace quillara::service {
@@ -205,7 +206,7 @@ json MessageService::messages(const Principal& who, const std::string& conversat
 
 json MessageService::send(const Principal& who, const std::string& conversation_id,
                           const http::Body& body) {
-  auto text = body.trimmed_text("body", kMaxBody);
+  auto text = body.trimmed_text("body", shared_rules().message_body_max);
   if (!text || text->empty()) {
     throw http::bad_request("Field 'body' is required.");
   }

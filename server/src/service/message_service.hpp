@@ -15,7 +15,6 @@ namespace quillara::service {
 
 class MessageService {
  public:
-  static constexpr std::size_t kMaxBody = 4000;
   static constexpr int kDefaultPage = 200;
   static constexpr int kMaxPage = 500;
 
