@@ -112,4 +112,10 @@ if(QUILLARA_BUILD_TESTS)
   add_test(NAME host.package.lintian
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/lintian_package.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(host.package.lintian PROPERTIES TIMEOUT 600)
+  if(QUILLARA_WITH_SERVER)
+    add_test(NAME host.package.apt
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/apt_repository_test.sh ${PROJECT_BINARY_DIR}
+                     ${PROJECT_SOURCE_DIR})
+    set_tests_properties(host.package.apt PROPERTIES TIMEOUT 300)
+  endif()
 endif()
