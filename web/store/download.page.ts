@@ -49,7 +49,9 @@ import { Availability, Os, availability, detectOs, sizeText } from './store-rule
       overflow-x: auto;
       background: var(--paper-2, rgba(127, 127, 127, 0.12));
       border-radius: 6px;
-      white-space: pre;
+      /* Long addresses wrap instead of widening the card; copying keeps each line whole. */
+      white-space: pre-wrap;
+      overflow-wrap: anywhere;
     }
   `,
 })
