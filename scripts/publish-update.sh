@@ -4,7 +4,11 @@
 # `desktop` record of DATA/releases.json, signed with the build folder's own
 # update key (development builds verify against it). The Linux package of the
 # same build (`make package`), when there is one, goes to DATA/downloads/ too,
-# where the download page offers it.
+# where the download page offers it, and into the signed APT repository under
+# DATA/downloads/apt/ (scripts/publish-apt.sh), from which package installs
+# update. The repository is signed with the OpenPGP key file QUILLARA_APT_KEY
+# (environment or the build's setting), by default the build folder's own (host/apt-keys/archive-secret.asc, made
+# with the build's first package).
 #
 #   scripts/publish-update.sh <executable> <version> [build] [data] [origin]
 #
@@ -34,4 +38,7 @@ if [[ -f $package ]]; then
   cp "$package" "$data/downloads/.Quillara-linux-amd64.deb.part"
   mv -f "$data/downloads/.Quillara-linux-amd64.deb.part" "$data/downloads/Quillara-linux-amd64.deb"
   echo "publish-update: Linux package $(stat -c %s "$package") bytes"
+  apt_key="${QUILLARA_APT_KEY:-$(sed -n 's/^QUILLARA_APT_KEY:FILEPATH=//p' "$build/CMakeCache.txt")}"
+  apt_key="${apt_key:-$build/host/apt-keys/archive-secret.asc}"
+  "$root/scripts/publish-apt.sh" "$data" "$apt_key" "$origin" "$package"
 fi

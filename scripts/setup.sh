@@ -18,6 +18,8 @@ debian_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev wrk openssl sqlite3 qpdf libcairo2-dev
   xvfb xauth dbus-x11 dbus-bin dbus-daemon gnome-keyring x11-utils imagemagick
   chromium
+  # Linux package: icons, Debian's checker, the signed APT repository
+  librsvg2-bin lintian apt-utils gnupg man-db
   # fonts for Latin, Arabic, Devanagari, CJK and emoji
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 )

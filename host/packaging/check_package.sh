@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the Debian package into a scratch folder and checks what it installs:
-# the executable, the menu entry and the icons, a post-install script that only
-# refreshes caches, and a package that unpacks into an empty root and runs from
-# there far enough to ask for a display.
+# the executable, the menu entry naming the window's class, the icons in every
+# hicolor size, the manual page, the APT source of the build's platform origin
+# with its keyring, a post-install script that only refreshes caches, and a
+# package that unpacks into an empty root and runs from there far enough to ask
+# for a display.
 #   check_package.sh <build dir>
 set -eu
 build="$1"
@@ -14,9 +16,15 @@ deb="$scratch/Quillara-linux-amd64.deb"
 test -s "$deb" || { echo "no package at $deb"; exit 1; }
 
 listing="$(dpkg-deb -c "$deb")"
-for path in ./usr/bin/quillara ./usr/share/applications/quillara.desktop \
-            ./usr/share/icons/hicolor/512x512/apps/quillara.png \
-            ./usr/share/icons/hicolor/192x192/apps/quillara.png; do
+setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+paths="./usr/bin/quillara ./usr/share/applications/quillara.desktop
+  ./usr/share/icons/hicolor/scalable/apps/quillara.svg ./usr/share/man/man1/quillara.1.gz
+  ./usr/share/doc/quillara/copyright ./usr/share/doc/quillara/changelog.gz
+  ./etc/apt/sources.list.d/quillara.sources ./usr/share/keyrings/quillara-archive-keyring.pgp"
+for size in 16 24 32 48 64 128 256 512; do
+  paths="$paths ./usr/share/icons/hicolor/${size}x$size/apps/quillara.png"
+done
+for path in $paths; do
   echo "$listing" | grep -q " $path\$" || { echo "missing $path"; echo "$listing"; exit 1; }
 done
 echo "$listing" | grep -q '^-rwxr-xr-x .* ./usr/bin/quillara$' || { echo "quillara is not executable"; exit 1; }
@@ -33,6 +41,20 @@ dpkg-deb -e "$deb" "$root/DEBIAN"
 # The post-install runs on a bare system: with no cache tools on the path it still succeeds.
 PATH=/nonexistent /bin/sh "$root/DEBIAN/postinst" configure
 grep -q '^Exec=quillara$' "$root/usr/share/applications/quillara.desktop"
+grep -qx "StartupWMClass=$(setting QUILLARA_APP_ID)" "$root/usr/share/applications/quillara.desktop"
+# Every icon is the size its folder names.
+for size in 16 24 32 48 64 128 256 512; do
+  identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x$size/apps/quillara.png" |
+    grep -qx "${size}x$size" || { echo "icon of ${size}x$size has another size"; exit 1; }
+done
+# The APT source points at the build's platform origin and the shipped keyring.
+sources="$root/etc/apt/sources.list.d/quillara.sources"
+grep -qx "URIs: $(setting QUILLARA_PLATFORM_ORIGIN)/downloads/apt" "$sources"
+grep -qx "Signed-By: /usr/share/keyrings/quillara-archive-keyring.pgp" "$sources"
+gpg --show-keys "$root/usr/share/keyrings/quillara-archive-keyring.pgp" >/dev/null
+echo "$info" | grep -q ' conffiles' || { echo "the APT source is not a conffile"; exit 1; }
+# The manual page renders without complaint.
+test -z "$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/quillara.1.gz" 2>&1 >/dev/null)"
 out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/quillara" 2>&1)" && code=0 || code=$?
 test "$code" -eq 101 || { echo "installed app exited with $code: $out"; exit 1; }
 echo "package ok: $(stat -c %s "$deb") bytes"

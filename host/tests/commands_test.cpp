@@ -18,7 +18,9 @@ using testing::FakeTaskRunner;
 
 class Commands : public ::testing::Test {
  protected:
-  Commands() { register_app_commands(registry, build_app_config(), installer); }
+  Commands() {
+    register_app_commands(registry, build_app_config(), installer, update::UpdateRoute::package);
+  }
 
   update::InstallerState installer;
   CommandRegistry registry;
@@ -29,6 +31,13 @@ TEST_F(Commands, AppVersionIsTheBuildsVersion) {
   const auto result = call(registry, runner, "app_version");
   ASSERT_TRUE(result.is_ok());
   EXPECT_EQ(result.value(), std::string(build::kVersion));
+}
+
+TEST_F(Commands, UpdateRouteTellsTheClientWhoInstallsUpdates) {
+  EXPECT_EQ(call(registry, runner, "update_route").value(), "package");
+  CommandRegistry own;
+  register_app_commands(own, build_app_config(), installer, update::UpdateRoute::self);
+  EXPECT_EQ(call(own, runner, "update_route").value(), "self");
 }
 
 TEST_F(Commands, UpdateProgressReadsTheInstallerCounters) {

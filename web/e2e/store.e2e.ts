@@ -29,6 +29,13 @@ browserTest.describe('download site in a plain browser', () => {
         'data-testid',
         'platform-linux',
       );
+      // Both ways onto Linux: the package itself, or this site's APT source first.
+      const ways = mine.getByTestId('linux-install');
+      await expect(ways).toContainText(`sudo apt install ./${PACKAGE}`);
+      const origin = new URL(page.url()).origin;
+      await expect(ways).toContainText(`${origin}/downloads/apt/quillara.sources`);
+      await expect(ways).toContainText('sudo apt update && sudo apt install quillara');
+      await expect(page.getByTestId('platform-linux').getByTestId('linux-install')).toHaveCount(0);
       // Installers the site does not serve are not offered.
       await expect(page.getByTestId('platform-windows')).toContainText('Coming soon');
       await expect(page.getByTestId('platform-ios')).toContainText('App Store');

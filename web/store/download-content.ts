@@ -32,6 +32,19 @@ export interface DownloadTexts {
 /** The Debian package `make package` builds, served by the reference server. */
 export const LINUX_PACKAGE = 'Quillara-linux-amd64.deb';
 
+/**
+ * The commands that add the site's signed APT repository (which the release
+ * tool publishes under /downloads/apt/) and install the app from it.
+ */
+export function aptCommands(origin: string): string {
+  const apt = `${origin}/downloads/apt`;
+  return [
+    `sudo curl -fsSLo /usr/share/keyrings/quillara-archive-keyring.pgp ${apt}/quillara-archive-keyring.pgp`,
+    `sudo curl -fsSLo /etc/apt/sources.list.d/quillara.sources ${apt}/quillara.sources`,
+    'sudo apt update && sudo apt install quillara',
+  ].join('\n');
+}
+
 const EN: DownloadTexts = {
   eyebrow: 'Get the app',
   heading: 'Quillara is an app',
@@ -48,7 +61,6 @@ const EN: DownloadTexts = {
     mac: 'If macOS refuses to open the app: System Settings → Privacy & Security → "Open Anyway".',
     android:
       'Open the file once it has downloaded. If Android asks to allow installing unknown apps, allow it for your browser.',
-    linux: 'Open the file with your software centre, or run: sudo apt install ./' + LINUX_PACKAGE,
   },
   pricing: 'Pricing',
   privacy: 'Privacy',
@@ -101,9 +113,6 @@ const TR: DownloadTexts = {
     mac: 'macOS uygulamayı açmayı reddederse: Sistem Ayarları → Gizlilik ve Güvenlik → "Yine de Aç".',
     android:
       'İndirme bittiğinde dosyayı açın. Android bilinmeyen uygulamaların yüklenmesine izin vermenizi isterse, tarayıcınız için izin verin.',
-    linux:
-      'Dosyayı yazılım merkezinizle açın ya da şunu çalıştırın: sudo apt install ./' +
-      LINUX_PACKAGE,
   },
   pricing: 'Fiyatlandırma',
   privacy: 'Gizlilik',
@@ -135,8 +144,6 @@ const NL: DownloadTexts = {
     mac: 'Weigert macOS de app te openen: Systeeminstellingen → Privacy en beveiliging → "Toch openen".',
     android:
       'Open het bestand zodra het is gedownload. Vraagt Android om het installeren van onbekende apps toe te staan, sta het dan toe voor je browser.',
-    linux:
-      'Open het bestand met je softwarecentrum, of voer uit: sudo apt install ./' + LINUX_PACKAGE,
   },
   pricing: 'Prijzen',
   privacy: 'Privacy',

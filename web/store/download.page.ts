@@ -1,10 +1,12 @@
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import { NgTemplateOutlet } from '@angular/common';
 import { RouterLink } from '@angular/router';
 
 import { FETCH, WINDOW } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
 import { LanguagePickerComponent } from '../core/language-picker';
-import { Platform, downloadTexts, platformOrder } from './download-content';
+import { TranslatePipe } from '../core/t.pipe';
+import { Platform, aptCommands, downloadTexts, platformOrder } from './download-content';
 import { Availability, Os, availability, detectOs, sizeText } from './store-rules';
 
 /**
@@ -14,7 +16,7 @@ import { Availability, Os, availability, detectOs, sizeText } from './store-rule
  */
 @Component({
   selector: 'lmt-download',
-  imports: [RouterLink, LanguagePickerComponent],
+  imports: [RouterLink, LanguagePickerComponent, NgTemplateOutlet, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './store.css',
   templateUrl: './download.page.html',
@@ -41,6 +43,16 @@ import { Availability, Os, availability, detectOs, sizeText } from './store-rule
     .file {
       overflow-wrap: anywhere;
     }
+    .commands {
+      margin: 0;
+      padding: var(--space-2);
+      overflow-x: auto;
+      background: var(--paper-2, rgba(127, 127, 127, 0.12));
+      border-radius: 6px;
+      /* Long addresses wrap instead of widening the card; copying keeps each line whole. */
+      white-space: pre-wrap;
+      overflow-wrap: anywhere;
+    }
   `,
 })
 export default class DownloadPage {
@@ -53,6 +65,8 @@ export default class DownloadPage {
     this.win.navigator?.userAgent ?? '',
     this.win.navigator?.maxTouchPoints ?? 0,
   );
+  /** Adding this site's APT source, for the Linux card. */
+  protected readonly aptCommands = aptCommands(this.win.location?.origin ?? '');
   /** Per file: unset while its check runs. */
   private readonly checks = signal<Readonly<Record<string, Availability>>>({});
 

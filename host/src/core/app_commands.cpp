@@ -21,12 +21,15 @@ bool failed(const StoreResult<T>& result) {
 }  // namespace
 
 void register_app_commands(CommandRegistry& registry, const AppConfig& config,
-                           update::InstallerState& installer) {
+                           update::InstallerState& installer, update::UpdateRoute route) {
   registry.add("app_version",
                [version = config.version](const Json&) { return CommandResult::ok(version); });
   registry.add("update_progress", [&installer](const Json&) {
     return CommandResult::ok(
         Json{{"received", installer.received.load()}, {"total", installer.total.load()}});
+  });
+  registry.add("update_route", [route](const Json&) {
+    return CommandResult::ok(std::string(update::route_name(route)));
   });
 }
 

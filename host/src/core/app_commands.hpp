@@ -7,6 +7,7 @@
 #include "core/commands.hpp"
 #include "core/secure_store.hpp"
 #include "update/installer_state.hpp"
+#include "update/update_route.hpp"
 
 namespace quillara {
 
@@ -14,9 +15,11 @@ namespace quillara {
 // the client then keeps its secret for the run only.
 inline constexpr std::string_view kStoreUnavailable = "unavailable";
 
-// app_version and update_progress.
+// app_version, update_progress and update_route ("self" or "package": whether
+// the client offers update_install or leaves the update to the system's
+// software updates).
 void register_app_commands(CommandRegistry& registry, const AppConfig& config,
-                           update::InstallerState& installer);
+                           update::InstallerState& installer, update::UpdateRoute route);
 
 // secure_get({key}) -> text or null, secure_set({key, value}) -> null,
 // secure_remove({key}) -> null. They run off the UI thread because the store

@@ -81,10 +81,12 @@ void start(bool automation) {
   const auto context = build_context_on_big_stack(configuration(automation));
 
   CommandRegistry commands;
-  register_app_commands(commands, context->config, update::installer_state());
+  const auto route = update::update_route(current_executable_path());
+  register_app_commands(commands, context->config, update::installer_state(), route);
   register_secure_store_commands(commands, create_secure_store(context->config));
   update::register_update_install(commands, update::installer_config(context->config),
-                                  update::installer_state(), update::system_installer_platform());
+                                  update::installer_state(), update::system_installer_platform(),
+                                  route);
 
   const auto shell = create_shell(*context, commands, ShellOptions{.automation = automation});
   if (!shell) {

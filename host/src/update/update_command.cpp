@@ -32,10 +32,13 @@ UpdateInput parse_update_input(const Json& args) {
 }
 
 void register_update_install(CommandRegistry& registry, InstallerConfig config,
-                             InstallerState& state, InstallerPlatform platform) {
+                             InstallerState& state, InstallerPlatform platform, UpdateRoute route) {
   registry.add_async("update_install", [config = std::move(config), &state,
-                                        platform = std::move(platform)](const Json& args) {
+                                        platform = std::move(platform), route](const Json& args) {
     const auto input = parse_update_input(args);
+    if (route == UpdateRoute::package) {
+      return CommandResult::reject(std::string(kPackageManaged));
+    }
     if (auto error = install(input, config, state, platform)) {
       return CommandResult::reject(std::move(*error));
     }

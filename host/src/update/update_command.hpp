@@ -4,6 +4,7 @@
 #include "core/app_config.hpp"
 #include "core/commands.hpp"
 #include "update/installer.hpp"
+#include "update/update_route.hpp"
 
 namespace quillara::update {
 
@@ -16,8 +17,10 @@ InstallerConfig installer_config(const AppConfig& config);
 UpdateInput parse_update_input(const Json& args);
 
 // update_install({input}) -> null; rejects with the installer's error text.
-// Runs on the task runtime, so update_progress keeps answering meanwhile.
+// Runs on the task runtime, so update_progress keeps answering meanwhile. A
+// packaged copy (UpdateRoute::package) never replaces itself: it rejects with
+// "package_managed" before anything is downloaded.
 void register_update_install(CommandRegistry& registry, InstallerConfig config,
-                             InstallerState& state, InstallerPlatform platform);
+                             InstallerState& state, InstallerPlatform platform, UpdateRoute route);
 
 }  // namespace quillara::update

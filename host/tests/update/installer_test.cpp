@@ -516,7 +516,7 @@ TEST(UpdateInstallCommand, TakesFourTextFieldsUnderInput) {
                                           .downloads_prefix = "https://platform.example/downloads/",
                                           .public_key = "",
                                           .signing_prefix = ""},
-                          state, platform);
+                          state, platform, UpdateRoute::self);
   testing::FakeTaskRunner runner;
   const Json good = {{"url", "https://elsewhere.example/x"},
                      {"version", "0.2.11"},
@@ -531,6 +531,33 @@ TEST(UpdateInstallCommand, TakesFourTextFieldsUnderInput) {
             "invalid arguments for update_install: `sig` must be a text");
   EXPECT_EQ(testing::call(registry, runner, "update_install", {{"input", "text"}}).rejection(),
             "invalid arguments for update_install: `input` must be an object");
+}
+
+TEST(UpdateInstallCommand, APackagedCopyNeverReplacesItself) {
+  CommandRegistry registry;
+  InstallerState state;
+  auto platform = system_installer_platform();
+  bool wrote = false;
+  platform.write_file = [&wrote](const fs::path&, const Bytes&) {
+    wrote = true;
+    return std::error_code();
+  };
+  platform.exit = [](int) {};
+  register_update_install(registry,
+                          InstallerConfig{.version = "0.2.10",
+                                          .downloads_prefix = "https://platform.example/downloads/",
+                                          .public_key = "",
+                                          .signing_prefix = ""},
+                          state, platform, UpdateRoute::package);
+  testing::FakeTaskRunner runner;
+  const Json input = {{"url", "https://platform.example/downloads/quillara-0.2.11"},
+                      {"version", "0.2.11"},
+                      {"sha256", std::string(64, 'a')},
+                      {"sig", ""}};
+  EXPECT_EQ(testing::call(registry, runner, "update_install", {{"input", input}}).rejection(),
+            "package_managed");
+  EXPECT_FALSE(wrote);
+  EXPECT_FALSE(state.installing.load());
 }
 
 }  // namespace

@@ -13,10 +13,38 @@
 #include "update/http_download.hpp"
 #include "update/registry_command.hpp"
 #include "update/release_signature.hpp"
+#include "update/update_route.hpp"
 #include "update/version.hpp"
 
 namespace quillara::update {
 namespace {
+
+TEST(UpdateRoute, ExecutablesUnderUsrAreUpdatedByThePackageManager) {
+  struct Case {
+    std::optional<std::filesystem::path> executable;
+    UpdateRoute route;
+  };
+  const std::vector<Case> cases = {
+      {"/usr/bin/quillara", UpdateRoute::package},
+      {"/usr/local/bin/quillara", UpdateRoute::package},
+      {"/usr/lib/quillara/quillara", UpdateRoute::package},
+      {"/opt/../usr/bin/quillara", UpdateRoute::package},
+      {"/home/ada/.local/bin/quillara", UpdateRoute::self},
+      {"/home/ada/usr/bin/quillara", UpdateRoute::self},
+      {"/usr2/bin/quillara", UpdateRoute::self},
+      {"/usr/../home/ada/quillara", UpdateRoute::self},
+      {"/usr", UpdateRoute::self},
+      {"/tmp/Quillara/quillara", UpdateRoute::self},
+      {"usr/bin/quillara", UpdateRoute::self},
+      {std::nullopt, UpdateRoute::self},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(update_route(c.executable), c.route)
+        << (c.executable ? c.executable->string() : "unknown path");
+  }
+  EXPECT_EQ(route_name(UpdateRoute::package), "package");
+  EXPECT_EQ(route_name(UpdateRoute::self), "self");
+}
 
 TEST(UpdateVersion, NumericComparisonWhereTheLongerListIsNewer) {
   struct Case {

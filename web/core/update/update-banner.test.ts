@@ -6,7 +6,7 @@ import { UpdateBannerComponent } from './update-banner';
 import { UpdateService } from './update.service';
 import { ReleaseRecord, UpdatePhase } from './update-rules';
 
-function render(kind: 'desktop' | 'mobile') {
+function render(kind: 'desktop' | 'mobile', route: 'self' | 'package' = 'self') {
   const phase = signal<UpdatePhase>('idle');
   const release = signal<ReleaseRecord | null>({
     version: '0.2.11',
@@ -21,6 +21,7 @@ function render(kind: 'desktop' | 'mobile') {
     phase,
     release,
     percent: signal(42),
+    route: signal(route),
     start: () => calls.push('start'),
     install: () => calls.push('install'),
     later: () => {
@@ -69,6 +70,15 @@ describe('UpdateBannerComponent', () => {
     now.click();
     later.click();
     expect(calls).toEqual(['start', 'install', 'later']);
+  });
+
+  it('tells a packaged copy that the system installs the release, without "Update now"', () => {
+    const { show } = render('desktop', 'package');
+    const band = show('available');
+    expect(band.textContent).toContain('update.ready {"v":"0.2.11"}');
+    expect(band.textContent).toContain('update.viaSystem');
+    const buttons = Array.from(band.querySelectorAll('button'));
+    expect(buttons.map((b) => b.textContent?.trim())).toEqual(['update.later']);
   });
 
   it('shows progress, then the restart notice or the installer hint', () => {

@@ -44,6 +44,8 @@ export class UpdateBannerComponent {
   );
   protected readonly bands = BANDS;
   protected readonly desktop = this.updates.kind === 'desktop';
+  /** An installed package: the system's software updates install the release. */
+  protected readonly packaged = computed(() => this.desktop && this.updates.route() === 'package');
   /** The platform's public download page, opened outside the application. */
   protected readonly downloadPage = `${platformOrigin()}/download`;
 

@@ -68,6 +68,24 @@ describe('UpdateService', () => {
     expect(service.phase()).toBe('idle');
   });
 
+  it('leaves a packaged copy to the system: the offer stands, install() never calls the host', async () => {
+    const { service, hostCalls } = setup({ host: { update_route: async () => 'package' } });
+    service.start();
+    await settle();
+    expect(service.phase()).toBe('available');
+    expect(service.route()).toBe('package');
+    await service.install();
+    expect(hostCalls.map(([command]) => command)).not.toContain('update_install');
+    expect(service.phase()).toBe('available');
+  });
+
+  it('treats a host that cannot name its route as one that updates itself', async () => {
+    const { service } = setup();
+    service.start();
+    await settle();
+    expect(service.route()).toBe('self');
+  });
+
   it('offers a newer desktop release, asking with the client header and no credentials', async () => {
     const { service, calls } = setup();
     service.start();

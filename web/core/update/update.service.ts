@@ -23,6 +23,12 @@ function buildNumber(build: unknown): number | null {
   return null;
 }
 
+/**
+ * Who installs a desktop update: the host itself ("self", a copy the user
+ * placed) or the system's software updates ("package", an installed package).
+ */
+export type UpdateRoute = 'self' | 'package';
+
 /** How often the release list is asked again. */
 export const CHECK_INTERVAL_MS = 21_600_000;
 /** How often the desktop host's download progress is read. */
@@ -47,11 +53,13 @@ export class UpdateService {
   private readonly currentState = signal<string | null>(null);
   private readonly percentState = signal(0);
   private readonly errorState = signal<string | null>(null);
+  private readonly routeState = signal<UpdateRoute>('self');
   readonly phase = this.phaseState.asReadonly();
   readonly release = this.releaseState.asReadonly();
   readonly current = this.currentState.asReadonly();
   readonly percent = this.percentState.asReadonly();
   readonly error = this.errorState.asReadonly();
+  readonly route = this.routeState.asReadonly();
 
   /** Versions put off with "Later" during this run. */
   private readonly postponed = new Set<string>();
@@ -91,6 +99,9 @@ export class UpdateService {
     if (this.kind === 'desktop') {
       const running = String(await this.host.invoke('app_version'));
       this.currentState.set(running);
+      // A host that cannot say installs updates itself, as hosts always did.
+      const route = await this.host.invoke('update_route').catch(() => 'self');
+      this.routeState.set(route === 'package' ? 'package' : 'self');
       return isNewerVersion(release.version, running) ? release : null;
     }
     if (!this.mobile) return null;
@@ -111,7 +122,8 @@ export class UpdateService {
 
   async install(): Promise<void> {
     const offered = this.releaseState();
-    if (!offered) return;
+    // A packaged copy is updated by the system's software updates, never by itself.
+    if (!offered || this.routeState() === 'package') return;
     this.errorState.set(null);
     this.percentState.set(0);
     this.phaseState.set('downloading');
