@@ -45,7 +45,7 @@ mkdir -p "$apt_dir/sources" "$apt_dir/trusted" "$apt_dir/state/lists/partial" \
 touch "$apt_dir/state/status"
 # The shipped source, pointed at this server and at the unpacked keyring.
 sed -e "s|^URIs: .*|URIs: $origin/downloads/apt|" -e "s|^Signed-By: .*|Signed-By: $keyring|" \
-  "$root/etc/apt/sources.list.d/quillara.sources" >"$apt_dir/sources/quillara.sources"
+  "$root/usr/share/quillara/quillara.sources" >"$apt_dir/sources/quillara.sources"
 apt_options=(
   -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources"
   -o Dir::Etc::Trusted="$apt_dir/trusted/none.gpg" -o Dir::Etc::TrustedParts="$apt_dir/trusted"

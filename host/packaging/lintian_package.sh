@@ -1,7 +1,6 @@
 #!/bin/sh
 # Builds the Debian package into a scratch folder and runs Debian's checker on
-# it: any error, warning or information tag fails (overrides, each with its
-# reason, in linux/lintian-overrides).
+# it: any error, warning or information tag fails, and the package has no overrides.
 #   lintian_package.sh <build dir>
 set -eu
 build="$1"

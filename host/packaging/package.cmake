@@ -73,9 +73,10 @@ install(FILES ${package_dir}/quillara.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/m
 install(FILES ${linux_dir}/copyright ${package_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillara)
 install(FILES ${apt_keyring} DESTINATION ${CMAKE_INSTALL_DATADIR}/keyrings)
-install(FILES ${linux_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME quillara)
-install(FILES ${package_dir}/quillara.sources DESTINATION /etc/apt/sources.list.d)
+# The APT source is added by the maintainer scripts on first installation (and removed on
+# purge), as desktop applications outside the Debian archive do; the package itself ships only
+# its template, so it installs no file under /etc/apt.
+install(FILES ${package_dir}/quillara.sources DESTINATION ${CMAKE_INSTALL_DATADIR}/quillara)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillara)
@@ -100,7 +101,7 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${linux_dir}/postinst ${linux_dir}/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${linux_dir}/postinst ${linux_dir}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
