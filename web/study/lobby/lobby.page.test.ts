@@ -9,7 +9,7 @@ import { I18nService } from '../../core/i18n.service';
 import { MemoryStorage } from '../../core/testing';
 import { AssignmentStore } from '../assignments/assignment-store.service';
 import { AssignmentRecord } from '../assignments/assignment-store-rules';
-import { Enrollment, RetentionItem } from '../shared/book';
+import { Enrollment, MasteryItem, RetentionItem } from '../shared/book';
 import { gameKey } from '../shared/game-rules';
 import LobbyPage from './lobby.page';
 import { MediaService } from '../shared/media.service';
@@ -23,6 +23,7 @@ interface Options {
   backend?: boolean;
   enrollments?: () => Promise<Enrollment[]>;
   retention?: () => Promise<RetentionItem[]>;
+  mastery?: () => Promise<MasteryItem[]>;
   assignments?: AssignmentRecord[];
   game?: object;
   /** Addresses the route table has pages for. */
@@ -50,6 +51,9 @@ async function render(options: Options = {}) {
         useValue: {
           enrollments: options.enrollments ?? (async () => []),
           retention: options.retention ?? (async () => []),
+          mastery:
+            options.mastery ??
+            (async () => [{ topic: 'Waves', bookId: 'b1', score: 0.5, attempts: 2 }]),
         },
       },
       { provide: WeakQueueService, useValue: { dueNow: () => [], open: signal(0) } },
@@ -88,6 +92,17 @@ describe('LobbyPage', () => {
     expect(cards[1].textContent).toContain('Biology');
     expect(find('smart-card')?.getAttribute('href')).toBe('/study/smart-test?book=b1');
     expect(find('empty-shelf')).toBeNull();
+  });
+
+  it('greets a learner with nothing answered yet as new, with a book to start rather than continue', async () => {
+    const { find } = await render({
+      enrollments: async () => [book('b1', 'Physics')],
+      mastery: async () => [],
+    });
+    expect(find('lobby-greeting')?.firstElementChild?.textContent).toBe('student.lobby.titleNew,');
+    expect(find('continue-card')?.textContent).toContain('student.lobby.startEyebrow');
+    expect(find('continue-card')?.textContent).toContain('action.start');
+    expect(find('continue-card')?.textContent).not.toContain('student.lobby.continue');
   });
 
   it('names earned badges in the interface language, not by their built-in Turkish name', async () => {

@@ -79,6 +79,9 @@ export default class LobbyPage {
   );
   protected readonly books = this.shelf.value;
   private readonly backendReview = signal<{ due: number; open: number } | null>(null);
+  /** Whether the learner has answered anything yet; null until known (greeted neutrally). */
+  private readonly started = signal<boolean | null>(null);
+  protected readonly returning = computed(() => this.started() === true);
 
   protected readonly name = firstName(this.auth.user()?.displayName);
   protected readonly continueBook = computed(() => this.books()[0] ?? null);
@@ -112,6 +115,12 @@ export default class LobbyPage {
       this.study.retention().then(
         (items) => this.backendReview.set(reviewCounts(items, this.now())),
         () => this.backendReview.set({ due: 0, open: 0 }),
+      ),
+    );
+    void this.pending.run(() =>
+      this.study.mastery().then(
+        (items) => this.started.set(items.length > 0),
+        () => this.started.set(null),
       ),
     );
     const enrollments = await this.study.enrollments();
