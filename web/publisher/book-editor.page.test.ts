@@ -96,12 +96,12 @@ async function open(pageId: string) {
     root.querySelector<HTMLButtonElement>(`[data-testid=${testId}]`)!.click();
     await settle();
   };
-  return { backend, alerts, host, blocks, click, settle };
+  return { backend, alerts, host, blocks, click, settle, editor: fixture.componentInstance };
 }
 
 describe('BookEditorPage', () => {
   it('keeps an unsaved draft across reloads, moves by exchanging orders, and saves the converted question', async () => {
-    const { backend, host, blocks, click, settle } = await open('not-in-book');
+    const { backend, host, blocks, click, settle, editor } = await open('not-in-book');
     // An unknown page falls back to the first one.
     expect(host.querySelector<HTMLInputElement>('[data-testid=page-title]')!.value).toBe('Walls');
     const correct = () =>
@@ -117,6 +117,7 @@ describe('BookEditorPage', () => {
     stem.dispatchEvent(new Event('input'));
     await settle();
     expect(blocks()[0].classList).toContain('dirty');
+    expect(editor.hasUnsavedEdits()).toBe(true);
 
     await click(host, 'add-divider');
     expect(blocks()).toHaveLength(3);
@@ -146,6 +147,7 @@ describe('BookEditorPage', () => {
       ],
     });
     expect(blocks()[1].classList).not.toContain('dirty');
+    expect(editor.hasUnsavedEdits()).toBe(false);
   });
 
   it('announces a failed structure change and leaves the page as it was', async () => {

@@ -16,6 +16,7 @@ import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { I18nService } from '../core/i18n.service';
 import { MultilingualText } from '../core/languages';
+import { HoldsUnsavedEdits } from '../core/routing/guards';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { BlockFieldsComponent } from './block-fields';
@@ -71,8 +72,10 @@ export interface BlockDraft {
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './book-editor.page.css',
   templateUrl: './book-editor.page.html',
+  // Closing or reloading the window with unsaved block edits asks first too.
+  host: { '(window:beforeunload)': 'keepUnsavedEdits($event)' },
 })
-export default class BookEditorPage implements OnInit {
+export default class BookEditorPage implements OnInit, HoldsUnsavedEdits {
   private readonly api = inject(PublisherApi);
   private readonly i18n = inject(I18nService);
   private readonly win = inject(WINDOW);
@@ -93,6 +96,15 @@ export default class BookEditorPage implements OnInit {
   protected readonly metaStatus = signal<BookStatus>('draft');
   protected readonly metaDirty = signal(false);
   protected readonly drafts = signal<ReadonlyMap<string, BlockDraft>>(new Map());
+
+  /** A block edited and not saved yet (the route asks before leaving). */
+  hasUnsavedEdits(): boolean {
+    return [...this.drafts().values()].some((draft) => draft.dirty);
+  }
+
+  protected keepUnsavedEdits(event: BeforeUnloadEvent): void {
+    if (this.hasUnsavedEdits()) event.preventDefault();
+  }
 
   protected readonly langs = CONTENT_LANGS;
   protected readonly kinds = CREATABLE_KINDS;

@@ -1,7 +1,7 @@
 import { Routes } from '@angular/router';
 
 import { editorPageRedirect } from '../core/routing/redirects';
-import { roleGuard } from '../core/routing/guards';
+import { roleGuard, unsavedEditsGuard } from '../core/routing/guards';
 
 /** Children of the publishing studio shell (publisher owners and editors). */
 export const publisherRoutes: Routes = [
@@ -13,7 +13,11 @@ export const publisherRoutes: Routes = [
   { path: 'ai-cockpit', loadComponent: () => import('./ai-cockpit.page') },
   { path: 'curriculum', loadComponent: () => import('./curriculum.page') },
   { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
-  { path: 'curriculum/book/:bookId', loadComponent: () => import('./book-editor.page') },
+  {
+    path: 'curriculum/book/:bookId',
+    canDeactivate: [unsavedEditsGuard],
+    loadComponent: () => import('./book-editor.page'),
+  },
   { path: 'questions', loadComponent: () => import('./question-bank.page') },
   { path: 'licenses', loadComponent: () => import('./licenses/licenses.page') },
   { path: 'branding', loadComponent: () => import('./branding/branding.page') },

@@ -1,7 +1,9 @@
 import { inject } from '@angular/core';
-import { CanActivateFn, Router, UrlTree } from '@angular/router';
+import { CanActivateFn, CanDeactivateFn, Router, UrlTree } from '@angular/router';
 
 import { AuthService } from '../auth.service';
+import { WINDOW } from '../browser-globals';
+import { I18nService } from '../i18n.service';
 import { Role } from '../session';
 import { GuardDecision, GuardFacts, roleDecision, signedInDecision } from './guard-rules';
 
@@ -26,3 +28,12 @@ export const signedInGuard: CanActivateFn = (_route, state) =>
 export function roleGuard(...roles: Role[]): CanActivateFn {
   return () => toResult(inject(Router), roleDecision(facts(inject(AuthService)), roles));
 }
+
+/** A page that may hold edits not saved yet. */
+export interface HoldsUnsavedEdits {
+  hasUnsavedEdits(): boolean;
+}
+
+/** Leaving a page with unsaved edits asks first; staying keeps them. */
+export const unsavedEditsGuard: CanDeactivateFn<HoldsUnsavedEdits> = (page) =>
+  !page.hasUnsavedEdits() || inject(WINDOW).confirm(inject(I18nService).t('editor.confirmDiscard'));
