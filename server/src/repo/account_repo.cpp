@@ -48,6 +48,11 @@ void AccountRepo::delete_rows(const UserReference& ref, const std::string& user_
   conn_.run("DELETE FROM " + quoted(ref.table) + " WHERE " + quoted(ref.column) + " = ?", user_id);
 }
 
+void AccountRepo::forget_address(const std::string& email) {
+  conn_.run("DELETE FROM outbox WHERE to_address = ?", email);
+  conn_.run("DELETE FROM book_grants WHERE email = ?", email);
+}
+
 void AccountRepo::leave_conversations(const std::string& user_id) {
   // Conversations nobody else is in go whole; the others' latest message time follows what is
   // left in them.

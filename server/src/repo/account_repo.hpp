@@ -28,6 +28,8 @@ class AccountRepo {
   std::unique_ptr<db::Statement> select_rows(const UserReference& ref, const std::string& user_id);
   // Deletes the rows whose `ref` column is the user.
   void delete_rows(const UserReference& ref, const std::string& user_id);
+  // Forgets what is kept under the person's address: mail written to it, books given to it.
+  void forget_address(const std::string& email);
   // Takes the user out of every conversation: their messages and memberships go, conversations
   // nobody is left in go with them, the others keep theirs (and their own messages).
   void leave_conversations(const std::string& user_id);

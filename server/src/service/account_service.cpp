@@ -263,8 +263,8 @@ void AccountService::delete_account(const Principal& who, const std::string& pas
       account.delete_rows(ref, who.user_id);
     }
   }
-  // Mail written to the address is about the person too.
-  conn->run("DELETE FROM outbox WHERE to_address = ?", user->email);
+  // Mail written to the address, and books given to it, are about the person too.
+  account.forget_address(user->email);
   // The row stays for what others depend on, with nothing left that names the person or lets
   // anyone sign in.
   conn->run(
