@@ -192,5 +192,27 @@ TEST_F(WorkspaceTest, EnrollingIntoAnUnknownBookIsNotFound) {
   EXPECT_EQ(r.status, 404) << r.body;
 }
 
+TEST_F(WorkspaceTest, AParentsLinkFormTellsNothingAboutTheAddress) {
+  const auto parent = server.login(demo("parent"));
+  // A learner, a teacher, nobody, the parent: one answer, no id, no name.
+  for (const auto& email :
+       {demo("learner5"), demo("teacher"), std::string("nobody@nowhere.test"), demo("parent")}) {
+    const auto r = server.post("/api/me/children", {{"child_email", email}}, parent);
+    EXPECT_EQ(r.status, 202) << email;
+    EXPECT_EQ(r.json, json({{"status", "pending"}})) << email << r.body;
+  }
+  // Only the learner ever sees a request.
+  EXPECT_EQ(server.get("/api/me/link-requests", server.login(demo("learner5"))).json.size(), 1u);
+}
+
+TEST_F(WorkspaceTest, ThePublicBrandingCarriesOnlyWhatTheSignInPageDraws) {
+  const auto r = server.get(std::string("/api/tenants/by-slug/inkwell/branding"));
+  ASSERT_EQ(r.status, 200) << r.body;
+  for (const char* key : {"plan", "data_region", "consent_dpa"}) {
+    EXPECT_FALSE(r.json.contains(key)) << key;
+  }
+  EXPECT_EQ(r.json["slug"], "inkwell");
+}
+
 }  // namespace
 }  // namespace quillara::testing

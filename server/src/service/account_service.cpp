@@ -57,6 +57,10 @@ json AccountService::update_profile(const Principal& who, const http::Body& body
     if (name.empty()) {
       throw ApiError(400, "invalid_display_name", "The display name needs 1 to 80 characters.");
     }
+    if (has_unsafe_characters(name, false)) {
+      throw ApiError(400, "bad_characters",
+                     "The display name is one line without control or text-direction characters.");
+    }
     conn->run("UPDATE users SET display_name = ? WHERE id = ?", name, who.user_id);
   }
   if (body.has("locale")) {

@@ -106,6 +106,9 @@ std::vector<Line> read_lines(const json& users, Role admin) {
     if (!is_plausible_email(line.email)) {
       invalid.push_back(line_error(i, "'" + text("email") + "' is not an e-mail address."));
     }
+    if (has_unsafe_characters(line.display_name, false)) {
+      invalid.push_back(line_error(i, "the name holds control or text-direction characters."));
+    }
     if (text_length(line.display_name) > kMaxNameChars) {
       invalid.push_back(line_error(i, "the name is longer than 120 characters."));
     }
