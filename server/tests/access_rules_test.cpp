@@ -30,7 +30,9 @@ TEST(BookAccessRule, WhoMayReadABook) {
   };
   const std::vector<Case> cases = {
       {viewer("t-pub", Role::kPublisherEditor), draft, true, "own publisher, draft"},
-      {viewer("t-pub", Role::kLearner), draft, true, "the publisher's proof reader, draft"},
+      {{{"t-pub", Role::kLearner, true}}, draft, true, "the publisher's proof reader, draft"},
+      {viewer("t-pub", Role::kLearner), draft, false, "a learner the publisher did not name"},
+      {{{"t-school", Role::kLearner, true}}, draft, false, "a mark in another workspace"},
       {viewer("t-other", Role::kLearner), draft, false, "learner of another workspace, draft"},
       {viewer("t-other", Role::kPublisherOwner), published, false, "another publisher"},
       {viewer("t-school", Role::kLearner), published, false, "learner not enrolled"},

@@ -138,9 +138,7 @@ TEST_F(FamilyTest, OnlyFollowersAndTeachersReadAWeeklyReport) {
 
 TEST_F(FamilyTest, LinkingAChildWaitsForTheLearnersAcceptance) {
   const auto parent = token("parent");
-  EXPECT_EQ(server.post("/api/me/children", {{"child_email", demo("nobody")}}, parent).status, 404);
-  EXPECT_EQ(server.post("/api/me/children", {{"child_email", demo("teacher")}}, parent).status,
-            404);
+  // Nobody, a teacher and a learner are answered alike (see the hostile workspace tests).
   EXPECT_EQ(
       server.post("/api/me/children", {{"child_email", demo("learner")}}, parent).json["status"],
       "linked");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/people_rules.hpp"
+#include "db/database.hpp"
 #include "test_support.hpp"
 
 namespace quillara::testing {
@@ -110,7 +111,8 @@ TEST_F(PeopleTest, RoleEscalationAndForeignLinksAreRefusedAndAddNothing) {
   EXPECT_EQ(server.get("/api/tenant/users?tenant_id=t-inkwell", admin).status, 403);
 }
 
-TEST_F(PeopleTest, FiveHundredInOneRequestWithOneTimePasswords) {
+// Nobody joins without consent: new addresses and other workspaces' accounts are invited alike.
+TEST_F(PeopleTest, FiveHundredInOneRequestAreInvitedOrKnown) {
   json users = json::array();
   for (int i = 0; i < 496; ++i) {
     users.push_back({{"email", "Bulk" + std::to_string(i) + "@New.test"},
@@ -119,39 +121,27 @@ TEST_F(PeopleTest, FiveHundredInOneRequestWithOneTimePasswords) {
   users.push_back(person(demo("publisher2"), "learner"));  // an account of another workspace
   users.push_back(person(demo("learner"), "learner"));     // already a member
   users.push_back(person(demo("multi"), "learner"));       // teaches here already
-  users.push_back(person("parent500@new.test", "parent", {"bulk3@new.test", demo("learner2")}));
+  users.push_back(person("parent500@new.test", "parent", {demo("learner3"), demo("learner2")}));
   ASSERT_EQ(users.size(), 500u);
   const auto r = add(users, admin);
   ASSERT_EQ(r.status, 200) << r.body.substr(0, 400);
   ASSERT_EQ(r.json.size(), 500u);
-  std::set<std::string> passwords;
-  for (int i = 0; i < 496; ++i) {
+  for (int i = 0; i < 497; ++i) {
     const auto& row = r.json[i];
-    EXPECT_EQ(row["status"], "created");
+    EXPECT_EQ(row["status"], "invited");
     EXPECT_EQ(row["role"], "learner");
-    EXPECT_EQ(row["email"], "bulk" + std::to_string(i) + "@new.test");
-    ASSERT_TRUE(row["temp_password"].is_string());
-    EXPECT_GE(row["temp_password"].get<std::string>().size(), 12u);
-    passwords.insert(row["temp_password"].get<std::string>());
+    EXPECT_FALSE(row.contains("temp_password"));
   }
-  EXPECT_EQ(passwords.size(), 496u);
-  EXPECT_EQ(r.json[496]["status"], "added");
-  EXPECT_FALSE(r.json[496].contains("temp_password"));
+  EXPECT_EQ(r.json[7]["email"], "bulk7@new.test");
   EXPECT_EQ(r.json[497]["status"], "exists");
   EXPECT_EQ(r.json[498]["status"], "exists");  // multi@ teaches at this school already
-  EXPECT_EQ(r.json[499]["status"], "created");
-  EXPECT_EQ(r.json[499]["linked"].size(), 2u);
+  EXPECT_EQ(r.json[499]["status"], "invited");
 
-  // The new account signs in with its temporary password and must choose a new one first.
-  const auto token = server.login("bulk7@new.test", r.json[7]["temp_password"]);
-  EXPECT_EQ(server.get("/api/me/enrollments", token).json["error"], "password_change_required");
-
-  const auto list = server.get("/api/tenant/users", admin).json;
-  for (const auto& m : list) {
-    if (m["email"] == "parent500@new.test") {
-      EXPECT_EQ(m["linked"].size(), 2u);
-      EXPECT_TRUE(m["only_here"]);
-    }
+  // Invited people are not members until they accept; the parent follows the two learners then.
+  const auto members = member_emails(admin);
+  EXPECT_FALSE(members.contains("bulk7@new.test"));
+  EXPECT_FALSE(members.contains(demo("publisher2")));
+  for (const auto& m : server.get("/api/tenant/users", admin).json) {
     if (m["email"] == demo("multi")) {
       EXPECT_FALSE(m["only_here"]);
     }
@@ -211,6 +201,13 @@ TEST_F(PeopleTest, ASchoolEnrolsNoMoreLearnersThanItsSeats) {
   }
   const auto added = add(users, admin);
   ASSERT_EQ(added.status, 200) << added.body;
+  {
+    // They accept (as choosing their password through the mailed link does).
+    db::Connection conn(server.data_dir() / "data" / "quillara.db");
+    conn.exec(
+        "INSERT INTO memberships (user_id, tenant_id, role, since) SELECT user_id, tenant_id, "
+        "role, created_at FROM invitations; DELETE FROM invitations;");
+  }
   std::vector<std::string> ids;
   for (const auto& m : server.get("/api/tenant/users", admin).json) {
     if (m["email"].get<std::string>().starts_with("seat")) {
@@ -257,11 +254,11 @@ TEST_F(PeopleTest, TakingABookBackKeepsTheLearnersWork) {
   };
   const auto g = give({demo("learner2"), demo("learner"), demo("teacher"), "fresh@new.test"});
   ASSERT_EQ(g.status, 200) << g.body;
-  EXPECT_EQ(g.json["granted"], json({demo("learner2"), "fresh@new.test"}));
+  // Every address alike: the answer tells nothing about who has an account, or what kind.
+  EXPECT_EQ(g.json["granted"], json({demo("learner2"), demo("teacher"), "fresh@new.test"}));
   EXPECT_EQ(g.json["already"], json({demo("learner")}));
-  EXPECT_EQ(g.json["not_learner"], json({demo("teacher")}));
-  ASSERT_EQ(g.json["created"].size(), 1u);
-  server.login("fresh@new.test", g.json["created"][0]["temp_password"]);
+  EXPECT_TRUE(g.json["not_learner"].empty());
+  EXPECT_TRUE(g.json["created"].empty());
   ASSERT_TRUE(has_poems());
 
   const std::string question = "bk-harbor-poems-c1-p1-k2";
@@ -272,7 +269,7 @@ TEST_F(PeopleTest, TakingABookBackKeepsTheLearnersWork) {
        {"chosen", {{"index", choice_for(server, learner2, "bk-harbor-poems", question, true)}}}},
       learner2);
   ASSERT_EQ(answered.status, 201) << answered.body;
-  EXPECT_EQ(server.get("/api/publisher/grants", server.login(demo("publisher2"))).json.size(), 3u);
+  EXPECT_EQ(server.get("/api/publisher/grants", server.login(demo("publisher2"))).json.size(), 4u);
   const auto revoke = [&](const std::string& token) {
     return server.post("/api/publisher/grants/revoke",
                        {{"book_id", "bk-harbor-poems"}, {"learner_id", "u-learner2"}}, token);

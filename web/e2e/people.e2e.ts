@@ -15,8 +15,10 @@ test.describe('a publisher owner manages people, licences and branding', () => {
   test.use(desktopRuntime);
   test.setTimeout(180_000);
 
-  test('adds three people, gives and takes back a book, rebrands the sign-in page', async ({
+  test('invites three people, gives and takes back a book, rebrands the sign-in page', async ({
     page,
+    request,
+    serverOrigin,
   }) => {
     const card = page.getByTestId('permission-card');
     await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
@@ -37,19 +39,15 @@ test.describe('a publisher owner manages people, licences and branding', () => {
     await page.getByTestId('people-add-submit').click();
     const results = page.getByTestId('people-result');
     await expect(results).toHaveCount(3);
+    // Nobody joins without consent: every address is invited by mail, and none is a member yet.
     await expect(page.getByTestId('people-result-status')).toHaveText([
-      'New account',
-      'New account',
-      'New account',
+      'Invited — joins after accepting',
+      'Invited — joins after accepting',
+      'Invited — joins after accepting',
     ]);
-    const password = (
-      await results.first().getByTestId('people-result-password').innerText()
-    ).trim();
-    expect(password.length).toBeGreaterThanOrEqual(12);
+    await expect(page.getByTestId('people-invite-note')).toBeVisible();
     await page.getByRole('button', { name: 'Done' }).click();
-    await expect(page.getByTestId('people-row').filter({ hasText: emails[1] })).toContainText(
-      'Publisher editor',
-    );
+    await expect(page.getByTestId('people-row').filter({ hasText: emails[1] })).toHaveCount(0);
 
     // A direct licence for the new learner, then taken back.
     await page.goto('/publisher/licenses');
@@ -80,12 +78,16 @@ test.describe('a publisher owner manages people, licences and branding', () => {
       'rgb(10, 107, 61)',
     );
 
-    // The new person signs in with the temporary password and must choose their own.
-    await signIn(page, emails[0], password);
-    await expect(page).toHaveURL(/\/welcome\/password$/);
+    // The new person accepts by choosing a password through the mailed link, then signs in.
+    const outbox = await (
+      await request.get(`${serverOrigin}/api/dev/outbox?to=${encodeURIComponent(emails[0])}`)
+    ).json();
+    await page.goto(new URL(outbox[0].link).pathname);
     await page.getByLabel('New password', { exact: true }).fill('story-pass-123');
-    await page.getByLabel('New password (again)').fill('story-pass-123');
-    await page.getByRole('button', { name: 'Save and continue' }).click();
+    await page.getByLabel('Repeat new password').fill('story-pass-123');
+    await page.getByRole('button', { name: 'Save password' }).click();
+    await expect(page.getByRole('heading', { name: 'Password changed' })).toBeVisible();
+    await signIn(page, emails[0], 'story-pass-123');
     await expect(page).toHaveURL(/\/study$/);
   });
 });

@@ -158,6 +158,13 @@ describe('CSV export', () => {
     { value: 'say "hi"', cell: '"say ""hi"""' },
     { value: 'a, b', cell: '"a, b"' },
     { value: 'line\nbreak', cell: '"line\nbreak"' },
+    { value: '=HYPERLINK("http://x.test","y")', cell: '"\'=HYPERLINK(""http://x.test"",""y"")"' },
+    { value: '+1+cmd|x', cell: '"\'+1+cmd|x"' },
+    { value: '-2+3', cell: '"\'-2+3"' },
+    { value: '@SUM(A1)', cell: '"\'@SUM(A1)"' },
+    { value: '\t=1', cell: '"\'\t=1"' },
+    { value: '\r=1', cell: '"\'\r=1"' },
+    { value: 'a=b', cell: '"a=b"' },
   ])('quotes $value', ({ value, cell }) => {
     expect(csvCell(value)).toBe(cell);
   });

@@ -130,9 +130,14 @@ export function filterItems(
   );
 }
 
-/** One CSV value: always quoted, inner quotes doubled; commas and line breaks stay inside. */
+/**
+ * One CSV value: always quoted, inner quotes doubled; commas and line breaks stay inside. A value
+ * a spreadsheet would run as a formula (starting with =, +, -, @, a tab or a carriage return) gets
+ * a leading apostrophe, as spreadsheets expect for text, so an imported question cannot run one.
+ */
 export function csvCell(value: string): string {
-  return `"${value.replaceAll('"', '""')}"`;
+  const text = /^[=+\-@\t\r]/.test(value) ? `'${value}` : value;
+  return `"${text.replaceAll('"', '""')}"`;
 }
 
 /** The export: a header line and one line per item, lines joined by a line feed. */

@@ -52,10 +52,14 @@ bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts&
   if (has_role(viewer, Role::kSuperAdmin)) {
     return true;
   }
-  // A learner account inside a publisher's own workspace is its proof reader: it reads the
-  // publisher's books as learners will, drafts included.
-  if (has_role_in(viewer, book.owner_tenant_id,
-                  {Role::kPublisherOwner, Role::kPublisherEditor, Role::kLearner})) {
+  if (has_role_in(viewer, book.owner_tenant_id, {Role::kPublisherOwner, Role::kPublisherEditor})) {
+    return true;
+  }
+  // A proof reader reads the publisher's books as learners will, drafts included. Being a
+  // learner of the workspace is not enough: only the accounts the publisher named.
+  if (std::any_of(viewer.begin(), viewer.end(), [&](const Membership& m) {
+        return m.tenant_id == book.owner_tenant_id && m.role == Role::kLearner && m.proof_reader;
+      })) {
     return true;
   }
   if (!book.published && !book.archived) {

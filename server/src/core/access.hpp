@@ -24,6 +24,7 @@ std::string role_name(Role role);
 struct Membership {
   std::string tenant_id;
   Role role;
+  bool proof_reader = false;  // a learner the publisher named its proof reader
 };
 
 bool has_role(const std::vector<Membership>& ms, Role role);
@@ -41,7 +42,7 @@ struct BookAccessFacts {
   bool archived = false;
 };
 
-// Publishers (and the learner accounts of their workspace, their proof readers) see every book
+// Publishers (and the learners of their workspace they named proof readers) see every book
 // of their own workspace; everybody else sees published books only (and archived ones they could
 // read before it was archived), and only those reaching them: their own enrolment, their school's
 // enrolments (teachers and school administrators), their linked learners' enrolments (parents and

@@ -57,17 +57,20 @@ std::string decode_entity(std::string_view name) {
   return " ";
 }
 
-// Tags become blanks (so "<p>a</p><p>b</p>" gives two words), entities their characters.
+// Tags become blanks (so "<p>a</p><p>b</p>" gives two words), entities their characters; a
+// "<" that opens no tag is kept as text.
 std::string strip_html(std::string_view html) {
   std::string out;
   out.reserve(html.size());
   for (std::size_t i = 0; i < html.size(); ++i) {
     const char c = html[i];
-    if (c == '<') {
-      const auto end = html.find('>', i);
-      if (end == std::string_view::npos) {
-        break;
-      }
+    // A tag starts with a letter, "/", "!" or "?" after "<" and ends at ">"; any other "<"
+    // (a comparison, an unclosed one) is text and the rest of the text stays.
+    const auto next = i + 1 < html.size() ? static_cast<unsigned char>(html[i + 1]) : 0;
+    const bool opens_tag =
+        c == '<' && (std::isalpha(next) != 0 || next == '/' || next == '!' || next == '?');
+    const auto end = opens_tag ? html.find('>', i) : std::string_view::npos;
+    if (opens_tag && end != std::string_view::npos) {
       out += ' ';
       i = end;
     } else if (c == '&') {

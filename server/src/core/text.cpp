@@ -83,9 +83,47 @@ std::string normalise_email(const std::string& s) {
   return out;
 }
 
+std::string truncate_chars(std::string_view s, std::size_t max_chars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    // A character starts at every byte that is not a continuation byte (10xxxxxx).
+    if ((static_cast<unsigned char>(s[i]) & 0xc0) != 0x80 && chars++ == max_chars) {
+      return std::string(s.substr(0, i));
+    }
+  }
+  return std::string(s);
+}
+
+bool has_unsafe_characters(std::string_view s, bool multiline) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20) {
+      if (!(multiline && (c == '\t' || c == '\n' || c == '\r'))) {
+        return true;
+      }
+    } else if (c == 0x7f) {
+      return true;
+    } else if (c == 0xc2 && i + 1 < s.size()) {
+      const auto next = static_cast<unsigned char>(s[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) {  // U+0080-U+009F
+        return true;
+      }
+    } else if (c == 0xe2 && i + 2 < s.size()) {
+      const auto b1 = static_cast<unsigned char>(s[i + 1]);
+      const auto b2 = static_cast<unsigned char>(s[i + 2]);
+      if ((b1 == 0x80 && b2 >= 0xaa && b2 <= 0xae) ||  // U+202A-U+202E
+          (b1 == 0x81 && b2 >= 0xa6 && b2 <= 0xa9)) {  // U+2066-U+2069
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars) {
   if (v.is_string()) {
-    return v.get_ref<const std::string&>().size() <= max_chars;
+    return v.get_ref<const std::string&>().size() <= max_chars &&
+           !has_unsafe_characters(v.get_ref<const std::string&>(), true);
   }
   if (!v.is_object() || v.size() > 40) {
     return false;
@@ -95,7 +133,8 @@ bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars) {
     const std::string& lang = item.key();
     const auto& text = item.value();
     return !lang.empty() && lang.size() <= 12 && text.is_string() &&
-           text.template get_ref<const std::string&>().size() <= max_chars;
+           text.template get_ref<const std::string&>().size() <= max_chars &&
+           !has_unsafe_characters(text.template get_ref<const std::string&>(), true);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace quillara {
 
@@ -14,6 +15,13 @@ bool is_plausible_email(const std::string& s);      // x@y.z without blanks
 std::string normalise_email(const std::string& s);  // trimmed, lower-case ASCII
 std::string trim(const std::string& s);             // without blanks at either end
 std::size_t text_length(const std::string& utf8);   // characters (code points)
+// The first `max_chars` characters, never cutting one in two.
+std::string truncate_chars(std::string_view utf8, std::size_t max_chars);
 bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars);
+// Characters that let a text pose as another or break the lines it is written into: C0
+// controls (tab and line breaks are allowed where `multiline`), DEL, C1 controls, and the
+// direction embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069). One rule for
+// names, titles, event fields and every trimmed text a request carries.
+bool has_unsafe_characters(std::string_view utf8, bool multiline);
 
 }  // namespace quillara

@@ -75,6 +75,10 @@ std::optional<std::string> Body::trimmed_text(const std::string& name,
     return std::nullopt;
   }
   std::string text = trim(*value);
+  if (has_unsafe_characters(text, true)) {
+    throw ApiError(400, "bad_characters",
+                   "Field '" + name + "' holds control or text-direction characters.");
+  }
   if (text_length(text) > max_chars) {
     throw ApiError(
         400, "too_long",

@@ -53,9 +53,12 @@ void LicenseRepo::insert(const SeatLicenseRow& r) {
 
 std::vector<GrantRow> LicenseRepo::grants(const std::string& publisher_tenant_id) {
   auto st = conn_.prepare(
-      "SELECT e.book_id, b.title_json, u.id, u.display_name, u.email, e.created_at "
-      "FROM enrollments e JOIN books b ON b.id = e.book_id JOIN users u ON u.id = e.user_id "
-      "WHERE b.tenant_id = ? AND e.tenant_id IS NULL ORDER BY e.created_at DESC, u.email");
+      "SELECT g.book_id, b.title_json, g.email, CASE WHEN m.user_id IS NOT NULL THEN "
+      "u.display_name ELSE substr(g.email, 1, instr(g.email, '@') - 1) END, g.email, "
+      "g.created_at FROM book_grants g JOIN books b ON b.id = g.book_id "
+      "LEFT JOIN users u ON u.email = g.email "
+      "LEFT JOIN memberships m ON m.user_id = u.id AND m.tenant_id = b.tenant_id "
+      "WHERE b.tenant_id = ? ORDER BY g.created_at DESC, g.email");
   st->bind(1, publisher_tenant_id);
   std::vector<GrantRow> out;
   while (st->step()) {
@@ -65,10 +68,26 @@ std::vector<GrantRow> LicenseRepo::grants(const std::string& publisher_tenant_id
   return out;
 }
 
-bool LicenseRepo::revoke_grant(const std::string& book_id, const std::string& learner_id) {
-  conn_.run("DELETE FROM enrollments WHERE book_id = ? AND user_id = ? AND tenant_id IS NULL",
-            book_id, learner_id);
-  return conn_.changes() > 0;
+bool LicenseRepo::add_grant(const std::string& book_id, const std::string& email,
+                            const std::string& now) {
+  conn_.run("INSERT OR IGNORE INTO book_grants (book_id, email, created_at) VALUES (?,?,?)",
+            book_id, email, now);
+  const bool added = conn_.changes() > 0;
+  conn_.run(
+      "INSERT OR IGNORE INTO enrollments (user_id, book_id, tenant_id, created_at) "
+      "SELECT id, ?1, NULL, ?2 FROM users WHERE email = ?3",
+      book_id, now, email);
+  return added;
+}
+
+bool LicenseRepo::revoke_grant(const std::string& book_id, const std::string& email) {
+  conn_.run("DELETE FROM book_grants WHERE book_id = ? AND email = ?", book_id, email);
+  const bool removed = conn_.changes() > 0;
+  conn_.run(
+      "DELETE FROM enrollments WHERE book_id = ? AND tenant_id IS NULL "
+      "AND user_id IN (SELECT id FROM users WHERE email = ?)",
+      book_id, email);
+  return removed;
 }
 
 }  // namespace quillara::repo

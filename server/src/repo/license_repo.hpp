@@ -24,6 +24,9 @@ struct SeatLicenseRow {
   std::string created_at;
 };
 
+// A book given by address. `learner_id` is the address (the grant's key whether or not an account
+// holds it); `display_name` is the account's name only for a member of the publisher's own
+// workspace, else the address's local part, so the list tells nothing about other accounts.
 struct GrantRow {
   std::string book_id;
   nlohmann::json book_title;
@@ -44,9 +47,12 @@ class LicenseRepo {
   void insert(const SeatLicenseRow& row);
 
   std::vector<GrantRow> grants(const std::string& publisher_tenant_id);
-  // Removes a direct licence; the learner's answers, notes and reviews stay. False when there
-  // was none.
-  bool revoke_grant(const std::string& book_id, const std::string& learner_id);
+  // Gives the book to the address: whoever holds it reads the book, an account made later too.
+  // False when it was given already.
+  bool add_grant(const std::string& book_id, const std::string& email, const std::string& now);
+  // Removes a direct licence and the reading it gave; the learner's answers, notes and reviews
+  // stay. False when there was none.
+  bool revoke_grant(const std::string& book_id, const std::string& email);
 
  private:
   std::vector<SeatLicenseRow> licenses(const char* where, const std::string& a,

@@ -8,7 +8,7 @@ constexpr const char* kMemberSelect =
     "SELECT u.id, u.display_name, u.email, m.role, "
     "(SELECT MAX(s.created_at) FROM sessions s WHERE s.user_id = u.id), "
     "NOT EXISTS (SELECT 1 FROM memberships o WHERE o.user_id = u.id AND o.tenant_id <> "
-    "m.tenant_id) "
+    "m.tenant_id), m.proof_reader "
     "FROM memberships m JOIN users u ON u.id = m.user_id WHERE m.tenant_id = ?1 ";
 
 }  // namespace
@@ -40,7 +40,8 @@ std::vector<MemberRow> PeopleRepo::members(const std::string& tenant_id) {
                    st->text(3),
                    st->optional_text(4),
                    st->boolean(5),
-                   {}});
+                   {},
+                   st->boolean(6)});
   }
   for (auto& m : out) {
     if (m.role == "parent" || m.role == "coach") {
@@ -59,7 +60,7 @@ std::optional<MemberRow> PeopleRepo::member(const std::string& tenant_id,
     return std::nullopt;
   }
   return MemberRow{st->text(0),          st->text(1),    st->text(2), st->text(3),
-                   st->optional_text(4), st->boolean(5), {}};
+                   st->optional_text(4), st->boolean(5), {},          st->boolean(6)};
 }
 
 std::optional<std::string> PeopleRepo::role_in(const std::string& tenant_id,

@@ -16,6 +16,7 @@ struct MemberRow {
   std::optional<std::string> last_login_at;  // the newest session's start
   bool only_here = true;                     // no membership in another workspace
   std::vector<std::string> linked;           // names of followed learners of this workspace
+  bool proof_reader = false;                 // named the publisher's proof reader
 };
 
 class PeopleRepo {

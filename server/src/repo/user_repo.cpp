@@ -23,12 +23,13 @@ std::optional<UserRow> UserRepo::by_id(const std::string& id) { return one("id =
 
 std::vector<MembershipRow> UserRepo::memberships(const std::string& user_id) {
   auto st = conn_.prepare(
-      "SELECT m.tenant_id, t.name, t.kind, m.role, m.since FROM memberships m "
+      "SELECT m.tenant_id, t.name, t.kind, m.role, m.since, m.proof_reader FROM memberships m "
       "JOIN tenants t ON t.id = m.tenant_id WHERE m.user_id = ? ORDER BY m.since, m.tenant_id");
   st->bind(1, user_id);
   std::vector<MembershipRow> out;
   while (st->step()) {
-    out.push_back({st->text(0), st->text(1), st->text(2), st->text(3), st->text(4)});
+    out.push_back(
+        {st->text(0), st->text(1), st->text(2), st->text(3), st->text(4), st->boolean(5)});
   }
   return out;
 }
@@ -44,12 +45,25 @@ void UserRepo::insert(const UserRow& u) {
       "must_change_password, password_hash, created_at) VALUES (?,?,?,?,?,?,?,?,?,?)",
       u.id, u.email, u.display_name, u.avatar_url, u.locale, u.minor, u.two_factor,
       u.must_change_password, u.password_hash, u.created_at);
+  // Books given to the address before the account existed.
+  conn_.run(
+      "INSERT OR IGNORE INTO enrollments (user_id, book_id, tenant_id, created_at) "
+      "SELECT ?1, book_id, NULL, ?2 FROM book_grants WHERE email = ?3",
+      u.id, u.created_at, u.email);
 }
 
 void UserRepo::add_membership(const std::string& user_id, const std::string& tenant_id,
                               const std::string& role, const std::string& since) {
   conn_.run("INSERT INTO memberships (user_id, tenant_id, role, since) VALUES (?,?,?,?)", user_id,
             tenant_id, role, since);
+}
+
+bool UserRepo::set_proof_reader(const std::string& user_id, const std::string& tenant_id, bool on) {
+  conn_.run(
+      "UPDATE memberships SET proof_reader = ? WHERE user_id = ? AND tenant_id = ? "
+      "AND role = 'learner'",
+      on, user_id, tenant_id);
+  return conn_.changes() > 0;
 }
 
 void UserRepo::link_learner(const std::string& guardian_id, const std::string& learner_id,

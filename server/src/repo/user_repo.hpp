@@ -27,6 +27,7 @@ struct MembershipRow {
   std::string tenant_kind;
   std::string role;
   std::string since;
+  bool proof_reader = false;
 };
 
 class UserRepo {
@@ -41,6 +42,9 @@ class UserRepo {
   void insert(const UserRow& user);
   void add_membership(const std::string& user_id, const std::string& tenant_id,
                       const std::string& role, const std::string& since);
+  // Names a learner of the workspace its proof reader, or takes the mark away; false when the
+  // account is no learner there.
+  bool set_proof_reader(const std::string& user_id, const std::string& tenant_id, bool on);
   void link_learner(const std::string& guardian_id, const std::string& learner_id,
                     const std::string& kind);
 

@@ -33,7 +33,7 @@ void add_family_routes(http::Router& r, AppContext& app) {
 
   r.add("POST", "/me/children", Auth::kRequired, [&app](RequestContext& ctx) {
     auto [reply, fresh] = app.family.request_child(ctx.user(), ctx.body());
-    // A new request waits for the learner: 202. An existing link or request: 200.
+    // A request waits for the learner (or for nobody, unseen): 202. An existing link: 200.
     Reply out = Reply::ok(std::move(reply));
     out.status = fresh ? 202 : 200;
     return out;

@@ -26,12 +26,32 @@ void add_people_routes(http::Router& r, AppContext& app) {
   });
 
   r.add("POST", "/tenant/users", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.people.add(ctx.user(), workspace_param(ctx, true), ctx.body()));
+    return Reply::ok(
+        app.people.add(ctx.user(), workspace_param(ctx, true), ctx.body(), app.public_url));
   });
 
   r.add("POST", "/tenant/users/{id}/reset-password", Auth::kRequired, [&app](RequestContext& ctx) {
     return Reply::ok(
         app.people.reset_password(ctx.user(), workspace_param(ctx, true), ctx.param(0)));
+  });
+
+  r.add("GET", "/me/invitations", Auth::kRequired,
+        [&app](RequestContext& ctx) { return Reply::ok(app.people.my_invitations(ctx.user())); });
+
+  r.add("POST", "/me/invitations/{id}/accept", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.people.answer_invitation(ctx.user(), ctx.param(0), true);
+    return Reply::done();
+  });
+
+  r.add("DELETE", "/me/invitations/{id}", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.people.answer_invitation(ctx.user(), ctx.param(0), false);
+    return Reply::done();
+  });
+
+  r.add("POST", "/tenant/users/{id}/proof-reader", Auth::kRequired, [&app](RequestContext& ctx) {
+    app.people.set_proof_reader(ctx.user(), workspace_param(ctx, true), ctx.param(0),
+                                ctx.body().json().value("proof_reader", false));
+    return Reply::done();
   });
 
   r.add("POST", "/tenant/enrollments", Auth::kRequired, [&app](RequestContext& ctx) {

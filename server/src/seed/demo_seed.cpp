@@ -138,6 +138,9 @@ class Seeder {
       for (const auto& m : p.at("memberships")) {
         users.add_membership(u.id, m.at("tenant"), m.at("role"),
                              to_iso(in_.now - (days(240) - hours(n) - days(k++ * 30))));
+        if (m.value("proof_reader", false)) {
+          users.set_proof_reader(u.id, m.at("tenant"), true);
+        }
       }
       ++n;
     }
@@ -247,7 +250,7 @@ class Seeder {
         continue;
       }
       for (const auto& m : p.at("memberships")) {
-        // A learner in a publisher's workspace is its proof reader, not a school's pupil.
+        // A learner in a publisher's workspace is not a school's pupil.
         if (m.at("role") != "learner" || !is_school(m.at("tenant"))) {
           continue;
         }
@@ -259,9 +262,13 @@ class Seeder {
         }
       }
     }
+    // A learner's own book is a direct licence, given to their address.
+    repo::UserRepo users(conn_);
+    repo::LicenseRepo licenses(conn_);
     for (const auto& e : list) {
       if (e.contains("learner")) {
-        study.enroll(e.at("learner"), e.at("book"), std::nullopt, at(e.at("created")));
+        const auto user = users.by_id(e.at("learner"));
+        licenses.add_grant(e.at("book"), user->email, at(e.at("created")));
       }
     }
   }

@@ -6,6 +6,7 @@
 #include "core/crypto.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
+#include "repo/account_repo.hpp"
 #include "repo/session_repo.hpp"
 #include "repo/user_repo.hpp"
 
@@ -19,24 +20,7 @@ namespace {
 constexpr std::size_t kMaxDisplayName = 80;
 constexpr std::size_t kMaxPushSubscriptions = 20;
 
-// A reference to the user from another table: its name and the referring column.
-struct UserReference {
-  std::string table;
-  std::string column;
-};
-
-// Every column declared as a reference to users(id), read from the schema itself so tables
-// added later are covered without a change here.
-std::vector<UserReference> user_references(db::Connection& conn) {
-  auto st = conn.prepare(
-      "SELECT m.name, f.\"from\" FROM sqlite_master m, pragma_foreign_key_list(m.name) f "
-      "WHERE m.type = 'table' AND f.\"table\" = 'users' ORDER BY m.name, f.\"from\"");
-  std::vector<UserReference> out;
-  while (st->step()) {
-    out.push_back({st->text(0), st->text(1)});
-  }
-  return out;
-}
+using repo::UserReference;
 
 // Rows that hold secrets rather than data about the person: left out of the copy.
 bool is_secret_table(const std::string& table) {
@@ -48,20 +32,12 @@ bool is_secret_column(const std::string& column) {
 
 // Rows other people depend on (a class and its members, an assignment and its hand-ins): they
 // stay and point at the anonymised account.
+// A conversation the person started belongs to everybody in it: it stays too, and the person's
+// own part of it (their messages and membership) goes separately.
 bool is_kept_reference(const UserReference& ref) {
   return (ref.table == "classes" && ref.column == "teacher_id") ||
-         (ref.table == "assignments" && ref.column == "teacher_id");
-}
-
-std::string quoted(const std::string& name) {
-  std::string out = "\"";
-  for (const char c : name) {
-    out += c;
-    if (c == '"') {
-      out += '"';
-    }
-  }
-  return out + "\"";
+         (ref.table == "assignments" && ref.column == "teacher_id") ||
+         (ref.table == "conversations" && ref.column == "created_by");
 }
 
 }  // namespace
@@ -80,6 +56,10 @@ json AccountService::update_profile(const Principal& who, const http::Body& body
     const auto name = body.trimmed_text("display_name", kMaxDisplayName).value_or("");
     if (name.empty()) {
       throw ApiError(400, "invalid_display_name", "The display name needs 1 to 80 characters.");
+    }
+    if (has_unsafe_characters(name, false)) {
+      throw ApiError(400, "bad_characters",
+                     "The display name is one line without control or text-direction characters.");
     }
     conn->run("UPDATE users SET display_name = ? WHERE id = ?", name, who.user_id);
   }
@@ -203,13 +183,11 @@ http::StreamProducer AccountService::export_data(const Principal& who) {
       return;
     }
     bool first_table = true;
-    for (const auto& ref : user_references(*conn)) {
+    for (const auto& ref : repo::AccountRepo(*conn).user_references()) {
       if (is_secret_table(ref.table)) {
         continue;
       }
-      auto st = conn->prepare("SELECT * FROM " + quoted(ref.table) + " WHERE " +
-                              quoted(ref.column) + " = ?");
-      st->bind_all(user_id);
+      auto st = repo::AccountRepo(*conn).select_rows(ref, user_id);
       std::string chunk =
           (first_table ? "" : ",") + json(ref.table + "." + ref.column).dump() + ":[";
       first_table = false;
@@ -282,14 +260,15 @@ void AccountService::delete_account(const Principal& who, const std::string& pas
   }
   const std::string now = to_iso(clock_.now());
   repo::SessionRepo(*conn).revoke_all_sessions(who.user_id, now);
-  for (const auto& ref : user_references(*conn)) {
+  repo::AccountRepo account(*conn);
+  account.leave_conversations(who.user_id);
+  for (const auto& ref : account.user_references()) {
     if (!is_kept_reference(ref)) {
-      conn->run("DELETE FROM " + quoted(ref.table) + " WHERE " + quoted(ref.column) + " = ?",
-                who.user_id);
+      account.delete_rows(ref, who.user_id);
     }
   }
-  // Mail written to the address is about the person too.
-  conn->run("DELETE FROM outbox WHERE to_address = ?", user->email);
+  // Mail written to the address, and books given to it, are about the person too.
+  account.forget_address(user->email);
   // The row stays for what others depend on, with nothing left that names the person or lets
   // anyone sign in.
   conn->run(

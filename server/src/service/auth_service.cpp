@@ -8,6 +8,7 @@
 #include "core/crypto.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
+#include "repo/invitation_repo.hpp"
 #include "repo/outbox_repo.hpp"
 #include "repo/session_repo.hpp"
 #include "repo/user_repo.hpp"
@@ -228,7 +229,7 @@ std::optional<Principal> AuthService::authenticate(const std::string& access_tok
   Principal p{row->user_id, row->session_id, {}, row->must_change_password};
   for (const auto& m : repo::UserRepo(*conn).memberships(row->user_id)) {
     if (auto role = parse_role(m.role)) {
-      p.memberships.push_back({m.tenant_id, *role});
+      p.memberships.push_back({m.tenant_id, *role, m.proof_reader});
     }
   }
   return p;
@@ -292,6 +293,8 @@ void AuthService::reset(const std::string& token, const std::string& new_passwor
     throw invalid();
   }
   repo::UserRepo(*conn).set_password(row->user_id, new_hash, false);
+  // An account made for an invitation joins its workspace once its holder chooses a password.
+  repo::InvitationRepo(*conn).accept_fresh(row->user_id, now);
   // Whoever had the old password may hold sessions or other links: all of them end.
   sessions.revoke_all_sessions(row->user_id, now);
   sessions.use_all_resets(row->user_id, now);

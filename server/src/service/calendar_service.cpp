@@ -4,6 +4,7 @@
 
 #include "core/calendar_rules.hpp"
 #include "core/crypto.hpp"
+#include "core/text.hpp"
 #include "http/errors.hpp"
 
 namespace quillara::service {
@@ -76,6 +77,9 @@ void apply_fields(EventRow& row, const json& fields) {
   const auto title = body.trimmed_text("title", CalendarService::kMaxTitle);
   if (!title || title->empty()) {
     throw http::bad_request("Field 'title' is required.");
+  }
+  if (has_unsafe_characters(*title, false)) {
+    throw http::ApiError(400, "bad_characters", "A title is one line without control characters.");
   }
   const std::string kind = body.optional_string("kind", 20).value_or("event");
   if (kind != "event" && kind != "lesson" && kind != "exam" && kind != "deadline") {

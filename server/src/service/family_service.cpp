@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/access.hpp"
+#include "core/text.hpp"
 #include "core/weekly_report.hpp"
 #include "http/errors.hpp"
 #include "repo/user_repo.hpp"
@@ -56,35 +57,35 @@ std::pair<json, bool> FamilyService::request_child(const Principal& who, const h
   if (!email || email->empty()) {
     throw http::bad_request("Field 'child_email' is required.");
   }
+  // Whatever the address is — a learner, another kind of account, nobody, the parent — the
+  // answer is the same "pending" without a name or an id: the form tells nothing about other
+  // accounts. Only a link the parent already has is named (they follow that child already).
+  const json pending = {{"status", "pending"}};
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
-  repo::UserRepo users(*conn);
-  const auto child = users.by_email(*email);
-  const auto not_a_learner = http::not_found("No learner with that email address.");
+  const auto child = repo::UserRepo(*conn).by_email(normalise_email(*email));
   if (!child || child->id == who.user_id) {
-    throw not_a_learner;
+    return {pending, true};
   }
   auto roles = conn->prepare("SELECT 1 FROM memberships WHERE user_id = ? AND role = 'learner'");
   roles->bind_all(child->id);
   if (!roles->step()) {
-    throw not_a_learner;
+    return {pending, true};
   }
-  json reply = {{"child_id", child->id}, {"display_name", child->display_name}};
   auto linked = conn->prepare(
       "SELECT 1 FROM learner_links WHERE guardian_id = ? AND learner_id = ? AND kind = 'parent'");
   linked->bind_all(who.user_id, child->id);
   if (linked->step()) {
-    reply["status"] = "linked";
-    return {reply, false};
+    return {
+        json{{"status", "linked"}, {"child_id", child->id}, {"display_name", child->display_name}},
+        false};
   }
   conn->run(
       "INSERT INTO link_requests (guardian_id, learner_id, created_at) VALUES (?, ?, ?) "
       "ON CONFLICT DO NOTHING",
       who.user_id, child->id, to_iso(clock_.now()));
-  const bool fresh = conn->changes() > 0;
   tx.commit();
-  reply["status"] = "pending";
-  return {reply, fresh};
+  return {pending, true};
 }
 
 json FamilyService::link_requests(const Principal& who) {

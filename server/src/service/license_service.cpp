@@ -126,12 +126,14 @@ json LicenseService::grant(const Principal& who, const std::optional<std::string
     throw bad_request("Not e-mail addresses: " + list);
   }
 
+  // Every address is answered alike, whether an account holds it, in which workspace and in
+  // which role: the book goes to the address, and its holder (now or later) reads that book
+  // and nothing else.
   const std::string now = to_iso(clock_.now());
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   own_book(*conn, tenant, book_id);
-  repo::UserRepo users(*conn);
-  repo::StudyRepo study(*conn);
+  repo::LicenseRepo licenses(*conn);
   json out = {{"granted", json::array()},
               {"already", json::array()},
               {"created", json::array()},
@@ -139,33 +141,7 @@ json LicenseService::grant(const Principal& who, const std::optional<std::string
               {"not_learner", json::array()}};
   for (const auto& raw : emails) {
     const auto email = normalise_email(raw);
-    auto user = users.by_email(email);
-    if (!user) {
-      // A new learner of the publisher's workspace, on a temporary password.
-      const auto password = temporary_password();
-      repo::UserRow created;
-      created.id = "u-" + crypto::random_token(12);
-      created.email = email;
-      created.display_name = email.substr(0, email.find('@'));
-      created.must_change_password = true;
-      created.password_hash = temporary_password_hash(password);
-      created.created_at = now;
-      users.insert(created);
-      users.add_membership(created.id, tenant, "learner", now);
-      out["created"].push_back({{"email", email}, {"temp_password", password}});
-      user = created;
-    } else {
-      bool learner = false;
-      for (const auto& m : users.memberships(user->id)) {
-        learner = learner || m.role == "learner";
-      }
-      if (!learner) {
-        out["not_learner"].push_back(email);
-        continue;
-      }
-    }
-    study.enroll(user->id, book_id, std::nullopt, now);
-    out[conn->changes() > 0 ? "granted" : "already"].push_back(email);
+    out[licenses.add_grant(book_id, email, now) ? "granted" : "already"].push_back(email);
   }
   tx.commit();
   return out;
@@ -175,11 +151,17 @@ void LicenseService::revoke(const Principal& who, const std::optional<std::strin
                             const http::Body& body) {
   const auto tenant = publisher_workspace(who, tenant_id, true);
   const auto book_id = body.required_string("book_id", 80);
-  const auto learner_id = body.required_string("learner_id", 80);
+  // The grant's key is its address; an account id (as older clients send) names its address.
+  const auto learner = body.required_string("learner_id", 320);
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   own_book(*conn, tenant, book_id);
-  if (!repo::LicenseRepo(*conn).revoke_grant(book_id, learner_id)) {
+  auto email = normalise_email(learner);
+  if (!is_plausible_email(email)) {
+    const auto user = is_identifier(learner) ? repo::UserRepo(*conn).by_id(learner) : std::nullopt;
+    email = user ? user->email : std::string();
+  }
+  if (!repo::LicenseRepo(*conn).revoke_grant(book_id, email)) {
     throw http::not_found("This learner has no direct licence for the book.");
   }
   tx.commit();
@@ -195,6 +177,9 @@ json LicenseService::enroll(const Principal& who, const std::optional<std::strin
   const std::string now = to_iso(clock_.now());
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
+  if (!is_identifier(book_id) || !repo::BookRepo(*conn).by_id(book_id)) {
+    throw http::not_found("No such book.");
+  }
   repo::PeopleRepo people(*conn);
   repo::StudyRepo study(*conn);
   const auto licenses = repo::LicenseRepo(*conn).school_licenses(school, book_id);

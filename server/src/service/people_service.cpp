@@ -6,8 +6,11 @@
 #include "core/people_rules.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
+#include "repo/invitation_repo.hpp"
+#include "repo/outbox_repo.hpp"
 #include "repo/people_repo.hpp"
 #include "repo/session_repo.hpp"
+#include "repo/tenant_repo.hpp"
 #include "repo/user_repo.hpp"
 
 namespace quillara::service {
@@ -19,6 +22,7 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t kMaxNameChars = 120;
+constexpr auto kInvitationLifetime = std::chrono::hours(24 * 7);
 
 struct Workspace {
   std::string tenant_id;
@@ -49,7 +53,8 @@ json member_json(const repo::MemberRow& m) {
           {"role", m.role},
           {"linked", m.linked},
           {"last_login_at", m.last_login_at ? json(*m.last_login_at) : json(nullptr)},
-          {"only_here", m.only_here}};
+          {"only_here", m.only_here},
+          {"proof_reader", m.proof_reader}};
 }
 
 struct Line {
@@ -100,6 +105,9 @@ std::vector<Line> read_lines(const json& users, Role admin) {
     const auto role_text = text("role");
     if (!is_plausible_email(line.email)) {
       invalid.push_back(line_error(i, "'" + text("email") + "' is not an e-mail address."));
+    }
+    if (has_unsafe_characters(line.display_name, false)) {
+      invalid.push_back(line_error(i, "the name holds control or text-direction characters."));
     }
     if (text_length(line.display_name) > kMaxNameChars) {
       invalid.push_back(line_error(i, "the name is longer than 120 characters."));
@@ -159,58 +167,97 @@ json PeopleService::list(const Principal& who, const std::optional<std::string>&
 }
 
 json PeopleService::add(const Principal& who, const std::optional<std::string>& tenant_id,
-                        const http::Body& body) {
+                        const http::Body& body, const std::string& public_url) {
   const auto ws = admin_workspace(who, tenant_id);
   const auto lines = read_lines(body.json().value("users", json()), ws.admin_role);
-  const std::string now = to_iso(clock_.now());
+  const auto now_point = clock_.now();
+  const std::string now = to_iso(now_point);
 
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::UserRepo users(*conn);
   repo::PeopleRepo people(*conn);
+  repo::InvitationRepo invitations(*conn);
+  repo::OutboxRepo outbox(*conn);
+  const auto tenant = repo::TenantRepo(*conn).by_id(ws.tenant_id);
+  const std::string workspace_name = tenant ? tenant->name : std::string("A workspace");
   json results = json::array();
   std::vector<std::string> refused;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& line = lines[i];
+    // Links name learners of this workspace only, whom the administrator knows already.
+    std::vector<std::string> learner_ids;
+    for (const auto& address : line.learners) {
+      const auto learner = users.by_email(address);
+      if (!learner || people.role_in(ws.tenant_id, learner->id) != "learner") {
+        refused.push_back(line_error(i, address + " is not a learner of this workspace."));
+      } else {
+        learner_ids.push_back(learner->id);
+      }
+    }
     json row = {{"email", line.email}, {"role", role_name(line.role)}};
     auto user = users.by_email(line.email);
+    const auto role = user ? people.role_in(ws.tenant_id, user->id) : std::nullopt;
+    if (role) {
+      // An existing member keeps the role they have: adding never changes anyone's role.
+      row["status"] = "exists";
+      row["display_name"] = user->display_name;
+      json linked = json::array();
+      if (*role == "parent" || *role == "coach") {
+        for (std::size_t k = 0; k < learner_ids.size(); ++k) {
+          people.link(user->id, learner_ids[k], *role);
+          linked.push_back(users.by_id(learner_ids[k])->display_name);
+        }
+      }
+      row["linked"] = linked;
+      results.push_back(std::move(row));
+      continue;
+    }
+    // Anybody else joins only by accepting: an account that exists is asked in the app, and
+    // an address without one gets an account whose first chosen password accepts. The answer
+    // is the same either way, so it tells nothing about other workspaces' accounts.
+    repo::InvitationRow invitation;
+    invitation.id = "inv-" + crypto::random_token(9);
+    invitation.tenant_id = ws.tenant_id;
+    invitation.role = role_name(line.role);
+    invitation.learners = learner_ids;
+    invitation.created_at = now;
+    std::string text;
+    std::string link;
     if (!user) {
-      const auto password = temporary_password();
       repo::UserRow created;
       created.id = "u-" + crypto::random_token(12);
       created.email = line.email;
       created.display_name =
           line.display_name.empty() ? name_from_address(line.email) : line.display_name;
       created.must_change_password = true;
-      created.password_hash = temporary_password_hash(password);
+      created.password_hash = "!";  // no password opens it until its holder chooses one
       created.created_at = now;
       users.insert(created);
-      users.add_membership(created.id, ws.tenant_id, role_name(line.role), now);
-      user = created;
-      row["status"] = "created";
-      row["temp_password"] = password;
-    } else if (!people.role_in(ws.tenant_id, user->id)) {
-      users.add_membership(user->id, ws.tenant_id, role_name(line.role), now);
-      row["status"] = "added";
+      invitation.user_id = created.id;
+      invitation.fresh = true;
+      const std::string token = crypto::random_token();
+      repo::SessionRepo(*conn).add_reset(crypto::token_hash(token), created.id,
+                                         to_iso(now_point + kInvitationLifetime));
+      link = public_url + "/auth/reset/" + token;
+      text = "Hello,\n\n" + workspace_name +
+             " invites you to Quillara. Choose your password here to accept (the link is valid "
+             "for 7 days):\n\n" +
+             link + "\n\nIf you don't want to join, ignore this mail.\n";
     } else {
-      // An existing member keeps the role they have: adding never changes anyone's role.
-      row["status"] = "exists";
+      invitation.user_id = user->id;
+      link = public_url + "/";
+      text = "Hello,\n\n" + workspace_name +
+             " invites you to join it on Quillara. Sign in to accept or decline the "
+             "invitation:\n\n" +
+             link + "\n\nIf you don't want to join, decline it or ignore this mail.\n";
     }
-    row["display_name"] = user->display_name;
-    const auto role = people.role_in(ws.tenant_id, user->id);
-    json linked = json::array();
-    for (const auto& address : line.learners) {
-      const auto learner = users.by_email(address);
-      if (!learner || people.role_in(ws.tenant_id, learner->id) != "learner") {
-        refused.push_back(line_error(i, address + " is not a learner of this workspace."));
-        continue;
-      }
-      if (role == "parent" || role == "coach") {
-        people.link(user->id, learner->id, *role);
-        linked.push_back(learner->display_name);
-      }
-    }
-    row["linked"] = linked;
+    invitations.upsert(invitation);
+    outbox.add(line.email, "You are invited to " + workspace_name + " on Quillara", text, link,
+               now);
+    row["status"] = "invited";
+    row["display_name"] = "";
+    row["linked"] = json::array();
     results.push_back(std::move(row));
   }
   if (!refused.empty()) {
@@ -218,6 +265,50 @@ json PeopleService::add(const Principal& who, const std::optional<std::string>& 
   }
   tx.commit();
   return results;
+}
+
+json PeopleService::my_invitations(const Principal& who) {
+  auto conn = db_.acquire();
+  json out = json::array();
+  for (const auto& r : repo::InvitationRepo(*conn).for_user(who.user_id)) {
+    out.push_back({{"id", r.id},
+                   {"tenant_id", r.tenant_id},
+                   {"tenant_name", r.tenant_name},
+                   {"tenant_kind", r.tenant_kind},
+                   {"role", r.role},
+                   {"created_at", r.created_at}});
+  }
+  return out;
+}
+
+void PeopleService::answer_invitation(const Principal& who, const std::string& id, bool accept) {
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::InvitationRepo invitations(*conn);
+  const auto row = is_identifier(id) ? invitations.one(id, who.user_id) : std::nullopt;
+  if (!row) {
+    throw http::not_found("No such invitation.");
+  }
+  if (accept) {
+    invitations.accept(*row, to_iso(clock_.now()));
+  } else {
+    invitations.remove(row->id);
+  }
+  tx.commit();
+}
+
+void PeopleService::set_proof_reader(const Principal& who,
+                                     const std::optional<std::string>& tenant_id,
+                                     const std::string& user_id, bool on) {
+  const auto ws = admin_workspace(who, tenant_id);
+  if (ws.admin_role != Role::kPublisherOwner) {
+    throw forbidden("Only a publisher's owner names its proof readers.");
+  }
+  auto conn = db_.acquire();
+  if (!is_identifier(user_id) ||
+      !repo::UserRepo(*conn).set_proof_reader(user_id, ws.tenant_id, on)) {
+    throw http::not_found("No such learner in this workspace.");
+  }
 }
 
 json PeopleService::reset_password(const Principal& who,

@@ -27,9 +27,17 @@ class PeopleService {
 
   nlohmann::json list(const Principal& who, const std::optional<std::string>& tenant_id);
   // Body {users: [{email, display_name, role, learners}]}: every line is checked before
-  // anything is written, and a refused line refuses the whole request.
+  // anything is written, and a refused line refuses the whole request. Somebody who is not a
+  // member yet is invited (mailed through the outbox, with links under `public_url`).
   nlohmann::json add(const Principal& who, const std::optional<std::string>& tenant_id,
-                     const http::Body& body);
+                     const http::Body& body, const std::string& public_url);
+  // The caller's open invitations, and their answer to one.
+  nlohmann::json my_invitations(const Principal& who);
+  void answer_invitation(const Principal& who, const std::string& id, bool accept);
+  // Publisher owners name a learner of their workspace its proof reader (reads every book of
+  // the workspace, drafts included), or take the mark away.
+  void set_proof_reader(const Principal& who, const std::optional<std::string>& tenant_id,
+                        const std::string& user_id, bool on);
   // A new temporary password; the member's sessions end.
   nlohmann::json reset_password(const Principal& who, const std::optional<std::string>& tenant_id,
                                 const std::string& user_id);

@@ -33,7 +33,13 @@ json TenantService::public_branding(const std::string& slug) {
   if (!t || t->kind == "platform") {
     throw http::not_found("No workspace with this address.");
   }
-  return branding_record(*t);
+  // Anybody may ask: only what the branded sign-in page draws, never the workspace's contract
+  // (plan, data region, data processing consent) or dates.
+  auto record = branding_record(*t);
+  for (const char* key : {"plan", "data_region", "consent_dpa", "created_at"}) {
+    record.erase(key);
+  }
+  return record;
 }
 
 json TenantService::branding(const Principal& who, const std::string& tenant_id) {

@@ -9,6 +9,7 @@
 #include "core/language.hpp"
 #include "core/pdf_text.hpp"
 #include "core/question_maker.hpp"
+#include "core/text.hpp"
 #include "http/errors.hpp"
 #include "http/multipart.hpp"
 #include "repo/ai_usage_repo.hpp"
@@ -53,7 +54,7 @@ ImportMeta read_meta(std::string_view text) {
     if (!doc.contains(key) || doc[key].is_null()) {
       continue;
     }
-    if (!doc[key].is_string() || doc[key].get<std::string>().size() > kMostTitleChars * 4) {
+    if (!doc[key].is_string() || text_length(doc[key].get<std::string>()) > kMostTitleChars) {
       throw http::bad_request("Field '" + key + "' must be a text of at most 200 characters.");
     }
     if (auto title = doc[key].get<std::string>(); !title.empty()) {
@@ -268,7 +269,10 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
       if (fallback.empty() && !built.plan.chapters.empty()) {
         fallback = built.plan.chapters.front().title;
       }
-      built.title = text_in(built.language, fallback.empty() ? "Imported book" : fallback);
+      // A title read from the file keeps to the same limit as one typed in the wizard.
+      built.title = text_in(built.language, fallback.empty()
+                                                ? "Imported book"
+                                                : truncate_chars(trim(fallback), kMostTitleChars));
     }
     return built;
   });
@@ -305,7 +309,7 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
       const auto& chapter = built.plan.chapters[c];
       const std::string chapter_id = "ch-" + crypto::random_token(9);
       books.insert_chapter(chapter_id, book_id, static_cast<int>(c + 1),
-                           text_in(built.language, chapter.title));
+                           text_in(built.language, truncate_chars(chapter.title, kMostTitleChars)));
       for (std::size_t p = 0; p < chapter.pages.size(); ++p) {
         const auto& page = chapter.pages[p];
         const std::string page_id = "pg-" + crypto::random_token(9);

@@ -70,7 +70,7 @@ export interface AddResult {
   email: string;
   displayName: string;
   role: string;
-  status: 'created' | 'added' | 'exists';
+  status: 'created' | 'added' | 'invited' | 'exists';
   tempPassword?: string;
   linked: string[];
 }

@@ -40,10 +40,37 @@ export function mapAddResult(value: unknown): AddResult {
     email: text(r['email']),
     displayName: text(r['display_name']),
     role: text(r['role']),
-    status: status === 'created' || status === 'added' ? status : 'exists',
+    status: status === 'created' || status === 'added' || status === 'invited' ? status : 'exists',
     tempPassword: typeof r['temp_password'] === 'string' ? r['temp_password'] : undefined,
     linked: texts(r['linked']),
   };
+}
+
+/** A workspace's invitation to the signed-in account. */
+export interface Invitation {
+  id: string;
+  tenantName: string;
+  role: string;
+}
+
+export function mapInvitation(value: unknown): Invitation {
+  const r = asRecord(value);
+  return { id: text(r['id']), tenantName: text(r['tenant_name']), role: text(r['role']) };
+}
+
+/** The signed-in account's invitations to join workspaces, and its answers. */
+@Injectable({ providedIn: 'root' })
+export class InvitationsApi {
+  private readonly api = inject(ApiClient);
+
+  async list(): Promise<Invitation[]> {
+    return asList(await this.api.get('/me/invitations')).map(mapInvitation);
+  }
+
+  async answer(id: string, accept: boolean): Promise<void> {
+    const path = `/me/invitations/${encodeId(id)}`;
+    await (accept ? this.api.post(`${path}/accept`, {}) : this.api.del(path));
+  }
 }
 
 /** The people of the active workspace, for its administrators. */

@@ -97,6 +97,14 @@ export default class PeoplePage {
     }
   }
 
+  protected hasInvited(rows: readonly AddResult[]): boolean {
+    return rows.some((r) => r.status === 'invited');
+  }
+
+  protected hasPasswords(rows: readonly AddResult[]): boolean {
+    return rows.some((r) => r.tempPassword !== undefined);
+  }
+
   protected copyList(): void {
     void this.copy(resultsAsText(this.results() ?? []));
   }

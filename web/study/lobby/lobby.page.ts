@@ -16,6 +16,7 @@ import { PickPipe } from '../../core/pick.pipe';
 import { PercentPipe } from '../../core/percent.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { InvitationsComponent } from '../../account/people/invitations';
 import { LinkRequestsComponent } from '../../family/link-requests';
 import { pageLoad } from '../../core/ui/page-load';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
@@ -56,6 +57,7 @@ interface ShelfBook {
     SrcDirective,
     PomodoroComponent,
     LoadingLineComponent,
+    InvitationsComponent,
     LinkRequestsComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
