@@ -152,7 +152,9 @@ void App::Impl::build_services() {
       d, clock,
       service::AiEndpoint{o.ai_endpoint, o.ai_model, o.ai_key,
                           static_cast<long>(o.tutor_stall.count())},
-      service::WizardLimits{o.wizard_max_pages});
+      service::WizardLimits{.max_pages = o.wizard_max_pages,
+                            .deadline = o.wizard_deadline,
+                            .max_text_bytes = o.wizard_max_text_bytes});
   // The table was checked when the options were read.
   publisher_stats = std::make_unique<service::PublisherStatsService>(
       d, clock, ai_costs::parse(o.ai_prices).value_or(ai_costs::PriceTable{}));
@@ -223,6 +225,7 @@ void App::Impl::configure_transport() {
   limits.max_connections = static_cast<std::size_t>(o.max_connections);
   limits.max_connections_per_address = static_cast<std::size_t>(o.max_connections_per_address);
   limits.max_streams = static_cast<std::size_t>(o.max_streams);
+  limits.body_memory = static_cast<std::size_t>(o.body_memory_mb) * 1024 * 1024;
   limits.workers = static_cast<std::size_t>(o.threads);
   server =
       std::make_unique<http::Server>(limits, [this](http::Request& req) { return handle(req); });

@@ -37,6 +37,8 @@ struct Options {
   // empty: the key kept in the data folder (made on first start). Never printed.
   std::string two_factor_key_hex;
   int login_attempts = 5;  // failed sign-ins per address and client within 15 minutes
+  // Keys one in-memory limiter remembers (a lower bound only matters to tests).
+  std::size_t limiter_keys = 10000;
   int threads = 32;
   // Password hashes running at once, callers queued for one, and how long they wait before 503.
   int hash_concurrency = 2;
@@ -62,9 +64,14 @@ struct Options {
   int max_connections = 4096;
   int max_connections_per_address = 256;
   int max_streams = 64;
+  // Large request bodies (over 1 MiB) held in memory at once, in MiB.
+  long long body_memory_mb = 256;
   // PDF import: pages one PDF may have, and AI prices ("model=IN:OUT,…", cents per million
   // tokens) for the cost figures.
   int wizard_max_pages = 500;
+  // The longest one import may take, and the text one PDF may hold (see WizardLimits).
+  std::chrono::seconds wizard_deadline{600};
+  std::size_t wizard_max_text_bytes = std::size_t{8} * 1024 * 1024;
   std::string ai_prices = "offline=0:0,lumen-mini=15:60,lumen-large=250:1000,*=300:1200";
 };
 

@@ -105,7 +105,8 @@ TEST(RateLimiter, ForgetsIdleKeysAndStaysBounded) {
     limiter.record(key);
   }
   EXPECT_EQ(limiter.size(), 3u) << "past the bound the least recently used key goes";
-  EXPECT_FALSE(limiter.blocked("a"));
+  EXPECT_TRUE(limiter.blocked("a")) << "but never a key that has reached its limit";
+  EXPECT_FALSE(limiter.blocked("b"));
   clock.advance(std::chrono::seconds(61));
   EXPECT_EQ(limiter.size(), 0u) << "keys idle for a whole window are forgotten";
 }

@@ -25,19 +25,35 @@ std::string to_iso(TimePoint t) {
 }
 
 std::optional<TimePoint> parse_iso(const std::string& text) {
-  int y = 0;
-  int mo = 0;
-  int d = 0;
-  int h = 0;
-  int mi = 0;
-  int s = 0;
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &consumed) !=
-          6 ||
-      consumed != 19) {
+  // Exactly "YYYY-MM-DDTHH:MM:SS": sscanf alone would take signs and blanks inside the fields.
+  static constexpr char kShape[] = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() < 19) {
     return std::nullopt;
   }
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) {
+  for (std::size_t i = 0; i < 19; ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) {
+      return std::nullopt;
+    }
+  }
+  const auto number = [&text](std::size_t at, std::size_t len) {
+    int n = 0;
+    for (std::size_t i = at; i < at + len; ++i) {
+      n = n * 10 + (text[i] - '0');
+    }
+    return n;
+  };
+  const int y = number(0, 4);
+  const int mo = number(5, 2);
+  const int d = number(8, 2);
+  const int h = number(11, 2);
+  const int mi = number(14, 2);
+  const int s = number(17, 2);
+  // A day that exists (no 31 February), and a year the time type holds without wrapping.
+  const std::chrono::year_month_day date{std::chrono::year(y),
+                                         std::chrono::month(static_cast<unsigned>(mo)),
+                                         std::chrono::day(static_cast<unsigned>(d))};
+  if (!date.ok() || y < kFirstYear || y > kLastYear || h > 23 || mi > 59 || s > 59) {
     return std::nullopt;
   }
   std::size_t pos = 19;
@@ -63,15 +79,8 @@ std::optional<TimePoint> parse_iso(const std::string& text) {
   if (zone != "Z" && zone != "+00:00") {
     return std::nullopt;
   }
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  const std::time_t secs = timegm(&tm);
-  return TimePoint(std::chrono::seconds(secs)) + std::chrono::milliseconds(millis);
+  return TimePoint(std::chrono::sys_days(date)) + std::chrono::hours(h) + std::chrono::minutes(mi) +
+         std::chrono::seconds(s) + std::chrono::milliseconds(millis);
 }
 
 }  // namespace quillara

@@ -39,7 +39,12 @@ class ManualClock final : public Clock {
 // ISO-8601 in UTC with milliseconds ("2026-03-01T08:30:00.000Z"). All stored instants use this
 // fixed-width form, so they also compare correctly as text.
 std::string to_iso(TimePoint t);
-// Accepts "YYYY-MM-DDTHH:MM:SS[.fff]Z" (and "+00:00"); nullopt for anything else.
+// Accepts "YYYY-MM-DDTHH:MM:SS[.fff]Z" (and "+00:00") for a day that exists in the years
+// kFirstYear to kLastYear; nullopt for anything else. The clock's time type holds about 292
+// years either side of 1970, so a wider year would wrap (9999 became 1816).
+inline constexpr int kFirstYear = 1900;
+inline constexpr int kLastYear = 2199;
+std::optional<TimePoint> parse_iso(const std::string& text);
 std::optional<TimePoint> parse_iso(const std::string& text);
 
 }  // namespace quillara

@@ -1,13 +1,25 @@
 #include "core/pdf_text.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
 #include <poppler-toc.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 
 namespace quillara::pdf {
 
@@ -65,7 +77,8 @@ bool first_line_larger(const poppler::page& page) {
 
 }  // namespace
 
-std::variant<DocumentText, ReadError> read_text(std::string_view bytes, int max_pages) {
+std::variant<DocumentText, ReadError> read_text(std::string_view bytes, int max_pages,
+                                                std::size_t max_text_bytes) {
   poppler::set_debug_error_function(quiet, nullptr);
   if (bytes.size() < 5 || bytes.substr(0, 5) != "%PDF-") {
     return ReadError{ReadFailure::kBroken};
@@ -95,17 +108,167 @@ std::variant<DocumentText, ReadError> read_text(std::string_view bytes, int max_
     }
   }
   out.pages.reserve(static_cast<std::size_t>(count));
+  std::size_t total = 0;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<poppler::page> page(doc->create_page(i));
     PageText text;
     if (page) {
       const auto raw = page->text(poppler::rectf(), poppler::page::physical_layout).to_utf8();
+      total += raw.size();
+      if (total > max_text_bytes) {
+        return ReadError{ReadFailure::kTooMuchText};
+      }
       text.lines = split_lines(std::string(raw.begin(), raw.end()));
       text.first_line_larger = first_line_larger(*page);
     }
     out.pages.push_back(std::move(text));
   }
   return out;
+}
+
+}  // namespace quillara::pdf
+
+namespace quillara::pdf {
+
+namespace {
+
+nlohmann::json to_json(const std::variant<DocumentText, ReadError>& read) {
+  if (const auto* e = std::get_if<ReadError>(&read)) {
+    return {{"failure", static_cast<int>(e->failure)}, {"page_count", e->page_count}};
+  }
+  const auto& doc = std::get<DocumentText>(read);
+  nlohmann::json pages = nlohmann::json::array();
+  for (const auto& p : doc.pages) {
+    pages.push_back({{"lines", p.lines}, {"larger", p.first_line_larger}});
+  }
+  return {{"title", doc.title}, {"outline", doc.outline}, {"pages", std::move(pages)}};
+}
+
+std::variant<DocumentText, ReadError> from_json(const nlohmann::json& j) {
+  if (j.contains("failure")) {
+    return ReadError{static_cast<ReadFailure>(j["failure"].get<int>()), j["page_count"].get<int>()};
+  }
+  DocumentText doc;
+  doc.title = j["title"].get<std::string>();
+  doc.outline = j["outline"].get<std::vector<std::string>>();
+  for (const auto& p : j["pages"]) {
+    doc.pages.push_back({p["lines"].get<std::vector<std::string>>(), p["larger"].get<bool>()});
+  }
+  return doc;
+}
+
+void write_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const auto n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The process's current virtual size: the child's memory limit is counted on top of it.
+std::size_t virtual_size() {
+  std::size_t pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%zu", &pages) != 1) {
+      pages = 0;
+    }
+    std::fclose(f);
+  }
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+std::variant<DocumentText, ReadError> read_text_isolated(std::string_view bytes, int max_pages,
+                                                         const IsolatedLimits& limits,
+                                                         const std::function<bool()>& cancelled) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot open a pipe for the PDF reader");
+  }
+  const std::size_t memory = virtual_size() + limits.memory_bytes;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    throw std::runtime_error("cannot start the PDF reader");
+  }
+  if (pid == 0) {
+    // The child keeps only its pipe: a copy of a client's socket would keep that connection
+    // open after the server has closed it.
+    const auto pipe_fd = static_cast<unsigned>(fds[1]);
+    ::close_range(3, pipe_fd - 1, 0);
+    ::close_range(pipe_fd + 1, ~0U, 0);
+    const auto seconds = static_cast<rlim_t>(
+        std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(limits.deadline).count()));
+    const rlimit cpu{seconds, seconds + 1};
+    const rlimit as{memory, memory};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    ::setrlimit(RLIMIT_AS, &as);
+    std::string out;
+    try {
+      out = to_json(read_text(bytes, max_pages, limits.max_text_bytes)).dump();
+    } catch (const std::bad_alloc&) {
+      ::_exit(3);
+    } catch (...) {
+      ::_exit(2);
+    }
+    write_all(fds[1], out);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  const auto until = std::chrono::steady_clock::now() + limits.deadline;
+  std::string data;
+  std::optional<ReadFailure> stopped;
+  char buf[65536];
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= until) {
+      stopped = ReadFailure::kTimedOut;
+      break;
+    }
+    if (cancelled && cancelled()) {
+      stopped = ReadFailure::kCancelled;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) {
+      continue;
+    }
+    const auto n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      break;
+    }
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  if (stopped) {
+    ::kill(pid, SIGKILL);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (stopped) {
+    return ReadError{*stopped};
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // Killed for its processor time, or out of memory: the PDF asks for more than allowed.
+    const bool too_demanding = WIFSIGNALED(status) || WEXITSTATUS(status) == 3;
+    return ReadError{too_demanding ? ReadFailure::kTimedOut : ReadFailure::kBroken};
+  }
+  const auto j = nlohmann::json::parse(data, nullptr, false);
+  if (j.is_discarded()) {
+    return ReadError{ReadFailure::kBroken};
+  }
+  return from_json(j);
 }
 
 }  // namespace quillara::pdf

@@ -16,11 +16,24 @@ void RateLimiter::erase(Map::iterator it) {
 }
 
 void RateLimiter::forget_idle(TimePoint now) {
-  while (!recency_.empty()) {
+  // From the least recently used end: keys whose events have all left the window go; past the
+  // bound, keys below the limit go too. A key at its limit still refuses its caller and is never
+  // forgotten (it is moved out of the way instead), so a flood of other keys cannot lift it.
+  std::size_t kept = 0;
+  while (!recency_.empty() && kept < recency_.size()) {
     auto it = events_.find(recency_.back());
-    const bool idle = it->second.events.empty() || it->second.events.back() + window_ <= now;
-    if (!idle && events_.size() <= max_keys_) {
+    prune(it->second.events, now);
+    if (it->second.events.empty()) {
+      erase(it);
+      continue;
+    }
+    if (events_.size() <= max_keys_) {
       break;
+    }
+    if (it->second.events.size() >= limit_) {
+      recency_.splice(recency_.begin(), recency_, it->second.recency);
+      ++kept;
+      continue;
     }
     erase(it);
   }

@@ -1,7 +1,9 @@
 #pragma once
 // Counts events per key in a sliding window (login failures, reset requests). Memory is bounded:
 // a key whose events have all left the window is forgotten, and past `max_keys` the key used
-// least recently is dropped.
+// least recently is dropped, unless it has reached the limit: a key that still refuses its
+// caller is never forgotten (such keys cost `limit` events each, so their number is bounded by
+// the traffic the other limits let through).
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -44,7 +46,7 @@ class RateLimiter {
   using Map = std::unordered_map<std::string, Entry>;
 
   void prune(std::deque<TimePoint>& events, TimePoint now) const;
-  // Drops keys idle for a whole window, oldest first; then the oldest past the bound.
+  // Drops keys idle for a whole window; past the bound, the least recently used below the limit.
   void forget_idle(TimePoint now);
   Map::iterator touch(const std::string& key);
   void erase(Map::iterator it);

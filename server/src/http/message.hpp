@@ -1,8 +1,10 @@
 #pragma once
 // One HTTP request and its response as the handlers see them, free of any transport type.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,9 @@ struct Request {
   Fields headers;
   std::string body;
   std::string remote_addr;
+  // Set by the transport once the client has closed its connection while the handler runs;
+  // long work may stop then. Null when nobody watches.
+  std::shared_ptr<std::atomic<bool>> client_gone;
 
   // The first value of a header (names compare case-insensitively); empty when absent.
   std::string header(std::string_view name) const;

@@ -1,5 +1,6 @@
 #include "http/router.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -32,6 +33,13 @@ Router& Router::add(const std::string& method, const std::string& pattern, Auth 
   re += pattern.substr(last);
   routes_.push_back(
       Route{method, pattern, auth, std::move(handler), max_body, allow_cookie, std::regex(re)});
+  return *this;
+}
+
+Router& Router::add(const std::string& method, const std::string& pattern, Auth auth,
+                    Handler handler, BodyPolicy policy, std::size_t largest) {
+  add(method, pattern, auth, std::move(handler), largest);
+  routes_.back().body_policy = std::move(policy);
   return *this;
 }
 
@@ -153,16 +161,21 @@ Admission Router::admit(const std::string& path, const Request& req) const {
         throw ApiError(403, "password_change_required", "Choose a new password first.");
       }
     }
-    return Admission{
-        std::nullopt, route.max_body,
-        [&route, params = std::move(m.params), principal = std::move(principal)](Request& full) {
-          try {
-            RequestContext ctx(full, params, principal);
-            return write_reply(full, route.handler(ctx));
-          } catch (...) {
-            return error_from(std::current_exception(), full);
-          }
-        }};
+    BodyGrant grant{route.max_body, nullptr};
+    if (route.body_policy) {
+      grant = route.body_policy(req, principal);
+      grant.max_body = std::min(grant.max_body, route.max_body);
+    }
+    return Admission{std::nullopt, grant.max_body,
+                     [&route, params = std::move(m.params), principal = std::move(principal),
+                      hold = std::move(grant.hold)](Request& full) {
+                       try {
+                         RequestContext ctx(full, params, principal);
+                         return write_reply(full, route.handler(ctx));
+                       } catch (...) {
+                         return error_from(std::current_exception(), full);
+                       }
+                     }};
   } catch (...) {
     return Admission::answered(error_from(std::current_exception(), req));
   }

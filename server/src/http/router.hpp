@@ -3,6 +3,7 @@
 // its body is read), size-checked, parsed and handed to the route's handler; every failure is
 // answered by one exception handler with a JSON {error, message} body.
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -81,6 +82,15 @@ using Authenticator = std::function<std::optional<Principal>(const Request&, boo
 
 constexpr std::size_t kDefaultMaxBody = std::size_t{1024} * 1024;
 
+// A route's body limit decided for one caller before the body is read, and whatever it holds
+// while the request runs (released when the request ends, read or not).
+struct BodyGrant {
+  std::size_t max_body = kDefaultMaxBody;
+  std::shared_ptr<void> hold;
+};
+// Throws an ApiError to refuse the request before its body is read.
+using BodyPolicy = std::function<BodyGrant(const Request&, const std::optional<Principal>&)>;
+
 struct Route {
   std::string method;
   std::string pattern;  // "/books/{id}/full"; "{rest*}" matches the remainder of the path
@@ -89,6 +99,7 @@ struct Route {
   std::size_t max_body = kDefaultMaxBody;
   bool allow_cookie = false;
   std::regex regex;
+  BodyPolicy body_policy;  // when set, decides the body limit instead of max_body
 };
 
 class Router {
@@ -97,6 +108,9 @@ class Router {
 
   Router& add(const std::string& method, const std::string& pattern, Auth auth, Handler handler,
               std::size_t max_body = kDefaultMaxBody, bool allow_cookie = false);
+  // A route whose body limit depends on the caller; `largest` bounds what `policy` may grant.
+  Router& add(const std::string& method, const std::string& pattern, Auth auth, Handler handler,
+              BodyPolicy policy, std::size_t largest);
 
   // Takes one request under the API prefix (`path` has the prefix removed) before its body is
   // read: matches the route and authenticates the caller. The admission carries the route's

@@ -1,9 +1,12 @@
 #include "http/server.hpp"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -80,6 +83,7 @@ struct Server::Impl {
   std::unordered_set<Conn*> conns;
   bool stopping = false;
   std::atomic<std::size_t> streams{0};
+  std::atomic<std::size_t> body_bytes{0};  // large bodies held in memory (see body_memory)
   net::io_context io{1};
   net::thread_pool pool;
   tcp::acceptor acceptor;
@@ -400,6 +404,28 @@ awaitable<bool> Server::Impl::serve(Conn& conn, beast::flat_buffer& buffer,
     reply.linger_after = true;
     co_return true;
   }
+  // A large body is held whole in memory while it is read and handled: all of them together
+  // stay within the budget, the rest wait outside (503) without being read.
+  const std::uint64_t held = chunked ? admission.max_body : *length;
+  std::size_t reserved = 0;
+  if (held > kDiscardLimit) {
+    std::size_t now = body_bytes.load();
+    do {
+      if (now + held > limits.body_memory) {
+        reply.res = error_response(503, "busy", "The server is busy; try again in a moment.");
+        reply.res.set_header("Retry-After", "5");
+        reply.close = true;
+        reply.linger_after = true;
+        co_return true;
+      }
+    } while (!body_bytes.compare_exchange_weak(now, now + held));
+    reserved = held;
+  }
+  struct Release {
+    std::atomic<std::size_t>& bytes;
+    std::size_t n;
+    ~Release() { bytes -= n; }
+  } release{body_bytes, reserved};
   const bool read = co_await read_body(conn, buffer, head, admission, req, reply);
   co_return read;
 }
@@ -431,8 +457,25 @@ awaitable<bool> Server::Impl::read_body(Conn& conn, beast::flat_buffer& buffer,
     co_return false;
   }
   req.body = std::move(full.get().body());
+  // While the handler runs, a client that closes its connection is noticed (a read of zero
+  // bytes, peeked so a pipelined request stays unread), so long work can stop.
+  req.client_gone = std::make_shared<std::atomic<bool>>(false);
+  auto& socket = conn.stream.socket();
+  socket.async_wait(tcp::socket::wait_read, [gone = req.client_gone, fd = socket.native_handle()](
+                                                const beast::error_code& wait_ec) {
+    if (wait_ec) {
+      return;
+    }
+    char byte = 0;
+    const auto n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      *gone = true;
+    }
+  });
   const std::function<Response()> finish = [&admission, &req] { return admission.finish(req); };
   reply.res = co_await on_pool<Response>(pool, finish);
+  beast::error_code ignored;
+  socket.cancel(ignored);
   co_return true;
 }
 

@@ -26,6 +26,9 @@ struct TransportLimits {
   std::size_t max_connections_per_address = 256;
   std::size_t max_streams = 64;  // streamed replies being produced at once
   std::size_t workers = 32;
+  // Bytes of large request bodies (over 1 MiB) held in memory at once, summed over all
+  // requests; a body that does not fit is answered 503 before it is read.
+  std::size_t body_memory = std::size_t{256} * 1024 * 1024;
 };
 
 // Takes a request whose head has been read; see Admission.

@@ -16,7 +16,16 @@ void add_media_routes(http::Router& r, AppContext& app) {
   r.add(
       "POST", "/media/upload", Auth::kRequired,
       [&app](RequestContext& ctx) {
+        const std::string named = ctx.query("purpose");
+        if (!named.empty() && ctx.body().optional_string("purpose", 40) != named) {
+          throw http::bad_request("The body's 'purpose' differs from the address's.");
+        }
         return Reply::created(app.media.upload(ctx.user(), ctx.body()));
+      },
+      // Decided from the caller's roles (and the purpose when the address names it) before a
+      // byte of the body is read: a learner can only send an avatar's worth.
+      [&app](const http::Request& req, const std::optional<Principal>& who) {
+        return app.media.upload_grant(who, req.param("purpose"));
       },
       kUploadBodyLimit);
 

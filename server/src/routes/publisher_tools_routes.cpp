@@ -11,8 +11,10 @@ void add_publisher_tools_routes(http::Router& r, AppContext& app) {
   r.add(
       "POST", "/wizard/pdf-import", Auth::kRequired,
       [&app](RequestContext& ctx) {
-        return Reply::created(
-            app.wizard.import_pdf(ctx.user(), ctx.header("Content-Type"), ctx.raw_body()));
+        const auto gone = ctx.request().client_gone;
+        return Reply::created(app.wizard.import_pdf(ctx.user(), ctx.header("Content-Type"),
+                                                    ctx.raw_body(),
+                                                    [gone] { return gone && gone->load(); }));
       },
       service::kMaxImportBody);
   r.add("GET", "/publisher/analytics", Auth::kRequired, [&app](RequestContext& ctx) {

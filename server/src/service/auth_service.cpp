@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/access.hpp"
@@ -9,6 +10,7 @@
 #include "core/text.hpp"
 #include "http/errors.hpp"
 #include "repo/invitation_repo.hpp"
+#include "repo/limit_repo.hpp"
 #include "repo/outbox_repo.hpp"
 #include "repo/session_repo.hpp"
 #include "repo/user_repo.hpp"
@@ -20,6 +22,19 @@ using nlohmann::json;
 
 namespace {
 constexpr auto kResetLifetime = std::chrono::hours(1);
+constexpr auto kLoginWindow = std::chrono::minutes(15);
+// Failed sign-ins one client address may make in the window, whatever the addresses it tries:
+// a school behind one address makes far fewer; a guesser, or a flood of made-up addresses, stops.
+constexpr std::size_t kClientFailures = 100;
+// Reset mails one client address may ask for in an hour, whatever the addresses.
+constexpr std::size_t kClientResets = 20;
+constexpr const char* kTooManySignIns = "Too many failed sign-ins. Wait a while and try again.";
+
+ApiError too_many_attempts(long long retry_after, const std::string& message) {
+  ApiError e(429, "too_many_attempts", message);
+  e.headers.emplace_back("Retry-After", std::to_string(std::max<long long>(1, retry_after)));
+  return e;
+}
 
 ApiError invalid_credentials() {
   return {401, "invalid_credentials", "Email or password incorrect."};
@@ -56,22 +71,25 @@ AuthService::AuthService(db::Database& db, const Clock& clock, const Options& op
     : db_(db),
       clock_(clock),
       options_(options),
-      login_failures_(clock, static_cast<std::size_t>(options.login_attempts),
-                      std::chrono::minutes(15)),
-      reset_requests_(clock, 5, std::chrono::minutes(15)),
+      login_failures_(clock, static_cast<std::size_t>(options.login_attempts), kLoginWindow,
+                      options.limiter_keys),
+      client_failures_(clock, kClientFailures, kLoginWindow, options.limiter_keys),
+      reset_requests_(clock, 5, std::chrono::minutes(15), options.limiter_keys),
+      client_resets_(clock, kClientResets, std::chrono::hours(1), options.limiter_keys),
       hash_gate_(static_cast<std::size_t>(options.hash_concurrency),
                  static_cast<std::size_t>(options.hash_queue), options.hash_wait),
       two_factor_(key_bytes(options.two_factor_key_hex)),
       dummy_hash_(hash(crypto::random_token(12))) {}
 
-std::string AuthService::hash(const std::string& password) {
-  HashGate::Slot slot(hash_gate_);
+std::string AuthService::hash(const std::string& password, const std::string& client) {
+  HashGate::Slot slot(hash_gate_, client);
   return crypto::hash_password(
       password, options_.fast_hash ? crypto::HashCost::kFast : crypto::HashCost::kInteractive);
 }
 
-bool AuthService::verify(const std::string& stored_hash, const std::string& password) {
-  HashGate::Slot slot(hash_gate_);
+bool AuthService::verify(const std::string& stored_hash, const std::string& password,
+                         const std::string& client) {
+  HashGate::Slot slot(hash_gate_, client);
   return crypto::verify_password(stored_hash, password);
 }
 
@@ -117,29 +135,78 @@ json AuthService::session_json(db::Connection& conn, const std::string& user_id)
   return reply;
 }
 
+std::int64_t AuthService::count_account_attempt(const std::string& user_id,
+                                                const std::string& client, const char* message) {
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::SignInFailureRepo failures(*conn);
+  const auto now = clock_.now();
+  const std::string since = to_iso(now - kLoginWindow);
+  const auto counted = failures.count_since(user_id, client, since);
+  if (counted.count >= options_.login_attempts) {
+    long long retry = 1;
+    if (const auto oldest = counted.oldest ? parse_iso(*counted.oldest) : std::nullopt) {
+      retry = std::chrono::ceil<std::chrono::seconds>(*oldest + kLoginWindow - now).count();
+    }
+    throw too_many_attempts(retry, message);
+  }
+  failures.purge_before(since);
+  const auto id = failures.add({user_id, client, to_iso(now)});
+  tx.commit();
+  return id;
+}
+
+void AuthService::forget_account_attempt(std::int64_t id) {
+  auto conn = db_.acquire();
+  repo::SignInFailureRepo(*conn).remove(id);
+}
+
+void AuthService::clear_account_attempts(const std::string& user_id, const std::string& client) {
+  auto conn = db_.acquire();
+  repo::SignInFailureRepo(*conn).clear(user_id, client);
+}
+
 LoginResult AuthService::login(const std::string& raw_email, const std::string& password,
                                const std::string& client, const std::string& otp) {
   const std::string email = normalise_email(raw_email);
-  const std::string key = client + "|" + email;
   // Every attempt counts as a failure until it succeeds, and the count is taken before the
-  // slow hash: parallel wrong passwords cannot all slip in under the limit.
-  if (!login_failures_.try_record(key)) {
-    ApiError e(429, "too_many_attempts", "Too many failed sign-ins. Wait a while and try again.");
-    e.headers.emplace_back("Retry-After", std::to_string(login_failures_.retry_after_seconds(key)));
-    throw e;
+  // slow hash: parallel wrong passwords cannot all slip in under the limit. A client has a
+  // total of its own; a real account's count from that client is kept in the database, so no
+  // flood of other keys can wipe it; made-up addresses are counted in memory, so they are
+  // refused alike and their number cannot grow the database.
+  if (!client_failures_.try_record(client)) {
+    throw too_many_attempts(client_failures_.retry_after_seconds(client), kTooManySignIns);
   }
   std::optional<repo::UserRow> user;
   {
     auto conn = db_.acquire();
     user = repo::UserRepo(*conn).by_email(email);
   }
+  const std::string key = client + "|" + email;
+  std::int64_t counted = 0;
+  try {
+    if (user) {
+      counted = count_account_attempt(user->id, client, kTooManySignIns);
+    } else if (!login_failures_.try_record(key)) {
+      throw too_many_attempts(login_failures_.retry_after_seconds(key), kTooManySignIns);
+    }
+  } catch (const ApiError&) {
+    client_failures_.undo(client);  // refused before any check: not an attempt
+    throw;
+  }
   // Hash outside any database lease: it is the slow part on purpose. When no hash slot frees
   // up the password was never checked, so the attempt does not count.
   bool ok = false;
   try {
-    ok = user ? verify(user->password_hash, password) : (verify(dummy_hash_, password), false);
+    ok = user ? verify(user->password_hash, password, client)
+              : (verify(dummy_hash_, password, client), false);
   } catch (const ApiError&) {
-    login_failures_.undo(key);
+    client_failures_.undo(client);
+    if (user) {
+      forget_account_attempt(counted);
+    } else {
+      login_failures_.undo(key);
+    }
     throw;
   }
   if (!ok) {
@@ -149,18 +216,22 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::SessionRepo sessions(*conn);
+  repo::SignInFailureRepo failures(*conn);
   const std::string now = to_iso(clock_.now());
   if (user->two_factor) {
     if (otp.empty()) {
       // The password was right: asking for the code is not a failure.
-      login_failures_.undo(key);
+      failures.remove(counted);
+      tx.commit();
+      client_failures_.undo(client);
       throw ApiError(401, "otp_required", "Enter the code from your authenticator app.");
     }
     if (!two_factor_.check(*conn, user->id, otp, unix_seconds(clock_.now()), now)) {
       throw ApiError(401, "otp_invalid", "That code is not right.");
     }
   }
-  login_failures_.clear(key);
+  failures.clear(user->id, client);
+  client_failures_.undo(client);  // a successful sign-in is no failure of the client
   sessions.purge_expired_access_tokens(now);
   const std::string session_id = "s-" + crypto::random_token(12);
   sessions.create_session(session_id, user->id, now);
@@ -242,10 +313,14 @@ void AuthService::forgot(const std::string& raw_email, const std::string& client
     throw http::bad_request("Field 'email' is not an address.");
   }
   const std::string key = client + "|" + email;
+  constexpr const char* kTooMany = "Too many requests. Wait a while and try again.";
   if (reset_requests_.blocked(key)) {
-    ApiError e(429, "too_many_attempts", "Too many requests. Wait a minute and try again.");
-    e.headers.emplace_back("Retry-After", std::to_string(reset_requests_.retry_after_seconds(key)));
-    throw e;
+    throw too_many_attempts(reset_requests_.retry_after_seconds(key), kTooMany);
+  }
+  // Besides the count per address, a client has a total, so it cannot mail a long list of
+  // addresses (or one address from a long list of spellings).
+  if (!client_resets_.try_record(client)) {
+    throw too_many_attempts(client_resets_.retry_after_seconds(client), kTooMany);
   }
   reset_requests_.record(key);
 
@@ -344,17 +419,17 @@ Enrolment AuthService::enroll_two_factor(const Principal& who) {
 
 std::vector<std::string> AuthService::confirm_two_factor(const Principal& who,
                                                          const std::string& code) {
-  const std::string key = "confirm|" + who.user_id;
-  if (!login_failures_.try_record(key)) {
-    ApiError e(429, "too_many_attempts", "Too many wrong codes. Wait a while and try again.");
-    e.headers.emplace_back("Retry-After", std::to_string(login_failures_.retry_after_seconds(key)));
-    throw e;
+  // Counted in the database like failed sign-ins, so no flood can wipe the count.
+  count_account_attempt(who.user_id, "confirm",
+                        "Too many wrong codes. Wait a while and try again.");
+  std::vector<std::string> codes;
+  {
+    auto conn = db_.acquire();
+    db::Transaction tx(*conn);
+    codes = two_factor_.confirm(*conn, who.user_id, code, unix_seconds(clock_.now()));
+    tx.commit();
   }
-  auto conn = db_.acquire();
-  db::Transaction tx(*conn);
-  auto codes = two_factor_.confirm(*conn, who.user_id, code, unix_seconds(clock_.now()));
-  tx.commit();
-  login_failures_.clear(key);
+  clear_account_attempts(who.user_id, "confirm");
   return codes;
 }
 

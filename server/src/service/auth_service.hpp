@@ -53,18 +53,31 @@ class AuthService {
   void disable_two_factor(const Principal& who);
 
   // Both pass through the hash gate (503 when it stays full).
-  std::string hash(const std::string& password);
-  bool verify(const std::string& stored_hash, const std::string& password);
+  // `client` is the caller's address when known: one client may hold only a share of the
+  // hashing slots (see HashGate).
+  std::string hash(const std::string& password, const std::string& client = "");
+  bool verify(const std::string& stored_hash, const std::string& password,
+              const std::string& client = "");
 
  private:
   IssuedTokens issue(db::Connection& conn, const std::string& session_id);
+  // Counts one attempt of a real account from `client` in the database, in one step with the
+  // check; 429 when the account has reached the limit from there. Returns the counted row.
+  std::int64_t count_account_attempt(const std::string& user_id, const std::string& client,
+                                     const char* message);
+  void forget_account_attempt(std::int64_t id);
+  void clear_account_attempts(const std::string& user_id, const std::string& client);
   nlohmann::json session_json(db::Connection& conn, const std::string& user_id);
 
   db::Database& db_;
   const Clock& clock_;
   const Options& options_;
+  // Sign-ins for addresses without an account, per client and address (real accounts are
+  // counted in the database), and failed sign-ins per client whatever the address.
   RateLimiter login_failures_;
+  RateLimiter client_failures_;
   RateLimiter reset_requests_;
+  RateLimiter client_resets_;
   HashGate hash_gate_;
   TwoFactor two_factor_;
   std::string dummy_hash_;  // verified against for unknown addresses, so timing says nothing

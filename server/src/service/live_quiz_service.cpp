@@ -1,5 +1,7 @@
 #include "service/live_quiz_service.hpp"
 
+#include <sodium.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -244,14 +246,8 @@ repo::LiveRoomRow room_for(repo::LiveRepo& rooms, const std::string& id, const P
   return *room;
 }
 
-std::uint32_t random_number() {
-  const auto bytes = crypto::random_token(4);
-  std::uint32_t n = 0;
-  for (const char c : bytes) {
-    n = n * 64U + static_cast<unsigned char>(c);
-  }
-  return n;
-}
+// Every one of the million codes equally likely (a remainder of random bytes is not).
+std::uint32_t random_number() { return randombytes_uniform(1000000U); }
 
 }  // namespace
 
@@ -327,9 +323,17 @@ json LiveQuizService::join(const Principal& who, const http::Body& body,
   }
   const std::string user_key = "user:" + who.user_id;
   const std::string address_key = "address:" + address;
-  if (guesses_.blocked(user_key) || guesses_.blocked(address_key)) {
-    throw http::bad_request("Too many attempts with wrong codes; wait a minute.");
+  const auto too_many = [] {
+    return http::bad_request("Too many attempts with wrong codes; wait a minute.");
+  };
+  // Each attempt counts before the code is looked up, in one step with the check, so parallel
+  // guesses cannot pass the limit together; a right code takes its count back. The address
+  // has a larger total of its own and refuses only wrong codes: a class behind one school
+  // address still joins with the right code whatever others there mistyped.
+  if (!guesses_.try_record(user_key)) {
+    throw too_many();
   }
+  const bool address_counted = address_guesses_.try_record(address_key);
 
   const auto now = clock_.now();
   auto conn = db_.acquire();
@@ -339,9 +343,14 @@ json LiveQuizService::join(const Principal& who, const http::Body& body,
   auto room = rooms.room_by_pin(pin);
   if (!room) {
     tx.commit();
-    guesses_.record(user_key);
-    guesses_.record(address_key);
+    if (!address_counted) {
+      throw too_many();
+    }
     throw http::not_found("No open quiz with this code.");
+  }
+  guesses_.undo(user_key);
+  if (address_counted) {
+    address_guesses_.undo(address_key);
   }
   if (room->host_id == who.user_id) {
     throw http::ApiError(409, "conflict", "You host this quiz; you cannot also play in it.");

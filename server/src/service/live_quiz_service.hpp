@@ -23,13 +23,17 @@ namespace quillara::service {
 
 class LiveQuizService {
  public:
-  // Wrong codes allowed per account and per address inside the window, before joining is
-  // refused for the rest of it.
+  // Wrong codes allowed per account inside the window, before joining is refused for the rest
+  // of it; per address the total is larger and only wrong codes are refused past it.
   static constexpr std::size_t kCodeGuesses = 10;
+  static constexpr std::size_t kAddressCodeGuesses = 100;
   static constexpr std::chrono::seconds kCodeGuessWindow{60};
 
   LiveQuizService(db::Database& db, const Clock& clock)
-      : db_(db), clock_(clock), guesses_(clock, kCodeGuesses, kCodeGuessWindow) {}
+      : db_(db),
+        clock_(clock),
+        guesses_(clock, kCodeGuesses, kCodeGuessWindow),
+        address_guesses_(clock, kAddressCodeGuesses, kCodeGuessWindow) {}
 
   // Teachers and school administrators only (403 otherwise).
   nlohmann::json create(const Principal& who, const http::Body& body);
@@ -62,6 +66,7 @@ class LiveQuizService {
   db::Database& db_;
   const Clock& clock_;
   RateLimiter guesses_;
+  RateLimiter address_guesses_;
   std::mutex views_mutex_;
   std::map<std::string, std::shared_ptr<const SharedView>> views_;
 };

@@ -10,6 +10,7 @@
 #include "http/errors.hpp"
 #include "http/static_site.hpp"
 #include "repo/book_repo.hpp"
+#include "repo/media_repo.hpp"
 #include "repo/user_repo.hpp"
 #include "service/book_service.hpp"
 
@@ -25,6 +26,48 @@ void MediaService::register_file(db::Connection& conn, const std::string& rel,
       "INSERT OR REPLACE INTO media_files (path, owner_id, purpose, content_type, byte_size, "
       "filename, created_at) VALUES (?, NULL, 'demo', ?, ?, NULL, ?)",
       rel, content_type, static_cast<std::int64_t>(size), now);
+}
+
+namespace {
+// Base64 of `bytes` with room for the other fields and the JSON framing.
+std::size_t encoded_body_limit(std::size_t bytes) {
+  return (bytes + 2) / 3 * 4 + std::size_t{64} * 1024;
+}
+}  // namespace
+
+http::BodyGrant MediaService::upload_grant(const std::optional<Principal>& who,
+                                           const std::string& purpose) {
+  if (!who) {
+    throw http::unauthorized();
+  }
+  std::size_t largest = 0;
+  for (const char* p : {"avatar", "logo", "attachment"}) {
+    if ((purpose.empty() || purpose == p) && may_upload(who->memberships, p)) {
+      largest = std::max(largest, upload_rule(p)->max_bytes);
+    }
+  }
+  if (!purpose.empty() && !upload_rule(purpose)) {
+    throw http::bad_request("Unknown upload purpose '" + purpose + "'.");
+  }
+  if (largest == 0) {
+    throw http::forbidden("Your role may not upload files for this purpose.");
+  }
+  std::unique_lock lock(in_flight_mutex_);
+  int& mine = in_flight_[who->user_id];
+  if (mine >= kUploadsInFlight) {
+    http::ApiError e(429, "too_many_uploads",
+                     "Wait for your other uploads to finish, then try again.");
+    e.headers.emplace_back("Retry-After", "5");
+    throw e;
+  }
+  ++mine;
+  std::shared_ptr<void> hold(nullptr, [this, user = who->user_id](void*) {
+    std::lock_guard release(in_flight_mutex_);
+    if (auto it = in_flight_.find(user); it != in_flight_.end() && --it->second <= 0) {
+      in_flight_.erase(it);
+    }
+  });
+  return {encoded_body_limit(largest), std::move(hold)};
 }
 
 json MediaService::upload(const Principal& who, const http::Body& body) {
@@ -62,17 +105,6 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
     throw http::ApiError(415, "type_mismatch",
                          "The file's contents are not of type '" + content_type + "'.");
   }
-  {
-    auto conn = db_.acquire();
-    auto st =
-        conn->prepare("SELECT COALESCE(SUM(byte_size), 0) FROM media_files WHERE owner_id = ?");
-    st->bind(1, who.user_id);
-    const auto used = st->step() ? static_cast<std::uintmax_t>(st->int64(0)) : 0;
-    if (used + bytes.size() > quota_bytes_) {
-      throw http::ApiError(413, "quota_exceeded", "Your upload space is full.");
-    }
-  }
-
   // The stored name is random; the client's file name never becomes part of a path.
   const std::string rel = std::string(rule->is_public ? "public/" : "") + purpose + "/" +
                           crypto::random_token(16) + "." + extension_for(content_type);
@@ -85,12 +117,26 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
       throw std::runtime_error("could not write " + target.string());
     }
   }
-  auto conn = db_.acquire();
-  conn->run(
-      "INSERT INTO media_files (path, owner_id, purpose, content_type, byte_size, filename, "
-      "created_at) VALUES (?,?,?,?,?,?,?)",
-      rel, who.user_id, purpose, content_type, static_cast<std::int64_t>(bytes.size()), filename,
-      to_iso(clock_.now()));
+  // The quota check and the insert are one write transaction, so parallel uploads cannot all
+  // pass the check before any of them is counted.
+  bool stored = false;
+  {
+    auto conn = db_.acquire();
+    db::Transaction tx(*conn);
+    repo::MediaRepo media(*conn);
+    const auto used = static_cast<std::uintmax_t>(media.used_bytes(who.user_id));
+    if (used + bytes.size() <= quota_bytes_) {
+      media.insert({rel, who.user_id, purpose, content_type,
+                    static_cast<std::int64_t>(bytes.size()), filename, to_iso(clock_.now())});
+      tx.commit();
+      stored = true;
+    }
+  }
+  if (!stored) {
+    std::error_code ec;
+    fs::remove(target, ec);
+    throw http::ApiError(413, "quota_exceeded", "Your upload space is full.");
+  }
   return {{"url", "/media/" + rel}, {"byte_size", bytes.size()}, {"content_type", content_type}};
 }
 

@@ -3,14 +3,17 @@
 // book covers shown on public pages) go to everybody, the rest only to callers entitled to them.
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
 #include "http/body.hpp"
+#include "http/router.hpp"
 
 namespace quillara::service {
 
@@ -26,6 +29,11 @@ class MediaService {
                std::uintmax_t quota_bytes = std::uintmax_t{200} * 1024 * 1024)
       : db_(db), clock_(clock), media_dir_(std::move(media_dir)), quota_bytes_(quota_bytes) {}
 
+  // The body limit of an upload, decided before its body is read: the named purpose's largest
+  // file (`?purpose=`), else the largest the caller may upload for any purpose, as base64 in
+  // its JSON form. 403 for a caller who may upload nothing (or not for that purpose), 429 when
+  // the caller already has kUploadsInFlight uploads under way; the grant holds one of them.
+  http::BodyGrant upload_grant(const std::optional<Principal>& who, const std::string& purpose);
   // Decodes and stores an upload; replies {url, byte_size, content_type}.
   nlohmann::json upload(const Principal& who, const http::Body& body);
   // The file for "<rest>" of /media/file/<rest>: files under public/ to anybody; a book's files
@@ -43,6 +51,11 @@ class MediaService {
   const Clock& clock_;
   std::filesystem::path media_dir_;
   std::uintmax_t quota_bytes_;
+  std::mutex in_flight_mutex_;
+  std::unordered_map<std::string, int> in_flight_;  // uploads under way per user
 };
+
+// Uploads one user may have under way at once.
+inline constexpr int kUploadsInFlight = 3;
 
 }  // namespace quillara::service

@@ -85,6 +85,12 @@ std::string publisher_workspace(const Principal& who) {
   throw http::forbidden("Only a publisher's team can create books.");
 }
 
+http::ApiError too_demanding() {
+  return {422, "pdf_too_demanding",
+          "This PDF takes too long or too much memory to import. Split it or save it again, "
+          "then try once more."};
+}
+
 http::ApiError unreadable(const pdf::ReadError& e, int max_pages) {
   switch (e.failure) {
     case pdf::ReadFailure::kEncrypted:
@@ -95,6 +101,13 @@ http::ApiError unreadable(const pdf::ReadError& e, int max_pages) {
       return {422, "pdf_too_many_pages",
               "This PDF has " + std::to_string(e.page_count) + " pages; at most " +
                   std::to_string(max_pages) + " can be imported at once. Split it and try again."};
+    case pdf::ReadFailure::kTooMuchText:
+      return {422, "pdf_too_much_text",
+              "This PDF holds more text than one book can take. Split it and try again."};
+    case pdf::ReadFailure::kTimedOut:
+      return too_demanding();
+    case pdf::ReadFailure::kCancelled:
+      return {499, "cancelled", "The import was stopped."};
     case pdf::ReadFailure::kNoPages:
     case pdf::ReadFailure::kBroken:
       break;
@@ -176,7 +189,7 @@ struct BuiltBook {
 }  // namespace
 
 json WizardService::import_pdf(const Principal& who, std::string_view content_type,
-                               std::string_view body) {
+                               std::string_view body, const std::function<bool()>& cancelled) {
   const std::string tenant = publisher_workspace(who);
   const auto parts = http::parse_form(content_type, body);
   if (!parts) {
@@ -211,11 +224,41 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
     std::atomic<int>& n;
     ~Release() { --n; }
   } release{running_};
+  {
+    std::lock_guard lock(users_mutex_);
+    if (!users_running_.insert(who.user_id).second) {
+      http::ApiError e(429, "import_running",
+                       "Your previous PDF is still being imported; wait for it to finish.");
+      e.headers.emplace_back("Retry-After", "30");
+      throw e;
+    }
+  }
+  struct ReleaseUser {
+    WizardService& self;
+    const std::string& user;
+    ~ReleaseUser() {
+      std::lock_guard lock(self.users_mutex_);
+      self.users_running_.erase(user);
+    }
+  } release_user{*this, who.user_id};
+  const auto until = std::chrono::steady_clock::now() + limits_.deadline;
+  // Between the steps of the import: stop at the deadline or when the client has gone.
+  const auto check_time = [&] {
+    if (cancelled && cancelled()) {
+      throw http::ApiError(499, "cancelled", "The import was stopped.");
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      throw too_demanding();
+    }
+  };
 
   // Reading, planning and writing questions take a while: they run on a thread of their own,
   // so a request worker only waits and the transport goes on serving others.
   auto job = std::async(std::launch::async, [&]() -> BuiltBook {
-    auto read = pdf::read_text(pdf_bytes, limits_.max_pages);
+    pdf::IsolatedLimits isolated;
+    isolated.deadline = limits_.deadline;
+    isolated.max_text_bytes = limits_.max_text_bytes;
+    auto read = pdf::read_text_isolated(pdf_bytes, limits_.max_pages, isolated, cancelled);
     if (const auto* error = std::get_if<pdf::ReadError>(&read)) {
       throw unreadable(*error, limits_.max_pages);
     }
@@ -246,6 +289,7 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
     for (const auto& ch : built.plan.chapters) {
       auto& per_page = built.questions.emplace_back();
       for (const auto& pg : ch.pages) {
+        check_time();
         const std::string text = page_text(pg);
         std::vector<questions::Question> qs;
         if (meta.questions_per_page > 0 && !endpoint_.url.empty() && !text.empty()) {
@@ -277,6 +321,7 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
     return built;
   });
   BuiltBook built = job.get();
+  check_time();
 
   const std::string now = to_iso(clock_.now());
   const std::string book_id = "bk-" + crypto::random_token(9);
@@ -292,6 +337,17 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
   }
   int page_count = 0;
   {
+    // Everything stored is counted; past the bound the transaction is dropped whole.
+    std::size_t stored = 0;
+    const auto count = [&](const json& payload) {
+      stored += payload.dump().size();
+      if (stored > limits_.max_book_bytes) {
+        throw http::ApiError(422, "pdf_book_too_large",
+                             "The book made from this PDF would be too large. Split the PDF "
+                             "and try again.");
+      }
+      return payload;
+    };
     db::Transaction tx(*conn);
     repo::BookRepo books(*conn);
     repo::BookRow row;
@@ -317,11 +373,12 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
                           page.heading.empty() ? json() : text_in(built.language, page.heading));
         ++page_count;
         int order = 1;
-        books.insert_component("cp-" + crypto::random_token(9), page_id, order++, "rich-text",
-                               {{"html", text_in(built.language, book_plan::to_html(page))}});
+        books.insert_component(
+            "cp-" + crypto::random_token(9), page_id, order++, "rich-text",
+            count({{"html", text_in(built.language, book_plan::to_html(page))}}));
         for (const auto& q : built.questions[c][p]) {
           books.insert_component("cp-" + crypto::random_token(9), page_id, order++, "quiz-mcq",
-                                 question_payload(q, built.language));
+                                 count(question_payload(q, built.language)));
         }
       }
     }
