@@ -149,3 +149,53 @@ test.describe('learner screens', () => {
     expect(content.filter((right) => right > panelLeft)).toEqual([]);
   });
 });
+
+test.describe('staff screens on a phone', () => {
+  test.use(desktopRuntime);
+
+  test('open the sidebar as a drawer from a named menu button, which keeps focus and gives it back', async ({
+    page,
+  }, testInfo) => {
+    test.setTimeout(180_000);
+    await page.setViewportSize(PHONE);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    const menu = page.getByRole('button', { name: 'Menu', exact: true });
+    const drawer = page.getByRole('dialog', { name: 'Menu' });
+
+    for (const who of ['teacher', 'admin', 'publisher', 'parent', 'coach']) {
+      await page.context().clearCookies();
+      await page.goto('/login');
+      await page.evaluate(() => localStorage.clear());
+      await signIn(page, demo(who));
+      await expect(page).not.toHaveURL(/\/login/);
+      await expect(page.getByTestId('shell-sidebar')).toBeHidden();
+
+      await menu.click();
+      await expect(drawer).toBeVisible();
+      await expect(menu).toHaveAttribute('aria-expanded', 'true');
+      await expect(drawer.getByRole('button', { name: 'Log out' })).toBeInViewport();
+      expect(await layoutFaults(page, { floating: [], controls: [] }), who).toEqual([]);
+      if (who === 'teacher') {
+        await page.screenshot({ path: testInfo.outputPath('staff-phone-menu.png') });
+        // Focus starts in the drawer and never leaves it, either way round.
+        const focusInDrawer = () =>
+          page.evaluate(() => !!document.activeElement?.closest('#shell-drawer'));
+        expect(await focusInDrawer()).toBe(true);
+        for (const key of [...Array(30).fill('Tab'), ...Array(5).fill('Shift+Tab')]) {
+          await page.keyboard.press(key);
+          expect(await focusInDrawer(), key).toBe(true);
+        }
+      }
+      await page.keyboard.press('Escape');
+      await expect(drawer).toBeHidden();
+      await expect(menu).toBeFocused();
+      await expect(menu).toHaveAttribute('aria-expanded', 'false');
+
+      // Following a link closes the drawer.
+      await menu.click();
+      await drawer.getByRole('link').last().click();
+      await expect(drawer).toBeHidden();
+    }
+  });
+});
