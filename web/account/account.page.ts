@@ -92,6 +92,8 @@ function readBase64(file: File): Promise<string> {
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './account.page.css',
+  // The learner's shell leaves the margins to its pages; the staff shell's own stand in there.
+  host: { class: 'page' },
   templateUrl: './account.page.html',
 })
 export default class AccountPage {

@@ -61,6 +61,8 @@ const AVATAR_KEYS: Readonly<Record<string, string>> = {
   imports: [RouterLink, TranslatePipe, PickPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './settings.page.css',
+  // The learner's shell leaves the margins to its pages; the staff shell's own stand in there.
+  host: { class: 'page' },
   templateUrl: './settings.page.html',
 })
 export default class SettingsPage {

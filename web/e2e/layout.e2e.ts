@@ -199,3 +199,35 @@ test.describe('staff screens on a phone', () => {
     }
   });
 });
+
+test.describe('learner pages shared with the staff', () => {
+  test.use(desktopRuntime);
+
+  test('keep the page margins on a phone and in a window, in either direction', async ({
+    page,
+  }) => {
+    test.setTimeout(120_000);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+
+    const faults: string[] = [];
+    for (const size of [PHONE, WINDOW]) {
+      await page.setViewportSize(size);
+      for (const lang of ['en', 'ar']) {
+        await useLanguage(page, lang);
+        for (const path of ['/study/settings', '/study/account', '/study/search']) {
+          await open(page, path);
+          const box = await page.locator('main h1').first().boundingBox();
+          const main = await page.locator('main').boundingBox();
+          if (!box || !main) throw new Error(`${path} has no heading`);
+          const start = lang === 'ar' ? main.x + main.width - (box.x + box.width) : box.x - main.x;
+          if (start < 16)
+            faults.push(`${size.width} ${lang} ${path}: heading ${start} px from the edge`);
+        }
+      }
+    }
+    expect(faults).toEqual([]);
+  });
+});
