@@ -231,3 +231,54 @@ test.describe('learner pages shared with the staff', () => {
     expect(faults).toEqual([]);
   });
 });
+
+test.describe('the review page', () => {
+  test.use(desktopRuntime);
+
+  test('fits a phone with its three tiles and long headings in every script', async ({
+    page,
+  }, testInfo) => {
+    test.setTimeout(120_000);
+    await page.setViewportSize(PHONE);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+
+    const faults: string[] = [];
+    for (const lang of ['en', 'de', 'ar']) {
+      await useLanguage(page, lang);
+      await open(page, '/study/review');
+      await expect(page.getByTestId('review-tiles').locator('.tile')).toHaveCount(3);
+      // Headings as long as real ones get: a book's own question, a long compound word.
+      await page.evaluate(() => {
+        const long =
+          'Lichtgeschwindigkeitsmessungsunsicherheitsabschätzung und Brechungsindexbestimmung';
+        for (const el of document.querySelectorAll('main h1, main h2, main .tile span')) {
+          el.textContent = `${el.textContent} ${long}`;
+        }
+      });
+      faults.push(
+        ...(await layoutFaults(page, { floating: [], controls: [] })).map((f) => `${lang}: ${f}`),
+      );
+      const clipped = await page.evaluate(() =>
+        [...document.querySelectorAll('main h1, main h2, main .tile, main .tile *')]
+          .filter((el) => {
+            const box = el.getBoundingClientRect();
+            return (
+              el.scrollWidth > el.clientWidth + 1 ||
+              box.left < -1 ||
+              box.right > document.documentElement.clientWidth + 1
+            );
+          })
+          .map((el) => `${el.tagName.toLowerCase()}.${el.className}`),
+      );
+      faults.push(...clipped.map((what) => `${lang}: ${what} is cut`));
+      if (lang === 'ar') {
+        await page.locator('main').evaluate((main) => main.scrollTo(0, 0));
+        await page.screenshot({ path: testInfo.outputPath('review-phone-ar.png') });
+      }
+    }
+    expect(faults).toEqual([]);
+  });
+});
