@@ -282,3 +282,34 @@ test.describe('the review page', () => {
     expect(faults).toEqual([]);
   });
 });
+
+test.describe('scroll places', () => {
+  test.use(desktopRuntime);
+
+  test('a new page starts at the top and back returns to the place left', async ({ page }) => {
+    test.setTimeout(90_000);
+    await page.setViewportSize(PHONE);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+    const main = page.locator('main');
+    const scrollTop = () => main.evaluate((el) => Math.round(el.scrollTop));
+
+    await open(page, '/study/progress');
+    const target = await main.evaluate((el) => {
+      el.scrollTo(0, Math.min(400, el.scrollHeight - el.clientHeight));
+      return Math.round(el.scrollTop);
+    });
+    expect(target).toBeGreaterThan(100);
+
+    await page.getByTestId('tab-bar').getByRole('link', { name: 'Lobby' }).click();
+    await expect(page).toHaveURL(/\/study$/);
+    await expect(page.locator('[data-testid=book-card]').first()).toBeVisible();
+    await expect.poll(scrollTop).toBe(0);
+
+    await page.goBack();
+    await expect(page).toHaveURL(/\/study\/progress$/);
+    await expect.poll(scrollTop).toBe(target);
+  });
+});
