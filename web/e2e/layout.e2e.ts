@@ -313,3 +313,21 @@ test.describe('scroll places', () => {
     await expect.poll(scrollTop).toBe(target);
   });
 });
+
+test.describe('the notification offer', () => {
+  test.use(desktopRuntime);
+
+  test('waits until someone has signed in', async ({ page }) => {
+    await page.setViewportSize(PHONE);
+    await page.goto('/login');
+    await expect(page.getByLabel('Email')).toBeVisible();
+    await expect(page.getByText('Forgot your password?')).toBeVisible();
+    // The card used to show at once on this page.
+    await page.waitForLoadState('networkidle');
+    await expect(page.getByTestId('permission-card')).toHaveCount(0);
+
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+    await expect(page.getByTestId('permission-card')).toBeVisible();
+  });
+});
