@@ -142,6 +142,10 @@ export default class SettingsPage {
     root.style.setProperty('--ink', next.ink);
     root.style.setProperty('--paper', next.paper);
     writeStorage(this.storage, CUSTOM_COLORS_KEY, JSON.stringify(next));
+  }
+
+  /** A colour is chosen once the drag or the picker ends: one audit entry, not one per step. */
+  protected colorChosen(): void {
     this.audit.log('settings.theme.custom', this.target());
   }
 
