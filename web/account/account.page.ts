@@ -24,6 +24,7 @@ import { PasswordFieldComponent } from '../core/forms/password-field';
 import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { I18nService } from '../core/i18n.service';
+import { findLanguage } from '../core/languages';
 import { OtpFieldComponent } from '../core/sign-in/otp-field';
 import { TranslatePipe } from '../core/t.pipe';
 import { SrcDirective } from '../study/shared/src.directive';
@@ -92,6 +93,8 @@ function readBase64(file: File): Promise<string> {
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './account.page.css',
+  // The learner's shell leaves the margins to its pages; the staff shell's own stand in there.
+  host: { class: 'page' },
   templateUrl: './account.page.html',
 })
 export default class AccountPage {
@@ -123,6 +126,10 @@ export default class AccountPage {
 
   // Filled once, when the page opens.
   protected readonly displayName = signal(this.auth.user()?.displayName ?? '');
+  /** The interface's own language, which the profile's language does not change. */
+  protected readonly interfaceLanguage = computed(
+    () => findLanguage(this.i18n.lang())?.nativeName ?? this.i18n.lang(),
+  );
   protected readonly locale = signal(this.auth.user()?.locale ?? 'tr');
   protected readonly avatarUrl = signal(this.auth.user()?.avatarUrl ?? '');
   protected readonly initials = computed(() => initials(this.displayName()));

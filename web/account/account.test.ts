@@ -137,8 +137,13 @@ function render(api = fakeApi(), storage = new MemoryStorage()) {
       {
         provide: I18nService,
         useValue: {
-          lang: signal('en'),
-          t: (key: string) => (key === 'account.deleteWord' ? 'DELETE' : key),
+          lang: signal('ar'),
+          t: (key: string, params?: Record<string, unknown>) =>
+            key === 'account.deleteWord'
+              ? 'DELETE'
+              : params && 'lang' in params
+                ? `${key} ${params['lang']}`
+                : key,
         },
       },
     ],
@@ -177,6 +182,14 @@ describe('AccountPage', () => {
     expect(page.userChanged).toHaveBeenCalledWith({ displayName: 'Ada King', avatarUrl: '' });
     expect(page.message('profile')).toBe('account.profileSaved');
     expect(page.message('password')).toBe('');
+  });
+
+  it('names the interface language beside the profile’s, which it does not follow', () => {
+    const page = render();
+    expect(page.el.querySelector<HTMLSelectElement>('#account-locale')!.value).toBe('en');
+    expect(page.$('account-language-hint').textContent!.trim()).toBe(
+      'account.languageHint العربية',
+    );
   });
 
   it('reports each card failure in that card only', async () => {

@@ -47,6 +47,8 @@ interface Row {
   imports: [NgTemplateOutlet, RouterLink, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './search.page.css',
+  // The learner's shell leaves the margins to its pages; the staff shell's own stand in there.
+  host: { class: 'page' },
   templateUrl: './search.page.html',
 })
 export default class SearchPage {

@@ -74,13 +74,17 @@ describe('SettingsPage', () => {
     expect(root.style.getPropertyValue('--paper')).toBe('');
   });
 
-  it('keeps own colours and writes each change to the document', () => {
+  it('keeps own colours, writes each step of a drag to the document and logs the drag once', () => {
     const { el, root, storage, logged } = render();
     const picker = el.querySelector<HTMLInputElement>('[data-testid="color-accent"]')!;
-    picker.value = '#224466';
-    picker.dispatchEvent(new Event('input'));
-    expect(root.style.getPropertyValue('--accent')).toBe('#224466');
+    for (const colour of ['#112233', '#1a3350', '#224466']) {
+      picker.value = colour;
+      picker.dispatchEvent(new Event('input'));
+      expect(root.style.getPropertyValue('--accent')).toBe(colour);
+    }
     expect(JSON.parse(storage.getItem(CUSTOM_COLORS_KEY)!)).toMatchObject({ accent: '#224466' });
+    expect(logged.filter((a) => a === 'settings.theme.custom')).toHaveLength(0);
+    picker.dispatchEvent(new Event('change'));
     expect(logged.filter((a) => a === 'settings.theme.custom')).toHaveLength(1);
   });
 

@@ -61,6 +61,8 @@ const AVATAR_KEYS: Readonly<Record<string, string>> = {
   imports: [RouterLink, TranslatePipe, PickPipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './settings.page.css',
+  // The learner's shell leaves the margins to its pages; the staff shell's own stand in there.
+  host: { class: 'page' },
   templateUrl: './settings.page.html',
 })
 export default class SettingsPage {
@@ -140,6 +142,10 @@ export default class SettingsPage {
     root.style.setProperty('--ink', next.ink);
     root.style.setProperty('--paper', next.paper);
     writeStorage(this.storage, CUSTOM_COLORS_KEY, JSON.stringify(next));
+  }
+
+  /** A colour is chosen once the drag or the picker ends: one audit entry, not one per step. */
+  protected colorChosen(): void {
     this.audit.log('settings.theme.custom', this.target());
   }
 

@@ -20,6 +20,7 @@ import { HOST_BRIDGE } from './host-bridge';
 import { LOCAL_STORAGE } from './browser-globals';
 import { MOBILE_SHELL, mobileSecureStore } from './chrome/mobile-shell';
 import { I18nService } from './i18n.service';
+import { ScrollMemory } from './routing/scroll-memory';
 import { WindowTitleStrategy } from './routing/window-title';
 import { runtimeKind } from './runtime';
 import { SECURE_STORE, hostSecureStore } from './secure-store';
@@ -60,6 +61,8 @@ export const appConfig: ApplicationConfig = {
     provideAppInitializer(() => {
       inject(ThemeService);
       inject(AccessibilityService);
+      // A new page starts at the top; back and forward return to their place.
+      inject(ScrollMemory);
     }),
   ],
 };

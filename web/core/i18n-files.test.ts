@@ -93,6 +93,7 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'editor.kind.audio',
   ],
   fr: [
+    'shell.menu',
     'nav.classes',
     'nav.messages',
     'nav.coaching',
@@ -138,6 +139,7 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'people.actions',
   ],
   id: [
+    'shell.menu',
     'login.email',
     'badges.level5.name',
     'badges.level10.name',
@@ -155,6 +157,7 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'people.status',
   ],
   it: [
+    'shell.menu',
     'login.email',
     'login.password',
     'misc.no',
@@ -173,8 +176,15 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'people.email',
   ],
   ja: ['pwa.ok'],
-  pt: ['nav.coaching', 'pwa.ok', 'tutor.title', 'student.lobby.min', 'aiCockpit.colTokens'],
-  vi: ['login.email', 'people.email'],
+  pt: [
+    'nav.coaching',
+    'pwa.ok',
+    'tutor.title',
+    'student.lobby.min',
+    'aiCockpit.colTokens',
+    'shell.menu',
+  ],
+  vi: ['login.email', 'people.email', 'shell.menu'],
 };
 
 const KEY = String.raw`[A-Za-z][\w-]*(?:\.[\w-]+)+`;

@@ -4,7 +4,15 @@ import { TestBed } from '@angular/core/testing';
 import { AuthService } from './auth.service';
 import { Tenant, mapTenant } from './tenant';
 import { ThemeService } from './theme.service';
-import { THEME_PROPERTIES, tenantTokens } from './themes';
+import {
+  THEME_PRESETS,
+  THEME_PROPERTIES,
+  contrastRatio,
+  parseHex,
+  surfaceStyles,
+  tenantTokens,
+  tokenStyles,
+} from './themes';
 
 function createTheme() {
   const activeTenant = signal<Tenant | null>(null);
@@ -44,6 +52,41 @@ describe('tenant tokens', () => {
     expect(
       tenantTokens(tenant({ ...record, brand_color: '#00ff00', brand_color_dark: '#003300' })),
     ).toEqual(tokens);
+  });
+});
+
+describe('preset surfaces', () => {
+  // The stylesheet's light values, which a light preset keeps.
+  const LIGHT = { '--card': '#ffffff', '--mute': '#6b665d' };
+
+  it.each(THEME_PRESETS.map((preset) => [preset.id, preset] as const))(
+    'keeps text readable on every surface of %s',
+    (_id, preset) => {
+      const surfaces = { ...LIGHT, ...surfaceStyles(preset.tokens) };
+      const colour = (value: string) => parseHex(value)!;
+      const pairs: [string, string, string][] = [
+        ['ink on card', preset.tokens.ink, surfaces['--card']],
+        ['ink on paper', preset.tokens.ink, preset.tokens.paper],
+        ['ink on paper-2', preset.tokens.ink, preset.tokens.paper2],
+        ['mute on card', surfaces['--mute'], surfaces['--card']],
+        ['mute on paper', surfaces['--mute'], preset.tokens.paper],
+      ];
+      const low = pairs
+        .map(([name, fg, bg]) => [name, contrastRatio(colour(fg), colour(bg))] as const)
+        .filter(([, ratio]) => ratio < 4.5);
+      expect(low).toEqual([]);
+    },
+  );
+
+  it('derives dark surfaces only from a dark paper, and clears them for a light one', () => {
+    const dark = new Map(tokenStyles({ paper: '#111113', ink: '#f2eee6' }));
+    expect(dark.get('color-scheme')).toBe('dark');
+    expect(dark.get('--card')).toMatch(/^#1/);
+    for (const tokens of [{ paper: '#ffffff' }, { paper: 'linen' }, {}]) {
+      const light = new Map(tokenStyles(tokens));
+      expect(light.get('--card')).toBeNull();
+      expect(light.get('color-scheme')).toBeNull();
+    }
   });
 });
 

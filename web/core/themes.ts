@@ -41,8 +41,27 @@ export const TOKEN_PROPERTIES: Readonly<Record<ColourAndShapeToken, readonly str
   radiusLg: ['--r-lg'],
 };
 
+/**
+ * Surface properties no token names, derived from a dark paper: cards, hover
+ * shades, secondary text, the focus ring and shadows would otherwise keep
+ * their light values under light text.
+ */
+export const SURFACE_PROPERTIES: readonly string[] = [
+  'color-scheme',
+  '--card',
+  '--margin',
+  '--ink-80',
+  '--mute',
+  '--focus',
+  '--shadow-1',
+  '--shadow-2',
+];
+
 /** Every custom property a theme may set; removing them all restores the stylesheet. */
-export const THEME_PROPERTIES: readonly string[] = Object.values(TOKEN_PROPERTIES).flat();
+export const THEME_PROPERTIES: readonly string[] = [
+  ...Object.values(TOKEN_PROPERTIES).flat(),
+  ...SURFACE_PROPERTIES,
+];
 
 export interface ThemePreset {
   id: string;
@@ -242,12 +261,74 @@ export function tenantTokens(tenant: ThemedTenant): ThemeTokens {
 
 /** Each theme property with its value, or null where it is to be removed. */
 export function tokenStyles(tokens: ThemeTokens): [property: string, value: string | null][] {
-  return (Object.keys(TOKEN_PROPERTIES) as ColourAndShapeToken[]).flatMap((name) =>
-    TOKEN_PROPERTIES[name].map((property): [string, string | null] => [
+  const surfaces = surfaceStyles(tokens);
+  return [
+    ...(Object.keys(TOKEN_PROPERTIES) as ColourAndShapeToken[]).flatMap((name) =>
+      TOKEN_PROPERTIES[name].map((property): [string, string | null] => [
+        property,
+        tokens[name] ? tokens[name] : null,
+      ]),
+    ),
+    ...SURFACE_PROPERTIES.map((property): [string, string | null] => [
       property,
-      tokens[name] ? tokens[name] : null,
+      surfaces?.[property] ?? null,
     ]),
+  ];
+}
+
+/** An `#rgb` or `#rrggbb` colour as red, green and blue (0–255); null for anything else. */
+export function parseHex(colour: string | undefined): [number, number, number] | null {
+  const m = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(colour?.trim() ?? '');
+  if (!m) return null;
+  const hex = m[1].length === 3 ? [...m[1]].map((c) => c + c).join('') : m[1];
+  return [0, 2, 4].map((i) => parseInt(hex.slice(i, i + 2), 16)) as [number, number, number];
+}
+
+/** WCAG relative luminance of an sRGB colour. */
+export function luminance([r, g, b]: [number, number, number]): number {
+  const channel = (c: number) => {
+    const v = c / 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  };
+  return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+
+/** WCAG contrast ratio of two colours (1 to 21). */
+export function contrastRatio(a: [number, number, number], b: [number, number, number]): number {
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+function mix(a: [number, number, number], b: [number, number, number], share: number): string {
+  return (
+    '#' +
+    a
+      .map((c, i) => Math.round(c + (b[i] - c) * share))
+      .map((c) => c.toString(16).padStart(2, '0'))
+      .join('')
   );
+}
+
+/**
+ * The surfaces of a token set whose paper is dark (and whose ink is light):
+ * cards and hover shades a step above the paper, secondary text between ink
+ * and paper, the warning colour as focus ring. Null for a light paper, where
+ * the stylesheet's values fit.
+ */
+export function surfaceStyles(tokens: ThemeTokens): Record<string, string> | null {
+  const paper = parseHex(tokens.paper);
+  if (!paper || luminance(paper) >= 0.18) return null;
+  const ink = parseHex(tokens.ink) ?? [242, 238, 230];
+  return {
+    'color-scheme': 'dark',
+    '--card': mix(paper, ink, 0.04),
+    '--margin': mix(paper, ink, 0.1),
+    '--ink-80': mix(ink, paper, 0.08),
+    '--mute': mix(ink, paper, 0.32),
+    '--focus': tokens.warn || '#e8c372',
+    '--shadow-1': '0 1px 2px rgb(0 0 0 / 40%), 0 1px 3px rgb(0 0 0 / 50%)',
+    '--shadow-2': '0 4px 12px rgb(0 0 0 / 50%), 0 12px 32px rgb(0 0 0 / 45%)',
+  };
 }
 
 function withoutUndefined(tokens: ThemeTokens): ThemeTokens {

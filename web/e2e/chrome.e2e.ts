@@ -14,6 +14,22 @@ test.describe('application chrome in the desktop runtime', () => {
     expect(hero!.x).toBeGreaterThan(form!.x);
   });
 
+  test('the English pricing page reads left to right inside an Arabic interface', async ({
+    page,
+  }) => {
+    await page.goto('/login');
+    await page.evaluate(() => localStorage.setItem('lumetra.lang.v1', 'ar'));
+    await page.goto('/pricing');
+    await expect(page.locator('html')).toHaveAttribute('dir', 'rtl');
+    const content = page.getByTestId('pricing');
+    await expect(content).toHaveAttribute('dir', 'ltr');
+    // Sentences end at the right: a full stop would otherwise land at the left.
+    const directions = await content
+      .locator('h1, h2, p')
+      .evaluateAll((els) => [...new Set(els.map((el) => getComputedStyle(el).direction))]);
+    expect(directions).toEqual(['ltr']);
+  });
+
   test('g then p opens the progress of a learner', async ({ page }) => {
     await signIn(page, demo('learner'));
     await expect(page).toHaveURL(/\/study$/);

@@ -2,6 +2,8 @@ import path from 'node:path';
 
 import { Page } from '@playwright/test';
 
+import { THEME_PRESETS } from '../core/themes';
+
 import {
   PLATFORM_ORIGIN,
   answer,
@@ -119,6 +121,61 @@ test.describe('text contrast of the main screens', () => {
         await expect(page.getByTestId('update-banner')).toBeVisible();
         await applyTheme(page, theme);
         findings.push(...(await contrastFindings(page, name)));
+      }
+
+      const report = findings.map((f) => `${f.screen}: ${f.target}\n  ${f.summary}`);
+      expect(report, 'texts below the contrast minimum').toEqual([]);
+    });
+  }
+});
+
+/** Pages that show many kinds of surface: figures, tables, forms, headings. */
+const THEMED_SCREENS: [who: string, home: RegExp, path: string, ready: string][] = [
+  ['teacher', /\/teacher/, '/teacher/grades', '[data-testid=fig-submitted]'],
+  ['learner', /\/study$/, '/study/settings', 'h1'],
+];
+
+test.describe('text contrast in every workspace theme', () => {
+  test.use(desktopRuntime);
+
+  for (const preset of THEME_PRESETS) {
+    test(`meets 4.5:1 in ${preset.name}`, async ({ page, serverOrigin }, testInfo) => {
+      test.setTimeout(120_000);
+      // The workspace wears the preset, as its branding would set it.
+      await page.route(`${PLATFORM_ORIGIN}/api/tenant/branding*`, async (route) => {
+        const url = serverOrigin + route.request().url().slice(PLATFORM_ORIGIN.length);
+        const response = await route.fetch({ url });
+        const record = { ...(await response.json()), theme_preset_id: preset.id };
+        await answer(route, page, response.status(), record);
+      });
+      const card = page.getByTestId('permission-card');
+      await page.addLocatorHandler(card, () =>
+        card.getByRole('button', { name: 'Not now' }).click(),
+      );
+
+      const findings: Finding[] = [];
+      for (const [who, home, path, ready] of THEMED_SCREENS) {
+        await page.context().clearCookies();
+        await page.goto('/login');
+        await page.evaluate(() => localStorage.clear());
+        await signIn(page, demo(who));
+        await expect(page).toHaveURL(home);
+        await show(page, path, ready);
+        await expect
+          .poll(() =>
+            page.evaluate(() =>
+              document.documentElement.style.getPropertyValue('--paper').toLowerCase(),
+            ),
+          )
+          .toBe(preset.tokens.paper);
+        await page.addStyleTag({
+          content:
+            '*, *::before, *::after { transition: none !important; animation: none !important; }',
+        });
+        findings.push(...(await contrastFindings(page, `${who} ${path}`)));
+        if (preset.id === 'midnight-focus' && who === 'teacher') {
+          await page.screenshot({ path: testInfo.outputPath('midnight-focus-grades.png') });
+        }
       }
 
       const report = findings.map((f) => `${f.screen}: ${f.target}\n  ${f.summary}`);

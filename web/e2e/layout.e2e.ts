@@ -149,3 +149,185 @@ test.describe('learner screens', () => {
     expect(content.filter((right) => right > panelLeft)).toEqual([]);
   });
 });
+
+test.describe('staff screens on a phone', () => {
+  test.use(desktopRuntime);
+
+  test('open the sidebar as a drawer from a named menu button, which keeps focus and gives it back', async ({
+    page,
+  }, testInfo) => {
+    test.setTimeout(180_000);
+    await page.setViewportSize(PHONE);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    const menu = page.getByRole('button', { name: 'Menu', exact: true });
+    const drawer = page.getByRole('dialog', { name: 'Menu' });
+
+    for (const who of ['teacher', 'admin', 'publisher', 'parent', 'coach']) {
+      await page.context().clearCookies();
+      await page.goto('/login');
+      await page.evaluate(() => localStorage.clear());
+      await signIn(page, demo(who));
+      await expect(page).not.toHaveURL(/\/login/);
+      await expect(page.getByTestId('shell-sidebar')).toBeHidden();
+
+      await menu.click();
+      await expect(drawer).toBeVisible();
+      await expect(menu).toHaveAttribute('aria-expanded', 'true');
+      await expect(drawer.getByRole('button', { name: 'Log out' })).toBeInViewport();
+      expect(await layoutFaults(page, { floating: [], controls: [] }), who).toEqual([]);
+      if (who === 'teacher') {
+        await page.screenshot({ path: testInfo.outputPath('staff-phone-menu.png') });
+        // Focus starts in the drawer and never leaves it, either way round.
+        const focusInDrawer = () =>
+          page.evaluate(() => !!document.activeElement?.closest('#shell-drawer'));
+        expect(await focusInDrawer()).toBe(true);
+        for (const key of [...Array(30).fill('Tab'), ...Array(5).fill('Shift+Tab')]) {
+          await page.keyboard.press(key);
+          expect(await focusInDrawer(), key).toBe(true);
+        }
+      }
+      await page.keyboard.press('Escape');
+      await expect(drawer).toBeHidden();
+      await expect(menu).toBeFocused();
+      await expect(menu).toHaveAttribute('aria-expanded', 'false');
+
+      // Following a link closes the drawer.
+      await menu.click();
+      await drawer.getByRole('link').last().click();
+      await expect(drawer).toBeHidden();
+    }
+  });
+});
+
+test.describe('learner pages shared with the staff', () => {
+  test.use(desktopRuntime);
+
+  test('keep the page margins on a phone and in a window, in either direction', async ({
+    page,
+  }) => {
+    test.setTimeout(120_000);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+
+    const faults: string[] = [];
+    for (const size of [PHONE, WINDOW]) {
+      await page.setViewportSize(size);
+      for (const lang of ['en', 'ar']) {
+        await useLanguage(page, lang);
+        for (const path of ['/study/settings', '/study/account', '/study/search']) {
+          await open(page, path);
+          const box = await page.locator('main h1').first().boundingBox();
+          const main = await page.locator('main').boundingBox();
+          if (!box || !main) throw new Error(`${path} has no heading`);
+          const start = lang === 'ar' ? main.x + main.width - (box.x + box.width) : box.x - main.x;
+          if (start < 16)
+            faults.push(`${size.width} ${lang} ${path}: heading ${start} px from the edge`);
+        }
+      }
+    }
+    expect(faults).toEqual([]);
+  });
+});
+
+test.describe('the review page', () => {
+  test.use(desktopRuntime);
+
+  test('fits a phone with its three tiles and long headings in every script', async ({
+    page,
+  }, testInfo) => {
+    test.setTimeout(120_000);
+    await page.setViewportSize(PHONE);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+
+    const faults: string[] = [];
+    for (const lang of ['en', 'de', 'ar']) {
+      await useLanguage(page, lang);
+      await open(page, '/study/review');
+      await expect(page.getByTestId('review-tiles').locator('.tile')).toHaveCount(3);
+      // Headings as long as real ones get: a book's own question, a long compound word.
+      await page.evaluate(() => {
+        const long =
+          'Lichtgeschwindigkeitsmessungsunsicherheitsabschätzung und Brechungsindexbestimmung';
+        for (const el of document.querySelectorAll('main h1, main h2, main .tile span')) {
+          el.textContent = `${el.textContent} ${long}`;
+        }
+      });
+      faults.push(
+        ...(await layoutFaults(page, { floating: [], controls: [] })).map((f) => `${lang}: ${f}`),
+      );
+      const clipped = await page.evaluate(() =>
+        [...document.querySelectorAll('main h1, main h2, main .tile, main .tile *')]
+          .filter((el) => {
+            const box = el.getBoundingClientRect();
+            return (
+              el.scrollWidth > el.clientWidth + 1 ||
+              box.left < -1 ||
+              box.right > document.documentElement.clientWidth + 1
+            );
+          })
+          .map((el) => `${el.tagName.toLowerCase()}.${el.className}`),
+      );
+      faults.push(...clipped.map((what) => `${lang}: ${what} is cut`));
+      if (lang === 'ar') {
+        await page.locator('main').evaluate((main) => main.scrollTo(0, 0));
+        await page.screenshot({ path: testInfo.outputPath('review-phone-ar.png') });
+      }
+    }
+    expect(faults).toEqual([]);
+  });
+});
+
+test.describe('scroll places', () => {
+  test.use(desktopRuntime);
+
+  test('a new page starts at the top and back returns to the place left', async ({ page }) => {
+    test.setTimeout(90_000);
+    await page.setViewportSize(PHONE);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+    const main = page.locator('main');
+    const scrollTop = () => main.evaluate((el) => Math.round(el.scrollTop));
+
+    await open(page, '/study/progress');
+    const target = await main.evaluate((el) => {
+      el.scrollTo(0, Math.min(400, el.scrollHeight - el.clientHeight));
+      return Math.round(el.scrollTop);
+    });
+    expect(target).toBeGreaterThan(100);
+
+    await page.getByTestId('tab-bar').getByRole('link', { name: 'Lobby' }).click();
+    await expect(page).toHaveURL(/\/study$/);
+    await expect(page.locator('[data-testid=book-card]').first()).toBeVisible();
+    await expect.poll(scrollTop).toBe(0);
+
+    await page.goBack();
+    await expect(page).toHaveURL(/\/study\/progress$/);
+    await expect.poll(scrollTop).toBe(target);
+  });
+});
+
+test.describe('the notification offer', () => {
+  test.use(desktopRuntime);
+
+  test('waits until someone has signed in', async ({ page }) => {
+    await page.setViewportSize(PHONE);
+    await page.goto('/login');
+    await expect(page.getByLabel('Email')).toBeVisible();
+    await expect(page.getByText('Forgot your password?')).toBeVisible();
+    // The card used to show at once on this page.
+    await page.waitForLoadState('networkidle');
+    await expect(page.getByTestId('permission-card')).toHaveCount(0);
+
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+    await expect(page.getByTestId('permission-card')).toBeVisible();
+  });
+});

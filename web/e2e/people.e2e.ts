@@ -49,6 +49,19 @@ test.describe('a publisher owner manages people, licences and branding', () => {
     await page.getByRole('button', { name: 'Done' }).click();
     await expect(page.getByTestId('people-row').filter({ hasText: emails[1] })).toHaveCount(0);
 
+    // A reset password shows right under the row clicked, focused and in sight.
+    const omar = page.getByTestId('people-row').filter({ hasText: emails[1] });
+    await omar.getByTestId('people-reset-button').click();
+    const fresh = page.getByTestId('people-reset-password');
+    await expect(fresh).toBeFocused();
+    await expect(fresh).toBeInViewport();
+    await expect(omar.locator('xpath=following-sibling::tr[1]')).toContainText('Omar Story');
+    await expect(
+      omar.locator('xpath=following-sibling::tr[1]').getByTestId('people-reset-password'),
+    ).toHaveCount(1);
+    await page.getByTestId('people-reset').getByRole('button', { name: 'Done' }).click();
+    await expect(fresh).toHaveCount(0);
+
     // A direct licence for the new learner, then taken back.
     await page.goto('/publisher/licenses');
     await page.getByTestId('grant-emails').fill(emails[2]);

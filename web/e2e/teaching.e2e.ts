@@ -51,6 +51,10 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     const card = page.getByTestId('assignment-card').filter({ hasText: 'Story light work' });
     await expect(card).toContainText('Story class');
     await expect(card.getByTestId('submitted-count')).toHaveText('0 submitted');
+    // The new card confirms itself and is brought into sight, even on a phone.
+    await expect(card.getByTestId('assignment-created')).toHaveText('Assignment created.');
+    await expect(card).toBeInViewport();
+    await expect(card).toBeFocused();
 
     // Ines answers a question of the book and hands the work in.
     await signOut(page);

@@ -34,7 +34,11 @@ type Loaded = { profile: PublicProfile } | { missing: true };
       @if (load.loading()) {
         <lmt-loading-line />
       } @else if (load.failed()) {
-        <lmt-retry-card message="market.loadFailed" (retry)="load.reload()" />
+        <lmt-retry-card
+          heading="market.loadFailedTitle"
+          message="market.loadFailed"
+          (retry)="load.reload()"
+        />
       } @else if (profile(); as person) {
         <section class="hero-line">
           <span class="round" aria-hidden="true">{{ initial() }}</span>

@@ -37,7 +37,11 @@ type Loaded = { page: PublisherPage } | { missing: true };
       @if (load.loading()) {
         <lmt-loading-line />
       } @else if (load.failed()) {
-        <lmt-retry-card message="market.loadFailed" (retry)="load.reload()" />
+        <lmt-retry-card
+          heading="market.loadFailedTitle"
+          message="market.loadFailed"
+          (retry)="load.reload()"
+        />
       } @else if (books().length === 0) {
         <div class="card intro" data-testid="publisher-not-found">
           <h1>{{ 'publicPublisher.notFoundTitle' | t }}</h1>

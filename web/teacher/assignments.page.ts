@@ -1,5 +1,12 @@
 import { DatePipe } from '@angular/common';
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  ElementRef,
+  computed,
+  inject,
+  signal,
+} from '@angular/core';
 import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { CLOCK, WINDOW } from '../core/browser-globals';
@@ -55,6 +62,16 @@ interface AssignmentList {
       margin: 0;
       padding: 0;
       list-style: none;
+    }
+    .assignment.fresh {
+      border-color: var(--ok);
+      box-shadow: 0 0 0 2px var(--ok);
+    }
+    .created {
+      margin: 0 0 var(--space-1);
+      color: var(--ok);
+      font-size: var(--fs-sm);
+      font-weight: 600;
     }
     .assignment {
       display: flex;
@@ -171,8 +188,19 @@ interface AssignmentList {
         <ul class="list" role="list">
           @for (a of list.value().assignments; track a.id) {
             @let subs = list.value().submissions.get(a.id) ?? [];
-            <li class="card assignment" data-testid="assignment-card">
+            <li
+              class="card assignment"
+              data-testid="assignment-card"
+              [class.fresh]="a.id === createdId()"
+              [attr.id]="'assignment-' + a.id"
+              [attr.tabindex]="a.id === createdId() ? -1 : null"
+            >
               <div>
+                @if (a.id === createdId()) {
+                  <p class="created" role="status" data-testid="assignment-created">
+                    {{ 'teacher.assignments.created' | t }}
+                  </p>
+                }
                 <strong dir="auto">{{ a.title }}</strong>
                 <div class="facts muted small">
                   <span dir="auto">{{ classNames().get(a.classId) ?? '—' }}</span>
@@ -220,10 +248,13 @@ export default class TeacherAssignmentsPage {
   private readonly api = inject(TeacherApi);
   private readonly i18n = inject(I18nService);
   private readonly win = inject(WINDOW);
+  private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
   private readonly now = inject(CLOCK);
   private readonly classParam = inject(ActivatedRoute).snapshot.queryParamMap.get('class') ?? '';
 
   protected readonly busy = signal(false);
+  /** The assignment just created, marked until the next one. */
+  protected readonly createdId = signal<string | null>(null);
   protected readonly creating = signal(this.classParam !== '');
   protected readonly classId = signal('');
   protected readonly bookId = signal('');
@@ -290,12 +321,25 @@ export default class TeacherAssignmentsPage {
     if (note) body.description = note;
     this.busy.set(true);
     try {
+      const before = new Set(this.list.value().assignments.map((a) => a.id));
       await this.api.createAssignment(body);
       this.title.set('');
       this.description.set('');
       this.due.set(defaultDeadline(this.now()));
       this.creating.set(false);
       await this.list.refresh();
+      // The new card says so and comes into sight, wherever the list puts it.
+      const created = this.list.value().assignments.find((a) => !before.has(a.id));
+      this.createdId.set(created?.id ?? null);
+      if (created) {
+        setTimeout(() => {
+          const card = this.host.nativeElement.querySelector<HTMLElement>(
+            `#assignment-${CSS.escape(created.id)}`,
+          );
+          card?.scrollIntoView({ block: 'center' });
+          card?.focus({ preventScroll: true });
+        });
+      }
     } catch {
       this.win.alert(this.i18n.t('editor.actionFailed'));
     } finally {

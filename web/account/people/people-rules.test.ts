@@ -115,4 +115,17 @@ describe('people helpers', () => {
     expect(formatLastLogin('2026-03-04T10:00:00Z')).toBe('04.03.2026');
     expect(formatLastLogin(null)).toBe('—');
   });
+
+  it.each([
+    ['Pacific/Auckland', '2026-03-04T20:00:00Z', '05.03.2026'],
+    ['America/Los_Angeles', '2026-03-04T03:00:00Z', '03.03.2026'],
+  ])('dates a sign-in near midnight by the local day in %s', (zone, at, day) => {
+    const saved = process.env['TZ'];
+    process.env['TZ'] = zone;
+    try {
+      expect(formatLastLogin(at)).toBe(day);
+    } finally {
+      process.env['TZ'] = saved;
+    }
+  });
 });

@@ -94,5 +94,6 @@ export function formatLastLogin(at: string | null): string {
   const date = new Date(at);
   if (Number.isNaN(date.getTime())) return '—';
   const two = (n: number) => String(n).padStart(2, '0');
-  return `${two(date.getUTCDate())}.${two(date.getUTCMonth() + 1)}.${date.getUTCFullYear()}`;
+  // The day where the reader is: a sign-in late in the evening keeps its own date.
+  return `${two(date.getDate())}.${two(date.getMonth() + 1)}.${date.getFullYear()}`;
 }

@@ -1,4 +1,11 @@
-import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  ElementRef,
+  computed,
+  inject,
+  signal,
+} from '@angular/core';
 
 import { AuthService } from '../../core/auth.service';
 import { isApiError } from '../../core/backend';
@@ -20,6 +27,7 @@ import {
 } from './people-rules';
 
 interface ResetBox {
+  userId: string;
   name: string;
   password: string;
 }
@@ -37,6 +45,7 @@ export default class PeoplePage {
   private readonly auth = inject(AuthService);
   private readonly i18n = inject(I18nService);
   private readonly win = inject(WINDOW);
+  private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 
   /** A list that does not load shows as empty. */
   protected readonly members = pageLoad<readonly Member[]>([], () =>
@@ -117,7 +126,13 @@ export default class PeoplePage {
     try {
       const password = await this.api.resetPassword(member.userId);
       this.copied.set(false);
-      this.reset.set({ name: member.displayName, password });
+      this.reset.set({ userId: member.userId, name: member.displayName, password });
+      // The new password shows under the row that was clicked, and takes the focus there.
+      setTimeout(() =>
+        this.host.nativeElement
+          .querySelector<HTMLInputElement>('[data-testid=people-reset-password]')
+          ?.focus(),
+      );
     } catch (error) {
       this.win.alert(
         isApiError(error) && error.message ? error.message : this.i18n.t('people.failed'),

@@ -17,6 +17,7 @@ import {
   readStorage,
   writeStorage,
 } from '../browser-globals';
+import { AuthService } from '../auth.service';
 import { TranslatePipe } from '../t.pipe';
 import { NotificationService } from './notification.service';
 
@@ -131,12 +132,15 @@ export class ToastsComponent {
   protected readonly notifications = inject(NotificationService);
   private readonly api = inject(NOTIFICATIONS);
   private readonly storage = inject(LOCAL_STORAGE);
+  private readonly auth = inject(AuthService);
 
   private readonly cardDismissed = signal(
     readStorage(this.storage, PERMISSION_DISMISSED_KEY) === '1',
   );
+  // Offered once someone is signed in: never over the sign-in form.
   protected readonly askCard = computed(
     () =>
+      !!this.auth.user() &&
       !this.cardDismissed() &&
       this.notifications.permission() === 'default' &&
       this.api.supported(),

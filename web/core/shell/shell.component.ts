@@ -1,4 +1,14 @@
-import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  ElementRef,
+  computed,
+  effect,
+  inject,
+  signal,
+  untracked,
+  viewChild,
+} from '@angular/core';
 import { RouterLink, RouterOutlet } from '@angular/router';
 
 import { AuthService } from '../auth.service';
@@ -17,14 +27,61 @@ import {
 } from './shell-rules';
 import { USER_AVATAR } from './user-avatar';
 
-/** The frame of publishers, teachers, parents and coaches: a dark sidebar beside the page. */
+/**
+ * The frame of publishers, teachers, parents and coaches: a dark sidebar
+ * beside the page. On narrow windows a top bar's menu button opens the same
+ * sidebar as a drawer, which keeps focus inside until it closes.
+ */
 @Component({
   selector: 'lmt-shell',
   imports: [RouterOutlet, RouterLink, LanguagePickerComponent, NavIconComponent, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './shell.component.css',
+  host: { '(keydown)': 'onDrawerKey($event)' },
   template: `
-    <aside class="side" data-testid="shell-sidebar">
+    <header class="topbar" [attr.inert]="menuOpen() ? '' : null">
+      <button
+        #menuButton
+        type="button"
+        class="menu-button"
+        data-testid="shell-menu-button"
+        aria-controls="shell-drawer"
+        [attr.aria-expanded]="menuOpen()"
+        [attr.aria-label]="'shell.menu' | t"
+        (click)="openMenu()"
+      >
+        <svg viewBox="0 0 24 24" width="22" height="22" aria-hidden="true">
+          <path d="M4 7h16M4 12h16M4 17h16" stroke="currentColor" stroke-width="2" fill="none" />
+        </svg>
+      </button>
+      <p class="word">
+        Quillara <em>{{ word() }}</em>
+      </p>
+    </header>
+    @if (menuOpen()) {
+      <div class="backdrop" aria-hidden="true" (click)="closeMenu()"></div>
+    }
+    <aside
+      #drawer
+      id="shell-drawer"
+      class="side"
+      data-testid="shell-sidebar"
+      [class.open]="menuOpen()"
+      [attr.role]="menuOpen() ? 'dialog' : null"
+      [attr.aria-modal]="menuOpen() ? 'true' : null"
+      [attr.aria-label]="menuOpen() ? ('shell.menu' | t) : null"
+    >
+      @if (menuOpen()) {
+        <button
+          type="button"
+          class="close-menu"
+          data-testid="shell-menu-close"
+          [attr.aria-label]="'shell.closeMenu' | t"
+          (click)="closeMenu()"
+        >
+          <span aria-hidden="true">×</span>
+        </button>
+      }
       <div class="head">
         <p class="word">
           Quillara <em>{{ word() }}</em>
@@ -81,7 +138,7 @@ import { USER_AVATAR } from './user-avatar';
         </span>
       </footer>
     </aside>
-    <main class="page-area">
+    <main class="page-area" [attr.inert]="menuOpen() ? '' : null">
       <div class="content"><router-outlet /></div>
     </main>
   `,
@@ -91,6 +148,10 @@ export default class ShellComponent {
   private readonly url = currentUrl();
   private readonly routes = inject(AvailableRoutes);
 
+  private readonly menuButton = viewChild.required<ElementRef<HTMLButtonElement>>('menuButton');
+  private readonly drawer = viewChild.required<ElementRef<HTMLElement>>('drawer');
+
+  protected readonly menuOpen = signal(false);
   protected readonly avatar = inject(USER_AVATAR);
   protected readonly user = this.auth.user;
   protected readonly role = this.auth.activeRole;
@@ -107,6 +168,57 @@ export default class ShellComponent {
     const membership = this.user()?.memberships.find((m) => m.tenantId === activeId);
     return membership?.tenantName || '—';
   });
+
+  constructor() {
+    // Following a link in the drawer closes it.
+    effect(() => {
+      this.url();
+      untracked(() => {
+        if (this.menuOpen()) this.closeMenu();
+      });
+    });
+  }
+
+  protected openMenu(): void {
+    this.menuOpen.set(true);
+    setTimeout(() => this.focusables()[0]?.focus());
+  }
+
+  protected closeMenu(): void {
+    this.menuOpen.set(false);
+    setTimeout(() => this.menuButton().nativeElement.focus());
+  }
+
+  /** Escape closes the open drawer; Tab wraps around inside it. */
+  protected onDrawerKey(event: KeyboardEvent): void {
+    if (!this.menuOpen()) return;
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      this.closeMenu();
+      return;
+    }
+    if (event.key !== 'Tab') return;
+    const items = this.focusables();
+    if (!items.length) return;
+    const first = items[0];
+    const last = items[items.length - 1];
+    const active = this.drawer().nativeElement.ownerDocument.activeElement;
+    if (event.shiftKey && active === first) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && active === last) {
+      event.preventDefault();
+      first.focus();
+    }
+  }
+
+  private focusables(): HTMLElement[] {
+    return [
+      ...this.drawer().nativeElement.querySelectorAll<HTMLElement>(
+        'a[href], button:not([disabled]), [tabindex]:not([tabindex="-1"])',
+      ),
+    ].filter((el) => el.offsetParent !== null || el.getClientRects().length > 0);
+  }
 
   protected covers(href: string): boolean {
     return coversUrl(href, this.url());

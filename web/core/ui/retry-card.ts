@@ -14,6 +14,10 @@ import { TranslatePipe } from '../t.pipe';
     :host {
       display: block;
     }
+    .heading {
+      display: block;
+      margin-block-end: var(--space-1);
+    }
     .actions {
       display: flex;
       flex-wrap: wrap;
@@ -24,6 +28,9 @@ import { TranslatePipe } from '../t.pipe';
   `,
   template: `
     <p class="alert alert-bad" role="alert" [attr.data-testid]="testId() || null">
+      @if (heading()) {
+        <strong class="heading">{{ heading() | t }}</strong>
+      }
       {{ message() | t }}
     </p>
     <p class="actions">
@@ -35,6 +42,8 @@ import { TranslatePipe } from '../t.pipe';
   `,
 })
 export class RetryCardComponent {
+  /** Translation key of what failed, shown above the reason where a page names it. */
+  readonly heading = input('');
   /** Translation key of the reason. */
   readonly message = input.required<string>();
   /** Test id of the reason line. */
