@@ -49,19 +49,6 @@ test.describe('a publisher owner manages people, licences and branding', () => {
     await page.getByRole('button', { name: 'Done' }).click();
     await expect(page.getByTestId('people-row').filter({ hasText: emails[1] })).toHaveCount(0);
 
-    // A reset password shows right under the row clicked, focused and in sight.
-    const omar = page.getByTestId('people-row').filter({ hasText: emails[1] });
-    await omar.getByTestId('people-reset-button').click();
-    const fresh = page.getByTestId('people-reset-password');
-    await expect(fresh).toBeFocused();
-    await expect(fresh).toBeInViewport();
-    await expect(omar.locator('xpath=following-sibling::tr[1]')).toContainText('Omar Story');
-    await expect(
-      omar.locator('xpath=following-sibling::tr[1]').getByTestId('people-reset-password'),
-    ).toHaveCount(1);
-    await page.getByTestId('people-reset').getByRole('button', { name: 'Done' }).click();
-    await expect(fresh).toHaveCount(0);
-
     // A direct licence for the new learner, then taken back.
     await page.goto('/publisher/licenses');
     await page.getByTestId('grant-emails').fill(emails[2]);
@@ -102,5 +89,23 @@ test.describe('a publisher owner manages people, licences and branding', () => {
     await expect(page.getByRole('heading', { name: 'Password changed' })).toBeVisible();
     await signIn(page, emails[0], 'story-pass-123');
     await expect(page).toHaveURL(/\/study$/);
+
+    // Back as the owner, the new member is listed; a reset password shows right under the row
+    // clicked, focused and in sight.
+    await signOut(page);
+    await signIn(page, OWNER);
+    await expect(page).toHaveURL(/\/publisher\/overview$/);
+    await page.goto('/publisher/people');
+    const ada = page.getByTestId('people-row').filter({ hasText: emails[0] });
+    await ada.getByTestId('people-reset-button').click();
+    const fresh = page.getByTestId('people-reset-password');
+    await expect(fresh).toBeFocused();
+    await expect(fresh).toBeInViewport();
+    await expect(ada.locator('xpath=following-sibling::tr[1]')).toContainText('Ada Story');
+    await expect(
+      ada.locator('xpath=following-sibling::tr[1]').getByTestId('people-reset-password'),
+    ).toHaveCount(1);
+    await page.getByTestId('people-reset').getByRole('button', { name: 'Done' }).click();
+    await expect(fresh).toHaveCount(0);
   });
 });
