@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace quillara::db {
@@ -28,6 +31,15 @@ class DbError : public std::runtime_error {
 };
 
 using Null = std::nullptr_t;
+
+template <typename T>
+struct is_optional : std::false_type {};
+template <typename T>
+struct is_optional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct is_tuple : std::false_type {};
+template <typename... T>
+struct is_tuple<std::tuple<T...>> : std::true_type {};
 
 class Statement {
  public:
@@ -77,6 +89,43 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Reads one column of the current row as T: a number, text, or an optional of either (NULL
+// gives nullopt).
+template <typename T>
+T column(const Statement& st, int col) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return st.text(col);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return st.boolean(col);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(st.real(col));
+  } else if constexpr (std::is_integral_v<T>) {
+    return static_cast<T>(st.int64(col));
+  } else {
+    static_assert(is_optional<T>::value, "a column is a number, text, or an optional of one");
+    if (st.is_null(col)) {
+      return std::nullopt;
+    }
+    return column<typename T::value_type>(st, col);
+  }
+}
+
+// Reads the current row as Row: a scalar reads column 0, a std::tuple its columns in order,
+// and any other type is built by its `static Row from_row(const db::Statement&)`.
+template <typename Row>
+Row read_row(const Statement& st) {
+  if constexpr (is_tuple<Row>::value) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return Row{column<std::tuple_element_t<I, Row>>(st, static_cast<int>(I))...};
+    }
+    (std::make_index_sequence<std::tuple_size_v<Row>>{});
+  } else if constexpr (requires { Row::from_row(st); }) {
+    return Row::from_row(st);
+  } else {
+    return column<Row>(st, 0);
+  }
+}
+
 class Connection {
  public:
   // `writers` is shared by the connections of one database: write transactions take it, so
@@ -97,6 +146,32 @@ class Connection {
   }
   std::unique_ptr<Statement> prepare(std::string_view sql) {
     return std::make_unique<Statement>(db_, sql);
+  }
+  // Every row of a query, each read as Row (see read_row).
+  template <typename Row, typename... Args>
+  std::vector<Row> query_all(std::string_view sql, const Args&... args) {
+    Statement st(db_, sql);
+    st.bind_all(args...);
+    std::vector<Row> out;
+    while (st.step()) {
+      out.push_back(read_row<Row>(st));
+    }
+    return out;
+  }
+  // The first row of a query, or nullopt when it has none.
+  template <typename Row, typename... Args>
+  std::optional<Row> query_one(std::string_view sql, const Args&... args) {
+    Statement st(db_, sql);
+    st.bind_all(args...);
+    if (!st.step()) {
+      return std::nullopt;
+    }
+    return read_row<Row>(st);
+  }
+  // The first row's first column (a count, a sum), or `fallback` when there is no row.
+  template <typename T, typename... Args>
+  T query_value(std::string_view sql, const T& fallback, const Args&... args) {
+    return query_one<T>(sql, args...).value_or(fallback);
   }
   std::int64_t changes() const { return sqlite3_changes(db_); }
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
