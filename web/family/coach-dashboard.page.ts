@@ -15,6 +15,7 @@ import {
   homeworkTotal,
   withReports,
 } from './family-rules';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 const STATE_KEYS: Readonly<Record<CoachState, string>> = {
   ok: 'family.onTrack',
@@ -25,7 +26,14 @@ const STATE_KEYS: Readonly<Record<CoachState, string>> = {
 /** A coach's learners, one row each with their week and a status. */
 @Component({
   selector: 'lmt-coach-dashboard',
-  imports: [RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent, EmptyCardComponent],
+  imports: [
+    FigureTileComponent,
+    RouterLink,
+    TranslatePipe,
+    PercentPipe,
+    LoadingLineComponent,
+    EmptyCardComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './family.css',
   templateUrl: './coach-dashboard.page.html',

@@ -21,6 +21,7 @@ import {
   moneyText,
 } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 const CALL_TIME: Intl.DateTimeFormatOptions = {
   day: 'numeric',
@@ -33,6 +34,7 @@ const CALL_TIME: Intl.DateTimeFormatOptions = {
 @Component({
   selector: 'lmt-ai-cockpit',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     LoadingLineComponent,

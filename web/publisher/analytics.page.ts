@@ -27,11 +27,13 @@ import {
   share,
 } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 /** How learners across every school get on with the publisher's books, for all or one book. */
 @Component({
   selector: 'lmt-analytics',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     PercentPipe,

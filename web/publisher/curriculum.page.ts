@@ -15,11 +15,13 @@ import { contentLangFor } from './editor-rules';
 import { catalogueTotals, statusTone } from './curriculum-rules';
 import { PublisherApi } from './publisher-api';
 import { BookSummary } from './publisher-records';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 /** The publisher's books as cards with catalogue totals; each card opens the book editor. */
 @Component({
   selector: 'lmt-publisher-curriculum',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     PickPipe,

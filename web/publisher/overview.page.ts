@@ -11,6 +11,7 @@ import { SrcDirective } from '../study/shared/src.directive';
 import { AnalyticsTotals, StudioBook } from './studio-records';
 import { countText, versionText } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 interface Overview {
   /** Null when the list failed to load. */
@@ -26,6 +27,7 @@ const NOTHING: Overview = { books: [], aiCalls: null, reach: null };
 @Component({
   selector: 'lmt-publisher-overview',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     PickPipe,

@@ -22,6 +22,7 @@ import {
   relativeAge,
   rowAccuracy,
 } from './teacher-rules';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 interface ClassView {
   cls: TeacherClass | null;
@@ -36,7 +37,7 @@ const EMPTY: ClassView = { cls: null, stats: null, progress: [], weak: [], schoo
 /** One class: its figures, each learner's progress, adding learners and the hard topics. */
 @Component({
   selector: 'lmt-class-detail',
-  imports: [RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent],
+  imports: [FigureTileComponent, RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./teacher.css', './class-detail.page.css'],
   templateUrl: './class-detail.page.html',

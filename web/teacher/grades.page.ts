@@ -10,11 +10,12 @@ import { pageLoad } from '../core/ui/page-load';
 import { TeacherApi } from './teacher-api';
 import { Submission, TeacherAssignment } from './teacher-records';
 import { averageScore, pendingCount } from './teacher-rules';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 /** One assignment at a time: its hand-ins, each graded with a score and a note. */
 @Component({
   selector: 'lmt-teacher-grades',
-  imports: [DatePipe, TranslatePipe, LoadingLineComponent],
+  imports: [FigureTileComponent, DatePipe, TranslatePipe, LoadingLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./teacher.css', './grades.page.css'],
   templateUrl: './grades.page.html',

@@ -10,6 +10,7 @@ import { pageLoad } from '../core/ui/page-load';
 import { TeacherApi } from './teacher-api';
 import { ClassStats, LearnerProgressRow, TeacherClass, WeakTopic } from './teacher-records';
 import { activeThisWeek, classAccuracy, needsSupport, rowAccuracy } from './teacher-rules';
+import { FigureTileComponent } from '../core/ui/figure-tile';
 
 interface ClassReport {
   cls: TeacherClass;
@@ -24,7 +25,14 @@ interface ClassReport {
 /** The week's picture of every class: figures, hard topics and who needs support. */
 @Component({
   selector: 'lmt-teacher-reports',
-  imports: [RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent, EmptyCardComponent],
+  imports: [
+    FigureTileComponent,
+    RouterLink,
+    TranslatePipe,
+    PercentPipe,
+    LoadingLineComponent,
+    EmptyCardComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./teacher.css', './reports.page.css'],
   templateUrl: './reports.page.html',

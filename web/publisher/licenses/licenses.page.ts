@@ -22,6 +22,7 @@ import {
   seatPercent,
   splitAddresses,
 } from './licenses-rules';
+import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 interface GrantData {
   grants: DirectGrant[];
@@ -32,6 +33,7 @@ interface GrantData {
 @Component({
   selector: 'lmt-licenses',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     PickPipe,

@@ -37,6 +37,7 @@ import { PomodoroComponent } from './pomodoro';
 import { SrcDirective } from '../shared/src.directive';
 import { StudyService } from '../shared/study.service';
 import { WeakQueueService } from '../practice/weak-queue.service';
+import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 interface ShelfBook {
   id: string;
@@ -49,6 +50,7 @@ interface ShelfBook {
 @Component({
   selector: 'lmt-lobby',
   imports: [
+    FigureTileComponent,
     RouterLink,
     RouteAvailablePipe,
     TranslatePipe,

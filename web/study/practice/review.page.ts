@@ -17,6 +17,7 @@ import { ReviewEntry, reviewEntries, splitReview, whenText } from './practice-ru
 import { QuestionRunnerComponent } from './question-runner';
 import { StudyService } from '../shared/study.service';
 import { TutorPanelComponent } from '../shared/tutor-panel';
+import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 interface ReviewList {
   entries: readonly ReviewEntry[];
@@ -32,6 +33,7 @@ interface ReviewList {
 @Component({
   selector: 'lmt-review',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     QuestionRunnerComponent,

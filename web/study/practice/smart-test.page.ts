@@ -18,6 +18,7 @@ import { EMPTY_POOLS, Pools, buildPools, mixTest, poolSize, startBook } from './
 import { QuestionRunnerComponent } from './question-runner';
 import { StudyService } from '../shared/study.service';
 import { TutorPanelComponent } from '../shared/tutor-panel';
+import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 /** The test lengths on offer. */
 const SIZES = [5, 10, 15] as const;
@@ -29,6 +30,7 @@ const SIZES = [5, 10, 15] as const;
 @Component({
   selector: 'lmt-smart-test',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     QuestionRunnerComponent,

@@ -7,11 +7,12 @@ import { BADGES } from '../shared/badges';
 import { GamificationService } from '../shared/gamification.service';
 import { StudyService } from '../shared/study.service';
 import { badgeRows } from './progress-rules';
+import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 /** The badge table: earned badges first, the rest with how far along the learner is. */
 @Component({
   selector: 'lmt-badges',
-  imports: [RouterLink, TranslatePipe],
+  imports: [FigureTileComponent, RouterLink, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './badges.page.css',
   templateUrl: './badges.page.html',

@@ -16,6 +16,7 @@ import { GamificationService } from '../shared/gamification.service';
 import { SrcDirective } from '../shared/src.directive';
 import { lastAnswers } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
+import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 interface Overview {
   books: BookStats[];
@@ -31,6 +32,7 @@ const EMPTY: Overview = { books: [], due: 0, weak: [], flawless: 0 };
 @Component({
   selector: 'lmt-progress',
   imports: [
+    FigureTileComponent,
     RouterLink,
     TranslatePipe,
     PercentPipe,

@@ -16,6 +16,7 @@ import { NotesService } from '../shared/notes.service';
 import { nextLevel, percent, profileCounts, recentBadges, strongTopics } from './progress-rules';
 import { SrcDirective } from '../shared/src.directive';
 import { StudyService } from '../shared/study.service';
+import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 interface LearnerRecord {
   books: Enrollment[];
@@ -30,6 +31,7 @@ const EMPTY: LearnerRecord = { books: [], answers: [], mastery: [], noteCount: 0
 @Component({
   selector: 'lmt-student-profile',
   imports: [
+    FigureTileComponent,
     RouterLink,
     RouteAvailablePipe,
     TranslatePipe,
