@@ -29,6 +29,7 @@ import {
   searchable,
   snippetAround,
 } from './search-rules';
+import { ErrorLineComponent } from '../core/forms/error-line';
 
 interface Row {
   hit: SearchHit;
@@ -44,7 +45,7 @@ interface Row {
  */
 @Component({
   selector: 'lmt-search',
-  imports: [NgTemplateOutlet, RouterLink, TranslatePipe],
+  imports: [ErrorLineComponent, NgTemplateOutlet, RouterLink, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './search.page.css',
   // The learner's shell leaves the margins to its pages; the staff shell's own stand in there.

@@ -28,6 +28,7 @@ import {
   weekGrid,
   weekdayNames,
 } from './calendar-rules';
+import { ErrorLineComponent } from '../core/forms/error-line';
 
 type View = 'month' | 'week';
 
@@ -43,7 +44,7 @@ const MONTH_CELL_ITEMS = 3;
  */
 @Component({
   selector: 'lmt-calendar',
-  imports: [TranslatePipe],
+  imports: [ErrorLineComponent, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './calendar.page.css',
   templateUrl: './calendar.page.html',

@@ -30,6 +30,7 @@ import {
   reloadedList,
 } from './messaging-rules';
 import { VisiblePoller } from './visible-poller';
+import { ErrorLineComponent } from '../core/forms/error-line';
 
 /** Dates here use one fixed formatting locale, whatever the interface language. */
 const DATE_LOCALE = 'en-GB';
@@ -55,7 +56,7 @@ function formatWith(format: Intl.DateTimeFormat, iso: string | null): string {
  */
 @Component({
   selector: 'lmt-messaging',
-  imports: [TranslatePipe, LoadingLineComponent],
+  imports: [ErrorLineComponent, TranslatePipe, LoadingLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './messaging.page.css',
   templateUrl: './messaging.page.html',

@@ -2,6 +2,7 @@ import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/cor
 
 import { TranslatePipe } from '../core/t.pipe';
 import { FamilyApi, LinkRequest } from './family.api';
+import { ErrorLineComponent } from '../core/forms/error-line';
 
 /**
  * On the learner's home: the parents who asked to follow the learner's
@@ -10,7 +11,7 @@ import { FamilyApi, LinkRequest } from './family.api';
  */
 @Component({
   selector: 'lmt-link-requests',
-  imports: [TranslatePipe],
+  imports: [ErrorLineComponent, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     .request {
@@ -49,7 +50,7 @@ import { FamilyApi, LinkRequest } from './family.api';
       </div>
     }
     @if (failed()) {
-      <p class="alert alert-bad" role="alert">{{ 'family.requestFailed' | t }}</p>
+      <lmt-error-line error="family.requestFailed" />
     }
   `,
 })

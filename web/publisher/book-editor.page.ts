@@ -44,6 +44,7 @@ import {
   ContentPage,
   bookStatus,
 } from './publisher-records';
+import { ErrorLineComponent } from '../core/forms/error-line';
 
 /** A block's content being edited; it goes to the backend only when its Save is pressed. */
 export interface BlockDraft {
@@ -62,6 +63,7 @@ export interface BlockDraft {
 @Component({
   selector: 'lmt-book-editor',
   imports: [
+    ErrorLineComponent,
     RouterLink,
     TranslatePipe,
     LoadingLineComponent,

@@ -12,6 +12,7 @@ import { AnalyticsTotals, StudioBook } from './studio-records';
 import { countText, versionText } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
 import { FigureTileComponent } from '../core/ui/figure-tile';
+import { ErrorLineComponent } from '../core/forms/error-line';
 
 interface Overview {
   /** Null when the list failed to load. */
@@ -27,6 +28,7 @@ const NOTHING: Overview = { books: [], aiCalls: null, reach: null };
 @Component({
   selector: 'lmt-publisher-overview',
   imports: [
+    ErrorLineComponent,
     FigureTileComponent,
     RouterLink,
     TranslatePipe,

@@ -2,6 +2,7 @@ import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/cor
 
 import { TranslatePipe } from '../../core/t.pipe';
 import { Invitation, InvitationsApi } from './people.api';
+import { ErrorLineComponent } from '../../core/forms/error-line';
 
 /**
  * On a home screen: the workspaces that invited the signed-in account, each
@@ -10,7 +11,7 @@ import { Invitation, InvitationsApi } from './people.api';
  */
 @Component({
   selector: 'lmt-invitations',
-  imports: [TranslatePipe],
+  imports: [ErrorLineComponent, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     .invitation {
@@ -54,7 +55,7 @@ import { Invitation, InvitationsApi } from './people.api';
       </div>
     }
     @if (failed()) {
-      <p class="alert alert-bad" role="alert">{{ 'family.requestFailed' | t }}</p>
+      <lmt-error-line error="family.requestFailed" />
     }
   `,
 })

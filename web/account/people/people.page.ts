@@ -25,6 +25,7 @@ import {
   resultsAsText,
   rolesToHandOut,
 } from './people-rules';
+import { ErrorLineComponent } from '../../core/forms/error-line';
 
 interface ResetBox {
   userId: string;
@@ -35,7 +36,13 @@ interface ResetBox {
 /** The accounts of the active workspace: add many at once, link, reset a password. */
 @Component({
   selector: 'lmt-people',
-  imports: [TranslatePipe, LoadingLineComponent, SelectFieldComponent, TextareaFieldComponent],
+  imports: [
+    ErrorLineComponent,
+    TranslatePipe,
+    LoadingLineComponent,
+    SelectFieldComponent,
+    TextareaFieldComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './people.page.css',
   templateUrl: './people.page.html',

@@ -19,11 +19,13 @@ import {
   heroImageUrl,
   publisherFromCatalogue,
 } from './sign-in-rules';
+import { ErrorLineComponent } from '../forms/error-line';
 
 /** A publisher's own sign-in door, `/p/<slug>/login`. */
 @Component({
   selector: 'lmt-branded-login',
   imports: [
+    ErrorLineComponent,
     RouterLink,
     LanguagePickerComponent,
     TranslatePipe,
@@ -100,11 +102,7 @@ import {
           >
             <h2>{{ 'login.submit' | t }}</h2>
             <p class="muted">{{ 'branded.signInText' | t: { name: pub.name } }}</p>
-            <div class="error alert alert-bad" role="alert" data-testid="login-error">
-              @if (error()) {
-                {{ error() | t }}
-              }
-            </div>
+            <lmt-error-line [error]="error()" testId="login-error" standing />
             <lmt-credential-fields idPrefix="branded" [(email)]="email" [(password)]="password" />
             <button type="submit" class="btn btn-primary submit" [disabled]="busy()">
               {{ (busy() ? 'misc.loading' : 'login.submit') | t }}

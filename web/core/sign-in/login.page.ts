@@ -7,11 +7,13 @@ import { TranslatePipe } from '../t.pipe';
 import { CredentialFieldsComponent } from './credential-fields';
 import { OtpFieldComponent } from './otp-field';
 import { LoginAlert, loginAlert } from './sign-in-rules';
+import { ErrorLineComponent } from '../forms/error-line';
 
 /** The general sign-in page. */
 @Component({
   selector: 'lmt-login',
   imports: [
+    ErrorLineComponent,
     RouterLink,
     LanguagePickerComponent,
     TranslatePipe,
@@ -41,7 +43,7 @@ import { LoginAlert, loginAlert } from './sign-in-rules';
         <form (submit)="submit($event)">
           <h1>{{ 'login.title' | t }}</h1>
           <p class="muted">{{ 'login.subtitle' | t }}</p>
-          <div class="error alert alert-bad" role="alert" data-testid="login-error">
+          <lmt-error-line testId="login-error" standing>
             @switch (errorKind()) {
               @case ('super_admin_mobile') {
                 <strong>{{ 'login.adminMobileTitle' | t }}</strong><br />{{
@@ -61,7 +63,7 @@ import { LoginAlert, loginAlert } from './sign-in-rules';
                 {{ 'twofa.login.invalid' | t }}
               }
             }
-          </div>
+          </lmt-error-line>
           <lmt-credential-fields idPrefix="login" [(email)]="email" [(password)]="password" />
           @if (askCode()) {
             <p class="muted" data-testid="login-otp-hint">{{ 'twofa.login.required' | t }}</p>

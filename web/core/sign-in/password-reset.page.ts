@@ -139,14 +139,11 @@ import {
                 <p class="hint warn">{{ 'reset.mismatch' | t }}</p>
               }
             </lmt-password-field>
-            @if (error()) {
-              <p class="alert alert-bad" role="alert">
-                {{ error() | t }}
-                @if (expired()) {
-                  <a routerLink="/auth/reset">{{ 'reset.requestNew' | t }}</a>
-                }
-              </p>
-            }
+            <lmt-error-line [error]="error()">
+              @if (expired()) {
+                <a routerLink="/auth/reset">{{ 'reset.requestNew' | t }}</a>
+              }
+            </lmt-error-line>
             <button type="submit" class="btn btn-primary wide" [disabled]="!canSave()">
               {{ (busy() ? 'reset.saving' : 'reset.save') | t }}
             </button>

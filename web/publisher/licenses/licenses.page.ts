@@ -23,6 +23,7 @@ import {
   splitAddresses,
 } from './licenses-rules';
 import { FigureTileComponent } from '../../core/ui/figure-tile';
+import { ErrorLineComponent } from '../../core/forms/error-line';
 
 interface GrantData {
   grants: DirectGrant[];
@@ -33,6 +34,7 @@ interface GrantData {
 @Component({
   selector: 'lmt-licenses',
   imports: [
+    ErrorLineComponent,
     FigureTileComponent,
     RouterLink,
     TranslatePipe,

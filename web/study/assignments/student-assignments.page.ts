@@ -28,6 +28,7 @@ import {
 } from './student-assignments-rules';
 import { StudyService } from '../shared/study.service';
 import { SubmissionsService } from './submissions.service';
+import { ErrorLineComponent } from '../../core/forms/error-line';
 
 /** Card of one assignment, with everything the template shows worked out. */
 interface AssignmentCard {
@@ -41,7 +42,14 @@ interface AssignmentCard {
 /** The work teachers assigned to the learner, with progress, results and handing in. */
 @Component({
   selector: 'lmt-student-assignments',
-  imports: [RouterLink, TranslatePipe, PickPipe, LoadingLineComponent, EmptyCardComponent],
+  imports: [
+    ErrorLineComponent,
+    RouterLink,
+    TranslatePipe,
+    PickPipe,
+    LoadingLineComponent,
+    EmptyCardComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './student-assignments.page.css',
   templateUrl: './student-assignments.page.html',

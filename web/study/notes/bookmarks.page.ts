@@ -19,11 +19,13 @@ import {
 } from './notes-rules';
 import { NotesService } from '../shared/notes.service';
 import { StudyService } from '../shared/study.service';
+import { ErrorLineComponent } from '../../core/forms/error-line';
 
 /** The pages the learner bookmarked in the reader, grouped by book. */
 @Component({
   selector: 'lmt-bookmarks',
   imports: [
+    ErrorLineComponent,
     RouterLink,
     TranslatePipe,
     LoadingLineComponent,

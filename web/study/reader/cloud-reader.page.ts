@@ -46,6 +46,7 @@ import { latestAnswers } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
 import { TutorPanelComponent } from '../shared/tutor-panel';
 import { TutorService } from '../shared/tutor.service';
+import { ErrorLineComponent } from '../../core/forms/error-line';
 
 /** One content block as the template shows it. */
 interface Block {
@@ -71,6 +72,7 @@ type LoadState = 'loading' | 'failed' | 'reading';
 @Component({
   selector: 'lmt-cloud-reader',
   imports: [
+    ErrorLineComponent,
     NgTemplateOutlet,
     RouterLink,
     TranslatePipe,

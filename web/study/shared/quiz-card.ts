@@ -16,6 +16,7 @@ import { SrcDirective } from './src.directive';
 import { StudyService } from './study.service';
 import { LETTERS } from './tutor-rules';
 import { TutorService } from './tutor.service';
+import { ErrorLineComponent } from '../../core/forms/error-line';
 
 /** What the card tells its page after each choice. */
 export interface QuizAnswer {
@@ -37,7 +38,7 @@ let cardCount = 0;
  */
 @Component({
   selector: 'lmt-quiz-card',
-  imports: [TranslatePipe, SrcDirective],
+  imports: [ErrorLineComponent, TranslatePipe, SrcDirective],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: `
     .quiz {
@@ -147,11 +148,6 @@ let cardCount = 0;
       flex-wrap: wrap;
       gap: var(--space-2);
     }
-    .save-failed {
-      margin: 0;
-      color: var(--bad);
-      font-size: var(--fs-sm);
-    }
   `,
   template: `
     @if (q(); as quiz) {
@@ -209,7 +205,7 @@ let cardCount = 0;
           </div>
         }
         @if (saveFailed()) {
-          <p class="save-failed" role="alert">{{ 'quiz.saveFailed' | t }}</p>
+          <lmt-error-line error="quiz.saveFailed" compact />
         }
       </section>
     }
