@@ -10,8 +10,11 @@ import {
 import { AuthService } from '../core/auth.service';
 import { errorStatus } from '../core/backend';
 import { WINDOW } from '../core/browser-globals';
+import { CheckFieldComponent } from '../core/forms/check-field';
 import { ErrorLineComponent } from '../core/forms/error-line';
-import { inputValue } from '../core/forms/input-value';
+import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
+import { TextFieldComponent } from '../core/forms/text-field';
+import { TextareaFieldComponent } from '../core/forms/textarea-field';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
@@ -55,7 +58,15 @@ const HISTORY_SHOWN = 6;
 /** A teacher builds a quiz, opens a room for it and runs it in class. */
 @Component({
   selector: 'lmt-live-quiz-host',
-  imports: [TranslatePipe, ErrorLineComponent, LoadingLineComponent],
+  imports: [
+    TranslatePipe,
+    ErrorLineComponent,
+    LoadingLineComponent,
+    CheckFieldComponent,
+    SelectFieldComponent,
+    TextFieldComponent,
+    TextareaFieldComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./live-quiz.css', './live-quiz-host.page.css'],
   templateUrl: './live-quiz-host.page.html',
@@ -71,13 +82,20 @@ export default class LiveQuizHostPage {
   protected readonly online = this.auth.backendBacked;
   protected readonly letter = optionLetter;
   protected readonly colour = optionColour;
-  protected readonly timeChoices = TIME_CHOICES;
+  protected readonly secondOptions: SelectOption[] = TIME_CHOICES.map((n) => ({
+    value: String(n),
+    label: 'liveQuiz.secondsN',
+    params: { n },
+  }));
   protected readonly warnSeconds = WARN_SECONDS;
   protected readonly limits = { title: MAX_TITLE, stem: MAX_STEM, option: MAX_OPTION };
 
   protected readonly booksLoading = signal(true);
   protected readonly books = signal<BookSummary[]>([]);
   protected readonly bookId = signal('');
+  protected readonly bookOptions = computed<SelectOption[]>(() =>
+    this.books().map((book) => ({ value: book.id, label: this.bookTitle(book) })),
+  );
   protected readonly bookLoading = signal(false);
   protected readonly bookError = signal('');
   protected readonly chapters = signal<ChapterGroup[]>([]);
@@ -153,8 +171,7 @@ export default class LiveQuizHostPage {
     return this.study.text(book.title);
   }
 
-  protected async chooseBook(event: Event): Promise<void> {
-    const id = inputValue(event);
+  protected async chooseBook(id: string): Promise<void> {
     this.bookId.set(id);
     this.chapters.set([]);
     this.bookError.set('');
@@ -202,13 +219,11 @@ export default class LiveQuizHostPage {
     this.picked.update((list) => list.filter((p) => p.key !== key));
   }
 
-  protected setStem(event: Event): void {
-    const stem = inputValue(event);
+  protected setStem(stem: string): void {
     this.draft.update((d) => ({ ...d, stem }));
   }
 
-  protected setOption(index: number, event: Event): void {
-    const value = inputValue(event);
+  protected setOption(index: number, value: string): void {
     this.draft.update((d) => ({
       ...d,
       options: d.options.map((o, i) => (i === index ? value : o)),
@@ -226,12 +241,8 @@ export default class LiveQuizHostPage {
     this.draft.set(emptyDraft());
   }
 
-  protected setTitle(event: Event): void {
-    this.title.set(inputValue(event));
-  }
-
-  protected setSeconds(event: Event): void {
-    this.seconds.set(Number(inputValue(event)) || DEFAULT_SECONDS);
+  protected setSeconds(value: string): void {
+    this.seconds.set(Number(value) || DEFAULT_SECONDS);
   }
 
   protected openRoom(): Promise<void> {

@@ -19,6 +19,7 @@ import { Book } from '../study/shared/book';
 import { audioBlock, audioProblem, audioReady, base64Of, extensionBadge } from './audio-rules';
 import { StudioBook } from './studio-records';
 import { StudioToolsApi } from './studio-tools-api';
+import { FileDropFieldComponent } from '../core/forms/file-drop-field';
 
 interface LogLine {
   key: string;
@@ -48,7 +49,7 @@ function readDataUrl(file: Blob): Promise<string> {
  */
 @Component({
   selector: 'lmt-audio-studio',
-  imports: [
+  imports: [FileDropFieldComponent, 
     RouterLink,
     TranslatePipe,
     RouteAvailablePipe,
@@ -71,7 +72,6 @@ export default class AudioStudioPage {
   protected readonly pageId = signal('');
   protected readonly file = signal<File | null>(null);
   protected readonly preview = signal('');
-  protected readonly dropHover = signal(false);
   protected readonly busy = signal(false);
   protected readonly log = signal<readonly LogLine[]>([]);
 
@@ -140,8 +140,7 @@ export default class AudioStudioPage {
     }
   }
 
-  protected take(file: File | null | undefined): void {
-    if (!file) return;
+  protected take(file: File): void {
     const problem = audioProblem(file);
     if (problem) {
       this.write(problem.key, problem.params);
@@ -150,23 +149,6 @@ export default class AudioStudioPage {
     this.file.set(file);
     this.setPreview(file);
     this.write('audioStudio.log.staged', { name: file.name, kib: Math.round(file.size / 1024) });
-  }
-
-  protected chosen(event: Event): void {
-    const input = event.target as HTMLInputElement;
-    this.take(input.files?.[0]);
-    input.value = '';
-  }
-
-  protected dragOver(event: DragEvent): void {
-    event.preventDefault();
-    this.dropHover.set(true);
-  }
-
-  protected dropped(event: DragEvent): void {
-    event.preventDefault();
-    this.dropHover.set(false);
-    this.take(event.dataTransfer?.files?.[0]);
   }
 
   protected async add(): Promise<void> {

@@ -5,6 +5,7 @@ import { AuditLog } from '../core/audit-log';
 import { AuthService } from '../core/auth.service';
 import { errorStatus } from '../core/backend';
 import { ErrorLineComponent } from '../core/forms/error-line';
+import { FileDropFieldComponent } from '../core/forms/file-drop-field';
 import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { I18nService } from '../core/i18n.service';
@@ -39,7 +40,7 @@ interface LogEntry {
  */
 @Component({
   selector: 'lmt-book-wizard',
-  imports: [
+  imports: [FileDropFieldComponent, 
     RouterLink,
     TranslatePipe,
     RouteAvailablePipe,
@@ -60,7 +61,6 @@ export default class BookWizardPage {
   protected readonly steps = WIZARD_STEPS;
   protected readonly step = signal<WizardStep>('upload');
   protected readonly file = signal<File | null>(null);
-  protected readonly dropHover = signal(false);
   protected readonly log = signal<readonly LogEntry[]>([]);
   protected readonly result = signal<ImportResult | null>(null);
   protected readonly error = signal('');
@@ -85,29 +85,10 @@ export default class BookWizardPage {
     ...PDF_LANGUAGES.map((language) => ({ value: language.code, label: language.name })),
   ]);
 
-  protected take(file: File | null | undefined): void {
-    if (!file) return;
+  protected take(file: File): void {
     const problem = pdfProblem(file);
     this.error.set(problem ?? '');
     if (!problem) this.file.set(file);
-  }
-
-  protected chosen(event: Event): void {
-    const input = event.target as HTMLInputElement;
-    this.take(input.files?.[0]);
-    // Choosing the same file again after a refusal still fires a change.
-    input.value = '';
-  }
-
-  protected dragOver(event: DragEvent): void {
-    event.preventDefault();
-    this.dropHover.set(true);
-  }
-
-  protected dropped(event: DragEvent): void {
-    event.preventDefault();
-    this.dropHover.set(false);
-    this.take(event.dataTransfer?.files?.[0]);
   }
 
   protected toMeta(): void {

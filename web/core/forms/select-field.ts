@@ -1,13 +1,18 @@
-import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
+import { ChangeDetectionStrategy, Component, booleanAttribute, input, model } from '@angular/core';
 
 import { TranslatePipe } from '../t.pipe';
 import { inputValue } from './input-value';
 
-/** One choice of a select field; `group` puts it under an option group of that label. */
+/**
+ * One choice of a select field; `group` puts it under an option group of that
+ * label. With the field's `translate`, `label` is a translation key read with
+ * `params`.
+ */
 export interface SelectOption {
   value: string;
   label: string;
   group?: string;
+  params?: Readonly<Record<string, unknown>>;
 }
 
 interface OptionGroup {
@@ -27,20 +32,30 @@ function groupsOf(options: readonly SelectOption[]): OptionGroup[] {
 }
 
 /**
- * A labelled select, bound both ways through `value`. `placeholder` (a
- * translation key) is the disabled first option shown while nothing is chosen.
+ * A select, bound both ways through `value`: labelled, or named by `ariaLabel`
+ * where the page shows no label. `placeholder` (a translation key) is the
+ * disabled first option shown while nothing is chosen. Option texts run in
+ * their own direction, so titles in any script read right.
  */
 @Component({
   selector: 'lmt-select-field',
   imports: [TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styles: ':host { display: contents; }',
+  styles: `
+    :host,
+    .bare {
+      display: contents;
+    }
+  `,
   template: `
-    <div class="field">
-      <label [for]="fieldId()">{{ label() | t }}</label>
+    <div [class.field]="label()" [class.bare]="!label()">
+      @if (label()) {
+        <label [for]="fieldId()">{{ label() | t }}</label>
+      }
       <select
         [id]="fieldId()"
         [attr.data-testid]="testId() || null"
+        [attr.aria-label]="label() ? null : (ariaLabel() | t)"
         [disabled]="disabled()"
         (change)="value.set(inputValue($event))"
       >
@@ -51,15 +66,15 @@ function groupsOf(options: readonly SelectOption[]): OptionGroup[] {
           @if (group.label) {
             <optgroup [label]="group.label">
               @for (option of group.options; track option.value) {
-                <option [value]="option.value" [selected]="option.value === value()">
-                  {{ option.label }}
+                <option dir="auto" [value]="option.value" [selected]="option.value === value()">
+                  {{ translate() ? (option.label | t: option.params) : option.label }}
                 </option>
               }
             </optgroup>
           } @else {
             @for (option of group.options; track option.value) {
-              <option [value]="option.value" [selected]="option.value === value()">
-                {{ option.label }}
+              <option dir="auto" [value]="option.value" [selected]="option.value === value()">
+                {{ translate() ? (option.label | t: option.params) : option.label }}
               </option>
             }
           }
@@ -72,13 +87,17 @@ export class SelectFieldComponent {
   /** The select's id, unique on the page. */
   readonly fieldId = input.required<string>();
   /** Translation key of the label. */
-  readonly label = input.required<string>();
+  readonly label = input('');
+  /** Translation key of the accessible name when there is no label. */
+  readonly ariaLabel = input('');
   readonly options = input.required<readonly SelectOption[], readonly SelectOption[]>({
     transform: (options) => options,
   });
   readonly placeholder = input('');
+  /** The option labels are translation keys. */
+  readonly translate = input(false, { transform: booleanAttribute });
   readonly testId = input('');
-  readonly disabled = input(false);
+  readonly disabled = input(false, { transform: booleanAttribute });
   readonly value = model('');
 
   protected readonly inputValue = inputValue;

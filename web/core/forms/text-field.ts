@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
+import { ChangeDetectionStrategy, Component, booleanAttribute, input, model } from '@angular/core';
 
 import { TranslatePipe } from '../t.pipe';
 import { inputValue } from './input-value';
@@ -7,7 +7,9 @@ import { inputValue } from './input-value';
  * A one-line text input, bound both ways through `value`. With `label` (a
  * translation key) it is a labelled form field; without one it is the bare
  * input named by `ariaLabel`, for search boxes and one-line composers. What is
- * typed runs in its own direction (`dir="auto"`), so Arabic reads right.
+ * typed runs in its own direction (`dir="auto"`), so Arabic reads right; codes
+ * and passwords to copy read left to right (`dir="ltr"`). A `readonly` field
+ * shows a value to copy, all of it selected once focused with `selectOnFocus`.
  */
 @Component({
   selector: 'lmt-text-field',
@@ -18,6 +20,10 @@ import { inputValue } from './input-value';
     .bare {
       display: contents;
     }
+    .bare input {
+      flex: 1;
+      min-inline-size: 0;
+    }
   `,
   template: `
     <div [class.field]="label()" [class.bare]="!label()">
@@ -25,18 +31,22 @@ import { inputValue } from './input-value';
         <label [for]="fieldId()">{{ label() | t }}</label>
       }
       <input
-        dir="auto"
+        [dir]="dir()"
         [id]="fieldId()"
         [type]="type()"
+        [attr.maxlength]="maxLength() || null"
+        [attr.inputmode]="inputMode() || null"
+        [readOnly]="readonly()"
         [attr.name]="name() || null"
         [attr.autocomplete]="autocomplete() || null"
         [attr.data-testid]="testId() || null"
-        [attr.aria-label]="label() ? null : (ariaLabel() | t)"
-        [attr.placeholder]="placeholder() ? (placeholder() | t) : null"
+        [attr.aria-label]="label() ? null : (ariaLabel() | t: params())"
+        [attr.placeholder]="placeholder() ? (placeholder() | t: params()) : null"
         [required]="required()"
         [disabled]="disabled()"
         [value]="value()"
         (input)="value.set(inputValue($event))"
+        (focus)="selectOnFocus() && $any($event.target).select()"
       />
     </div>
   `,
@@ -50,12 +60,20 @@ export class TextFieldComponent {
   readonly ariaLabel = input('');
   /** Translation key of the placeholder. */
   readonly placeholder = input('');
+  /** What the accessible name and the placeholder fill in. */
+  readonly params = input<Readonly<Record<string, unknown>> | undefined>(undefined);
   readonly type = input<'text' | 'email' | 'search'>('text');
   readonly name = input('');
   readonly autocomplete = input('');
   readonly testId = input('');
-  readonly required = input(false);
-  readonly disabled = input(false);
+  /** The most characters it takes; 0 for no limit. */
+  readonly maxLength = input(0);
+  readonly inputMode = input<'' | 'numeric' | 'email' | 'search'>('');
+  readonly dir = input<'auto' | 'ltr'>('auto');
+  readonly required = input(false, { transform: booleanAttribute });
+  readonly disabled = input(false, { transform: booleanAttribute });
+  readonly readonly = input(false, { transform: booleanAttribute });
+  readonly selectOnFocus = input(false, { transform: booleanAttribute });
   readonly value = model('');
 
   protected readonly inputValue = inputValue;

@@ -1,4 +1,4 @@
-import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
+import { ChangeDetectionStrategy, Component, booleanAttribute, input, model } from '@angular/core';
 
 import { TranslatePipe } from '../t.pipe';
 import { inputValue } from './input-value';
@@ -30,7 +30,8 @@ import { inputValue } from './input-value';
         <label [for]="fieldId()">{{ label() | t }}</label>
       }
       <textarea
-        dir="auto"
+        [dir]="dir()"
+        [readOnly]="readonly()"
         [id]="fieldId()"
         [attr.data-testid]="testId() || null"
         [attr.aria-label]="label() ? null : (ariaLabel() | t)"
@@ -61,8 +62,10 @@ export class TextareaFieldComponent {
   readonly counterTestId = input<string | null>(null);
   readonly rows = input(4);
   readonly maxLength = input(0);
-  readonly required = input(false);
-  readonly disabled = input(false);
+  readonly dir = input<'auto' | 'ltr'>('auto');
+  readonly required = input(false, { transform: booleanAttribute });
+  readonly disabled = input(false, { transform: booleanAttribute });
+  readonly readonly = input(false, { transform: booleanAttribute });
   readonly value = model('');
 
   protected readonly inputValue = inputValue;
