@@ -28,7 +28,10 @@ import {
   weekGrid,
   weekdayNames,
 } from './calendar-rules';
+import { DateFieldComponent } from '../core/forms/date-field';
 import { ErrorLineComponent } from '../core/forms/error-line';
+import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
+import { TextFieldComponent } from '../core/forms/text-field';
 
 type View = 'month' | 'week';
 
@@ -44,7 +47,13 @@ const MONTH_CELL_ITEMS = 3;
  */
 @Component({
   selector: 'lmt-calendar',
-  imports: [ErrorLineComponent, TranslatePipe],
+  imports: [
+    ErrorLineComponent,
+    TextFieldComponent,
+    DateFieldComponent,
+    SelectFieldComponent,
+    TranslatePipe,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './calendar.page.css',
   templateUrl: './calendar.page.html',
@@ -61,6 +70,12 @@ export default class CalendarPage {
   protected readonly online = this.auth.backendBacked;
   private readonly userId = computed(() => this.auth.user()?.id ?? '');
   protected readonly kinds: readonly ItemKind[] = ['event', 'lesson', 'exam', 'deadline'];
+  protected readonly kindOptions: SelectOption[] = this.kinds.map((kind) => ({
+    value: kind,
+    label: `calendar.kind.${kind}`,
+  }));
+  /** The longest title an event takes. */
+  protected readonly titleMax = 120;
 
   protected readonly view = signal<View>('month');
   private readonly today = startOfDay(new Date(this.now()));
@@ -286,11 +301,7 @@ export default class CalendarPage {
     }
   }
 
-  protected kindValue(event: Event): ItemKind {
-    return (event.target as HTMLSelectElement).value as ItemKind;
-  }
-
-  protected inputText(event: Event): string {
-    return (event.target as HTMLInputElement).value;
+  protected chooseKind(kind: string): void {
+    this.newKind.set(kind as ItemKind);
   }
 }

@@ -3,6 +3,9 @@ import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@a
 import { ActivatedRoute } from '@angular/router';
 
 import { WINDOW } from '../core/browser-globals';
+import { NumberFieldComponent } from '../core/forms/number-field';
+import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
+import { TextFieldComponent } from '../core/forms/text-field';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
@@ -15,7 +18,15 @@ import { FigureTileComponent } from '../core/ui/figure-tile';
 /** One assignment at a time: its hand-ins, each graded with a score and a note. */
 @Component({
   selector: 'lmt-teacher-grades',
-  imports: [FigureTileComponent, DatePipe, TranslatePipe, LoadingLineComponent],
+  imports: [
+    FigureTileComponent,
+    DatePipe,
+    TranslatePipe,
+    LoadingLineComponent,
+    NumberFieldComponent,
+    SelectFieldComponent,
+    TextFieldComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./teacher.css', './grades.page.css'],
   templateUrl: './grades.page.html',
@@ -36,6 +47,9 @@ export default class TeacherGradesPage {
   protected readonly loading = this.list.loading;
   protected readonly assignments = this.list.value;
   protected readonly selected = signal('');
+  protected readonly assignmentOptions = computed<SelectOption[]>(() =>
+    this.assignments().map((a) => ({ value: a.id, label: a.title })),
+  );
   protected readonly subs = signal<Submission[]>([]);
   protected readonly savedId = signal('');
   /** Edits by submission id; a new selection discards unsaved ones. */
@@ -51,11 +65,6 @@ export default class TeacherGradesPage {
     this.notes = Object.fromEntries(subs.map((s) => [s.id, s.teacherNote ?? '']));
     this.scores = Object.fromEntries(subs.map((s) => [s.id, s.score]));
     this.subs.set(subs);
-  }
-
-  protected setScore(id: string, value: string): void {
-    const n = value.trim() === '' ? NaN : Number(value);
-    this.scores[id] = Number.isFinite(n) ? n : null;
   }
 
   protected async save(sub: Submission): Promise<void> {

@@ -12,7 +12,14 @@ import { inputValue } from './input-value';
   selector: 'lmt-date-field',
   imports: [TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styles: ':host { display: contents; }',
+  styles: `
+    :host {
+      display: contents;
+    }
+    input {
+      min-inline-size: 0;
+    }
+  `,
   template: `
     <div class="field">
       <label [for]="fieldId()"

@@ -67,6 +67,8 @@ export class NumberFieldComponent {
   readonly value = model<number | null>(null);
 
   protected take(event: Event): void {
+    // Half-typed ("-", "1e") reads as empty: keep what is shown until it parses.
+    if ((event.target as HTMLInputElement).validity?.badInput) return;
     this.value.set(numberValue(inputValue(event)));
   }
 }
