@@ -19,10 +19,11 @@ import {
   removeStorage,
   writeStorage,
 } from '../core/browser-globals';
-import { inputValue } from '../core/forms/input-value';
+import { FileButtonComponent } from '../core/forms/file-button';
 import { PasswordFieldComponent } from '../core/forms/password-field';
 import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { TextFieldComponent } from '../core/forms/text-field';
+import { TextareaFieldComponent } from '../core/forms/textarea-field';
 import { I18nService } from '../core/i18n.service';
 import { findLanguage } from '../core/languages';
 import { OtpFieldComponent } from '../core/sign-in/otp-field';
@@ -88,6 +89,8 @@ function readBase64(file: File): Promise<string> {
     TextFieldComponent,
     PasswordFieldComponent,
     SelectFieldComponent,
+    TextareaFieldComponent,
+    FileButtonComponent,
     OtpFieldComponent,
     SrcDirective,
   ],
@@ -109,7 +112,6 @@ export default class AccountPage {
   private readonly now = inject(CLOCK);
 
   protected readonly online = this.auth.backendBacked;
-  protected readonly inputValue = inputValue;
   protected readonly maxName = MAX_DISPLAY_NAME;
   protected readonly locales: SelectOption[] = PROFILE_LOCALES.map((l) => ({
     value: l.code,
@@ -181,11 +183,7 @@ export default class AccountPage {
 
   // --- profile -----------------------------------------------------------
 
-  protected async choosePhoto(event: Event): Promise<void> {
-    const input = event.target as HTMLInputElement;
-    const file = input.files?.[0];
-    input.value = ''; // the same file may be chosen again
-    if (!file) return;
+  protected async choosePhoto(file: File): Promise<void> {
     const problem = photoProblem(file);
     if (problem) {
       this.report('profile', problem, false);

@@ -18,7 +18,10 @@ import {
   writeStorage,
 } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
-import { inputValue } from '../core/forms/input-value';
+import { CheckFieldComponent } from '../core/forms/check-field';
+import { ColorFieldComponent } from '../core/forms/color-field';
+import { RangeFieldComponent } from '../core/forms/range-field';
+import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { PickPipe } from '../core/pick.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { ThemeService } from '../core/theme.service';
@@ -58,7 +61,15 @@ const AVATAR_KEYS: Readonly<Record<string, string>> = {
  */
 @Component({
   selector: 'lmt-settings',
-  imports: [RouterLink, TranslatePipe, PickPipe],
+  imports: [
+    CheckFieldComponent,
+    ColorFieldComponent,
+    RangeFieldComponent,
+    SelectFieldComponent,
+    RouterLink,
+    TranslatePipe,
+    PickPipe,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './settings.page.css',
   // The learner's shell leaves the margins to its pages; the staff shell's own stand in there.
@@ -99,7 +110,11 @@ export default class SettingsPage {
     };
   });
 
-  protected readonly flag = languageFlag;
+  protected readonly languageOptions: SelectOption[] = this.languages.map((language) => ({
+    value: language.code,
+    label: `${languageFlag(language.code)} ${language.nativeName} (${language.code.toUpperCase()})`,
+  }));
+  protected readonly colorParts: readonly (keyof CustomColors)[] = ['accent', 'ink', 'paper'];
   protected readonly presetKey = presetKey;
 
   protected avatarName(emoji: string, fallback: string): string {
@@ -114,8 +129,7 @@ export default class SettingsPage {
     return translated && translated !== key ? translated : own;
   }
 
-  protected chooseLanguage(event: Event): void {
-    const lang = inputValue(event);
+  protected chooseLanguage(lang: string): void {
     void this.i18n.setLang(lang);
     this.audit.log('settings.language.changed', this.target(), { lang });
   }
@@ -134,8 +148,8 @@ export default class SettingsPage {
     this.audit.log('settings.theme.changed', this.target(), { preset: id });
   }
 
-  protected setColor(part: keyof CustomColors, event: Event): void {
-    const next = { ...this.colors(), [part]: inputValue(event) };
+  protected setColor(part: keyof CustomColors, value: string): void {
+    const next = { ...this.colors(), [part]: value };
     this.colors.set(next);
     const root = this.document.documentElement;
     root.style.setProperty('--accent', next.accent);
@@ -155,10 +169,6 @@ export default class SettingsPage {
     const root = this.document.documentElement;
     for (const property of ['--accent', '--ink', '--paper']) root.style.removeProperty(property);
     this.theme.applyTenant(this.auth.activeTenant() ?? undefined);
-  }
-
-  protected setScale(event: Event): void {
-    this.a11y.setFontScale(Number(inputValue(event)));
   }
 
   protected exportDevice(): void {

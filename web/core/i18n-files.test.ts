@@ -55,6 +55,8 @@ const SAME_AS_ENGLISH: Readonly<Record<string, readonly string[]>> = {
     'branding.heroPh',
     'people.follows',
     'people.linesPh',
+    'account.otpUri',
+    'liveQuiz.codePh',
   ],
   de: [
     'misc.optional',

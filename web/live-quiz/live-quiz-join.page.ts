@@ -4,7 +4,7 @@ import { ActivatedRoute } from '@angular/router';
 import { AuthService } from '../core/auth.service';
 import { errorStatus, isApiError } from '../core/backend';
 import { ErrorLineComponent } from '../core/forms/error-line';
-import { inputValue } from '../core/forms/input-value';
+import { TextFieldComponent } from '../core/forms/text-field';
 import { TranslatePipe } from '../core/t.pipe';
 import { LiveQuizApi } from './live-quiz.api';
 import {
@@ -32,7 +32,7 @@ export function joinErrorKey(error: unknown): string {
 /** A learner joins a teacher's live quiz with its code and plays along. */
 @Component({
   selector: 'lmt-live-quiz-join',
-  imports: [TranslatePipe, ErrorLineComponent],
+  imports: [TextFieldComponent, TranslatePipe, ErrorLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './live-quiz.css',
   templateUrl: './live-quiz-join.page.html',
@@ -43,6 +43,7 @@ export default class LiveQuizJoinPage {
   private readonly route = inject(ActivatedRoute);
 
   protected readonly maxName = MAX_NAME;
+  protected readonly codeDigits = codeDigits;
   protected readonly warnSeconds = WARN_SECONDS;
   protected readonly letter = optionLetter;
   protected readonly colour = optionColour;
@@ -98,17 +99,6 @@ export default class LiveQuizJoinPage {
         () => this.room.leave(),
       );
     }
-  }
-
-  protected typeCode(event: Event): void {
-    const input = event.target as HTMLInputElement;
-    const digits = codeDigits(inputValue(event));
-    input.value = digits;
-    this.pin.set(digits);
-  }
-
-  protected typeName(event: Event): void {
-    this.name.set(inputValue(event));
   }
 
   protected async join(event?: Event): Promise<void> {

@@ -11,6 +11,7 @@ import { AuthService } from '../../core/auth.service';
 import { isApiError } from '../../core/backend';
 import { WINDOW } from '../../core/browser-globals';
 import { SelectFieldComponent, SelectOption } from '../../core/forms/select-field';
+import { TextFieldComponent } from '../../core/forms/text-field';
 import { TextareaFieldComponent } from '../../core/forms/textarea-field';
 import { I18nService } from '../../core/i18n.service';
 import { TranslatePipe } from '../../core/t.pipe';
@@ -38,6 +39,7 @@ interface ResetBox {
   selector: 'lmt-people',
   imports: [
     ErrorLineComponent,
+    TextFieldComponent,
     TranslatePipe,
     LoadingLineComponent,
     SelectFieldComponent,
@@ -147,9 +149,5 @@ export default class PeoplePage {
     } finally {
       this.busy.set(false);
     }
-  }
-
-  protected selectAll(event: Event): void {
-    (event.target as HTMLInputElement).select();
   }
 }

@@ -7,9 +7,11 @@ import { inputValue } from './input-value';
  * A one-line text input, bound both ways through `value`. With `label` (a
  * translation key) it is a labelled form field; without one it is the bare
  * input named by `ariaLabel`, for search boxes and one-line composers. What is
- * typed runs in its own direction (`dir="auto"`), so Arabic reads right; codes
- * and passwords to copy read left to right (`dir="ltr"`). A `readonly` field
- * shows a value to copy, all of it selected once focused with `selectOnFocus`.
+ * typed runs in its own direction (`dir="auto"`), so Arabic reads right; a
+ * `code` (a key, a password to copy, a room code) reads left to right in the
+ * monospace face. A `readonly` field shows a value to copy, all of it selected
+ * once focused with `selectOnFocus`. `normalize` rewrites what is typed as it
+ * comes (keeping digits only, say), in the field and in `value` alike.
  */
 @Component({
   selector: 'lmt-text-field',
@@ -20,6 +22,9 @@ import { inputValue } from './input-value';
     .bare {
       display: contents;
     }
+    .code {
+      font-family: var(--font-mono);
+    }
     .bare input {
       flex: 1;
       min-inline-size: 0;
@@ -28,10 +33,11 @@ import { inputValue } from './input-value';
   template: `
     <div [class.field]="label()" [class.bare]="!label()">
       @if (label()) {
-        <label [for]="fieldId()">{{ label() | t }}</label>
+        <label [for]="fieldId()">{{ label() | t: params() }}</label>
       }
       <input
-        [dir]="dir()"
+        [dir]="code() ? 'ltr' : 'auto'"
+        [class.code]="code()"
         [id]="fieldId()"
         [type]="type()"
         [attr.maxlength]="maxLength() || null"
@@ -45,7 +51,7 @@ import { inputValue } from './input-value';
         [required]="required()"
         [disabled]="disabled()"
         [value]="value()"
-        (input)="value.set(inputValue($event))"
+        (input)="take($event)"
         (focus)="selectOnFocus() && $any($event.target).select()"
       />
     </div>
@@ -60,7 +66,7 @@ export class TextFieldComponent {
   readonly ariaLabel = input('');
   /** Translation key of the placeholder. */
   readonly placeholder = input('');
-  /** What the accessible name and the placeholder fill in. */
+  /** What the label, the accessible name and the placeholder fill in. */
   readonly params = input<Readonly<Record<string, unknown>> | undefined>(undefined);
   readonly type = input<'text' | 'email' | 'search'>('text');
   readonly name = input('');
@@ -69,12 +75,18 @@ export class TextFieldComponent {
   /** The most characters it takes; 0 for no limit. */
   readonly maxLength = input(0);
   readonly inputMode = input<'' | 'numeric' | 'email' | 'search'>('');
-  readonly dir = input<'auto' | 'ltr'>('auto');
+  readonly code = input(false, { transform: booleanAttribute });
+  readonly normalize = input<((text: string) => string) | null>(null);
   readonly required = input(false, { transform: booleanAttribute });
   readonly disabled = input(false, { transform: booleanAttribute });
   readonly readonly = input(false, { transform: booleanAttribute });
   readonly selectOnFocus = input(false, { transform: booleanAttribute });
   readonly value = model('');
 
-  protected readonly inputValue = inputValue;
+  protected take(event: Event): void {
+    const typed = inputValue(event);
+    const text = this.normalize()?.(typed) ?? typed;
+    if (text !== typed) (event.target as HTMLInputElement).value = text;
+    this.value.set(text);
+  }
 }

@@ -19,6 +19,10 @@ import { inputValue } from './input-value';
       display: grid;
       gap: var(--space-1);
     }
+    .code {
+      font-family: var(--font-mono);
+      overflow-wrap: anywhere;
+    }
     .counter {
       margin: var(--space-1) 0 0;
       text-align: end;
@@ -30,7 +34,8 @@ import { inputValue } from './input-value';
         <label [for]="fieldId()">{{ label() | t }}</label>
       }
       <textarea
-        [dir]="dir()"
+        [dir]="code() ? 'ltr' : 'auto'"
+        [class.code]="code()"
         [readOnly]="readonly()"
         [id]="fieldId()"
         [attr.data-testid]="testId() || null"
@@ -62,7 +67,8 @@ export class TextareaFieldComponent {
   readonly counterTestId = input<string | null>(null);
   readonly rows = input(4);
   readonly maxLength = input(0);
-  readonly dir = input<'auto' | 'ltr'>('auto');
+  /** Holds a code or an address to copy: left to right, in the monospace face. */
+  readonly code = input(false, { transform: booleanAttribute });
   readonly required = input(false, { transform: booleanAttribute });
   readonly disabled = input(false, { transform: booleanAttribute });
   readonly readonly = input(false, { transform: booleanAttribute });

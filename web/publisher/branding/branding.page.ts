@@ -10,6 +10,8 @@ import {
 import { ApiClient } from '../../core/api-client';
 import { AuthService } from '../../core/auth.service';
 import { asRecord, text } from '../../core/backend';
+import { ColorFieldComponent } from '../../core/forms/color-field';
+import { FileButtonComponent } from '../../core/forms/file-button';
 import { TextFieldComponent } from '../../core/forms/text-field';
 import { I18nService } from '../../core/i18n.service';
 import { platformOrigin } from '../../core/runtime';
@@ -37,7 +39,13 @@ const THEME_TEXT: Readonly<Record<string, string>> = {
 /** The workspace's look and its branded sign-in page, with a live preview. */
 @Component({
   selector: 'lmt-branding',
-  imports: [TranslatePipe, TextFieldComponent, SrcDirective],
+  imports: [
+    ColorFieldComponent,
+    FileButtonComponent,
+    TranslatePipe,
+    TextFieldComponent,
+    SrcDirective,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './branding.page.css',
   templateUrl: './branding.page.html',
@@ -105,11 +113,7 @@ export default class BrandingPage {
     this.document.documentElement.setAttribute('data-layout', id);
   }
 
-  protected async upload(event: Event, key: 'logoUrl' | 'heroUrl'): Promise<void> {
-    const input = event.target as HTMLInputElement;
-    const file = input.files?.[0];
-    input.value = '';
-    if (!file) return;
+  protected async upload(file: File, key: 'logoUrl' | 'heroUrl'): Promise<void> {
     this.uploading.set(true);
     this.message.set('');
     try {
