@@ -19,6 +19,7 @@ import { Book } from '../study/shared/book';
 import { audioBlock, audioProblem, audioReady, base64Of, extensionBadge } from './audio-rules';
 import { StudioBook } from './studio-records';
 import { StudioToolsApi } from './studio-tools-api';
+import { CheckFieldComponent } from '../core/forms/check-field';
 import { FileDropFieldComponent } from '../core/forms/file-drop-field';
 
 interface LogLine {
@@ -49,7 +50,9 @@ function readDataUrl(file: Blob): Promise<string> {
  */
 @Component({
   selector: 'lmt-audio-studio',
-  imports: [FileDropFieldComponent, 
+  imports: [
+    FileDropFieldComponent,
+    CheckFieldComponent,
     RouterLink,
     TranslatePipe,
     RouteAvailablePipe,

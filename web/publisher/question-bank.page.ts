@@ -23,6 +23,7 @@ import {
   questionItems,
   questionsCsv,
 } from './question-bank-rules';
+import { CheckFieldComponent } from '../core/forms/check-field';
 
 interface Loaded {
   books: ContentBook[];
@@ -34,6 +35,7 @@ interface Loaded {
 @Component({
   selector: 'lmt-question-bank',
   imports: [
+    CheckFieldComponent,
     RouterLink,
     TranslatePipe,
     TextFieldComponent,
@@ -119,8 +121,8 @@ export default class QuestionBankPage {
     this.shown.set(PAGE_SIZE);
   }
 
-  protected setOnlyIssues(event: Event): void {
-    this.onlyIssues.set((event.target as HTMLInputElement).checked);
+  protected setOnlyIssues(only: boolean): void {
+    this.onlyIssues.set(only);
     this.shown.set(PAGE_SIZE);
   }
 

@@ -6,6 +6,7 @@ import { AuthService } from '../core/auth.service';
 import { errorStatus } from '../core/backend';
 import { ErrorLineComponent } from '../core/forms/error-line';
 import { FileDropFieldComponent } from '../core/forms/file-drop-field';
+import { NumberFieldComponent } from '../core/forms/number-field';
 import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { I18nService } from '../core/i18n.service';
@@ -40,7 +41,9 @@ interface LogEntry {
  */
 @Component({
   selector: 'lmt-book-wizard',
-  imports: [FileDropFieldComponent, 
+  imports: [
+    FileDropFieldComponent,
+    NumberFieldComponent,
     RouterLink,
     TranslatePipe,
     RouteAvailablePipe,
@@ -105,9 +108,8 @@ export default class BookWizardPage {
     this.step.set('meta');
   }
 
-  protected setQpp(value: string): void {
-    const n = Number(value);
-    this.qpp.set(Number.isFinite(n) ? Math.min(5, Math.max(0, Math.round(n))) : 0);
+  protected setQpp(n: number | null): void {
+    this.qpp.set(n === null ? 0 : Math.min(5, Math.max(0, Math.round(n))));
   }
 
   protected async generate(): Promise<void> {

@@ -28,6 +28,7 @@ import {
   TeacherClass,
 } from './teacher-records';
 import { deadlineIso, defaultDeadline, pendingCount } from './teacher-rules';
+import { DateFieldComponent } from '../core/forms/date-field';
 
 interface Choices {
   classes: TeacherClass[];
@@ -44,6 +45,7 @@ interface AssignmentList {
 @Component({
   selector: 'lmt-teacher-assignments',
   imports: [
+    DateFieldComponent,
     DatePipe,
     RouterLink,
     TranslatePipe,

@@ -23,6 +23,7 @@ import {
   rowAccuracy,
 } from './teacher-rules';
 import { FigureTileComponent } from '../core/ui/figure-tile';
+import { CheckFieldComponent } from '../core/forms/check-field';
 
 interface ClassView {
   cls: TeacherClass | null;
@@ -37,7 +38,14 @@ const EMPTY: ClassView = { cls: null, stats: null, progress: [], weak: [], schoo
 /** One class: its figures, each learner's progress, adding learners and the hard topics. */
 @Component({
   selector: 'lmt-class-detail',
-  imports: [FigureTileComponent, RouterLink, TranslatePipe, PercentPipe, LoadingLineComponent],
+  imports: [
+    CheckFieldComponent,
+    FigureTileComponent,
+    RouterLink,
+    TranslatePipe,
+    PercentPipe,
+    LoadingLineComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrls: ['./teacher.css', './class-detail.page.css'],
   templateUrl: './class-detail.page.html',

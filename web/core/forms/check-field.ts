@@ -1,4 +1,13 @@
-import { ChangeDetectionStrategy, Component, booleanAttribute, input, model } from '@angular/core';
+import {
+  ChangeDetectionStrategy,
+  Component,
+  ElementRef,
+  booleanAttribute,
+  inject,
+  input,
+  model,
+  viewChild,
+} from '@angular/core';
 
 import { TranslatePipe } from '../t.pipe';
 
@@ -8,12 +17,14 @@ import { TranslatePipe } from '../t.pipe';
  * the projected content, so it may hold a title and a line under it; the
  * element itself lays them out in a row, which a page's class may restyle.
  * `switch` makes it an on/off switch for assistive technology; `ariaLabel`
- * names a box whose label shows no text.
+ * names a box whose label shows no text. A click anywhere on the element,
+ * its padding included, works the box.
  */
 @Component({
   selector: 'lmt-check-field',
   imports: [TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
+  host: { '(click)': 'clickedAround($event)' },
   styles: `
     :host {
       display: flex;
@@ -31,6 +42,7 @@ import { TranslatePipe } from '../t.pipe';
   template: `
     <label>
       <input
+        #box
         [type]="type()"
         [attr.name]="name() || null"
         [attr.id]="fieldId() || null"
@@ -55,4 +67,12 @@ export class CheckFieldComponent {
   readonly switch = input(false, { transform: booleanAttribute });
   readonly disabled = input(false, { transform: booleanAttribute });
   readonly checked = model(false);
+
+  private readonly box = viewChild.required<ElementRef<HTMLInputElement>>('box');
+  private readonly host = inject<ElementRef<HTMLElement>>(ElementRef);
+
+  /** A click on the element's own box, outside the label, still reaches the checkbox. */
+  protected clickedAround(event: MouseEvent): void {
+    if (event.target === this.host.nativeElement) this.box().nativeElement.click();
+  }
 }
