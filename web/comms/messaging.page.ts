@@ -31,6 +31,7 @@ import {
 } from './messaging-rules';
 import { VisiblePoller } from './visible-poller';
 import { ErrorLineComponent } from '../core/forms/error-line';
+import { TextFieldComponent } from '../core/forms/text-field';
 
 /** Dates here use one fixed formatting locale, whatever the interface language. */
 const DATE_LOCALE = 'en-GB';
@@ -56,7 +57,7 @@ function formatWith(format: Intl.DateTimeFormat, iso: string | null): string {
  */
 @Component({
   selector: 'lmt-messaging',
-  imports: [ErrorLineComponent, TranslatePipe, LoadingLineComponent],
+  imports: [TextFieldComponent, ErrorLineComponent, TranslatePipe, LoadingLineComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './messaging.page.css',
   templateUrl: './messaging.page.html',

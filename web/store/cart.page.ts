@@ -15,13 +15,22 @@ import { EmptyCardComponent } from '../core/ui/empty-card';
 import { CartItem, CartService } from './saved-lists';
 import { StoreHeaderComponent } from './store-header';
 import { MAX_SEATS, SALES_ADDRESS, mailtoLink, requestText, seatCount } from './store-rules';
+import { NumberFieldComponent } from '../core/forms/number-field';
+import { TextareaFieldComponent } from '../core/forms/textarea-field';
 
 const COPIED_MS = 2_500;
 
 /** The quote list: learners per book, and the request mailed to the sales team. */
 @Component({
   selector: 'lmt-cart',
-  imports: [RouterLink, TranslatePipe, EmptyCardComponent, StoreHeaderComponent],
+  imports: [
+    NumberFieldComponent,
+    TextareaFieldComponent,
+    RouterLink,
+    TranslatePipe,
+    EmptyCardComponent,
+    StoreHeaderComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './store.css',
   templateUrl: './cart.page.html',
@@ -33,6 +42,7 @@ export default class CartPage {
   protected readonly cart = inject(CartService);
 
   protected readonly maxSeats = MAX_SEATS;
+  protected readonly seatCount = seatCount;
   protected readonly salesAddress = SALES_ADDRESS;
   protected readonly copied = signal(false);
   protected readonly copyFailed = signal(false);
@@ -50,10 +60,8 @@ export default class CartPage {
   }
 
   /** Stores the accepted count and writes it back, so that a refused entry snaps back. */
-  protected setSeats(item: CartItem, value: unknown, field?: HTMLInputElement): void {
-    const qty = seatCount(value);
-    this.cart.setQty(item.bookId, qty);
-    if (field) field.value = String(qty);
+  protected setSeats(item: CartItem, value: unknown): void {
+    this.cart.setQty(item.bookId, seatCount(value));
   }
 
   protected async copy(): Promise<void> {

@@ -13,6 +13,8 @@ import { CartService, WishlistService } from './saved-lists';
 import { StoreFooterComponent } from './store-footer';
 import { StoreHeaderComponent } from './store-header';
 import { CatalogueEntry, CatalogueSort, filterCatalogue, publisherChoices } from './store-rules';
+import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
+import { TextFieldComponent } from '../core/forms/text-field';
 
 /** Cards rendered at once; a window shows fewer than this. */
 const PAGE_SIZE = 48;
@@ -21,6 +23,8 @@ const PAGE_SIZE = 48;
 @Component({
   selector: 'lmt-marketplace',
   imports: [
+    TextFieldComponent,
+    SelectFieldComponent,
     RouterLink,
     TranslatePipe,
     LoadingLineComponent,
@@ -44,8 +48,16 @@ export default class MarketplacePage {
   protected readonly search = signal('');
   protected readonly publisher = signal('');
   protected readonly sort = signal<CatalogueSort>('new');
+  protected readonly sortOptions: SelectOption[] = [
+    { value: 'new', label: 'market.sortNew' },
+    { value: 'title', label: 'market.sortTitle' },
+  ];
 
   protected readonly publishers = computed(() => publisherChoices(this.books.value()));
+  protected readonly publisherOptions = computed<SelectOption[]>(() => [
+    { value: '', label: this.i18n.t('market.allPublishers') },
+    ...this.publishers().map((name) => ({ value: name, label: name })),
+  ]);
   protected readonly shown = computed(() =>
     filterCatalogue(
       this.books.value(),

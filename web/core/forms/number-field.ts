@@ -13,6 +13,8 @@ export function numberValue(text: string): number | null {
  * A number input, bound both ways through `value` (null while empty), labelled
  * or named by `ariaLabel`. It reports each keystroke, or with `onChange` only
  * once the number is committed (on leaving the field or pressing Enter).
+ * `normalize` brings what was typed into range, in the field and in `value`
+ * alike; `labelledBy` names the field by an element of the page instead.
  */
 @Component({
   selector: 'lmt-number-field',
@@ -37,7 +39,8 @@ export function numberValue(text: string): number | null {
         inputmode="numeric"
         [id]="fieldId()"
         [attr.data-testid]="testId() || null"
-        [attr.aria-label]="label() ? null : (ariaLabel() | t)"
+        [attr.aria-label]="label() || labelledBy() ? null : (ariaLabel() | t)"
+        [attr.aria-labelledby]="labelledBy() || null"
         [attr.min]="min()"
         [attr.max]="max()"
         [attr.step]="step()"
@@ -57,6 +60,9 @@ export class NumberFieldComponent {
   readonly label = input('');
   /** Translation key of the accessible name when there is no label. */
   readonly ariaLabel = input('');
+  /** Id of the element that names the field. */
+  readonly labelledBy = input('');
+  readonly normalize = input<((n: number | null) => number | null) | null>(null);
   readonly min = input<number | null>(null);
   readonly max = input<number | null>(null);
   readonly step = input<number | null>(null);
@@ -68,7 +74,11 @@ export class NumberFieldComponent {
 
   protected take(event: Event): void {
     // Half-typed ("-", "1e") reads as empty: keep what is shown until it parses.
-    if ((event.target as HTMLInputElement).validity?.badInput) return;
-    this.value.set(numberValue(inputValue(event)));
+    const field = event.target as HTMLInputElement;
+    if (field.validity?.badInput) return;
+    const typed = numberValue(inputValue(event));
+    const n = this.normalize()?.(typed) ?? typed;
+    if (n !== typed) field.value = n === null ? '' : String(n);
+    this.value.set(n);
   }
 }
