@@ -19,6 +19,9 @@ import {
   removeOption,
   writeText,
 } from './editor-rules';
+import { CheckFieldComponent } from '../core/forms/check-field';
+import { FileButtonComponent } from '../core/forms/file-button';
+import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 
 /** What a file chooser of a block accepts, by kind. */
 const ACCEPT: Readonly<Record<string, string>> = {
@@ -34,6 +37,9 @@ const ACCEPT: Readonly<Record<string, string>> = {
 @Component({
   selector: 'lmt-block-fields',
   imports: [
+    SelectFieldComponent,
+    CheckFieldComponent,
+    FileButtonComponent,
     NgTemplateOutlet,
     TranslatePipe,
     TextFieldComponent,
@@ -55,7 +61,10 @@ export class BlockFieldsComponent {
   /** A file was chosen for the block's `src`; the page uploads it. */
   readonly upload = output<File>();
 
-  protected readonly tones = CALLOUT_TONES;
+  protected readonly toneOptions: SelectOption[] = CALLOUT_TONES.map((tone) => ({
+    value: tone,
+    label: `editor.tone.${tone}`,
+  }));
   protected readonly maxOptions = MAX_OPTIONS;
   protected readonly minOptions = MIN_OPTIONS;
   protected readonly options = computed(() => optionsOf(this.payload()));
@@ -111,17 +120,6 @@ export class BlockFieldsComponent {
         i === index ? { ...option, [field]: writeText(option[field], this.lang(), text) } : option,
       ),
     );
-  }
-
-  protected chooseFile(event: Event): void {
-    const field = event.target as HTMLInputElement;
-    const file = field.files?.[0];
-    if (file) this.upload.emit(file);
-    field.value = '';
-  }
-
-  protected toneValue(event: Event): string {
-    return (event.target as HTMLSelectElement).value;
   }
 
   private setOptions(options: AnswerOption[]): void {
