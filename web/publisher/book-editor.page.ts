@@ -198,13 +198,13 @@ export default class BookEditorPage implements OnInit, HoldsUnsavedEdits {
     return id;
   }
 
-  protected async renameChapter(chapter: ContentChapter, event: Event): Promise<void> {
-    const title = writeText(chapter.title, this.lang(), (event.target as HTMLInputElement).value);
+  protected async renameChapter(chapter: ContentChapter, text: string): Promise<void> {
+    const title = writeText(chapter.title, this.lang(), text);
     await this.run(() => this.api.update('chapters', chapter.id, { title }));
   }
 
-  protected async renamePage(page: ContentPage, event: Event): Promise<void> {
-    const title = writeText(page.title, this.lang(), (event.target as HTMLInputElement).value);
+  protected async renamePage(page: ContentPage, text: string): Promise<void> {
+    const title = writeText(page.title, this.lang(), text);
     await this.run(() => this.api.update('pages', page.id, { title }));
   }
 

@@ -11,7 +11,10 @@ import { inputValue } from './input-value';
  * `code` (a key, a password to copy, a room code) reads left to right in the
  * monospace face. A `readonly` field shows a value to copy, all of it selected
  * once focused with `selectOnFocus`. `normalize` rewrites what is typed as it
- * comes (keeping digits only, say), in the field and in `value` alike.
+ * comes (keeping digits only, say), in the field and in `value` alike. With
+ * `onChange` it reports the text once it is committed (leaving the field or
+ * pressing Enter), for titles renamed in place; `current` marks the field of
+ * the item shown now.
  */
 @Component({
   selector: 'lmt-text-field',
@@ -24,6 +27,10 @@ import { inputValue } from './input-value';
     }
     .code {
       font-family: var(--font-mono);
+    }
+    input[aria-current='page'] {
+      border-color: var(--accent);
+      background: var(--accent-soft);
     }
     .bare input {
       flex: 1;
@@ -51,7 +58,9 @@ import { inputValue } from './input-value';
         [required]="required()"
         [disabled]="disabled()"
         [value]="value()"
-        (input)="take($event)"
+        [attr.aria-current]="current() ? 'page' : null"
+        (input)="onChange() || take($event)"
+        (change)="onChange() && take($event)"
         (focus)="selectOnFocus() && $any($event.target).select()"
       />
     </div>
@@ -81,6 +90,8 @@ export class TextFieldComponent {
   readonly disabled = input(false, { transform: booleanAttribute });
   readonly readonly = input(false, { transform: booleanAttribute });
   readonly selectOnFocus = input(false, { transform: booleanAttribute });
+  readonly onChange = input(false, { transform: booleanAttribute });
+  readonly current = input(false, { transform: booleanAttribute });
   readonly value = model('');
 
   protected take(event: Event): void {
