@@ -32,6 +32,7 @@ import {
 import { VisiblePoller } from './visible-poller';
 import { ErrorLineComponent } from '../core/forms/error-line';
 import { TextFieldComponent } from '../core/forms/text-field';
+import { TextareaFieldComponent } from '../core/forms/textarea-field';
 
 /** Dates here use one fixed formatting locale, whatever the interface language. */
 const DATE_LOCALE = 'en-GB';
@@ -57,7 +58,13 @@ function formatWith(format: Intl.DateTimeFormat, iso: string | null): string {
  */
 @Component({
   selector: 'lmt-messaging',
-  imports: [TextFieldComponent, ErrorLineComponent, TranslatePipe, LoadingLineComponent],
+  imports: [
+    TextFieldComponent,
+    TextareaFieldComponent,
+    ErrorLineComponent,
+    TranslatePipe,
+    LoadingLineComponent,
+  ],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styleUrl: './messaging.page.css',
   templateUrl: './messaging.page.html',
@@ -254,10 +261,6 @@ export default class MessagingPage {
 
   protected messageTime(m: Message): string {
     return formatWith(dayMonthTime, m.sentAt);
-  }
-
-  protected draftInput(event: Event): void {
-    this.draft.set((event.target as HTMLTextAreaElement).value);
   }
 
   private scrollDown(): void {

@@ -5,7 +5,9 @@ import { inputValue } from './input-value';
 
 /**
  * A labelled text area, bound both ways through `value`; with `maxLength` it
- * stops input there and counts the characters left.
+ * stops input there and counts the characters left (unless `uncounted`).
+ * `grow` makes the one-line composer of a chat: it takes the room left in its
+ * row and grows with its text up to a few lines.
  */
 @Component({
   selector: 'lmt-textarea-field',
@@ -23,13 +25,22 @@ import { inputValue } from './input-value';
       font-family: var(--font-mono);
       overflow-wrap: anywhere;
     }
+    .grow {
+      flex: 1;
+      min-inline-size: 0;
+    }
+    .grow textarea {
+      max-block-size: 160px;
+      field-sizing: content;
+      resize: none;
+    }
     .counter {
       margin: var(--space-1) 0 0;
       text-align: end;
     }
   `,
   template: `
-    <div [class.field]="label()" [class.bare]="!label()">
+    <div [class.field]="label()" [class.bare]="!label()" [class.grow]="grow()">
       @if (label()) {
         <label [for]="fieldId()">{{ label() | t }}</label>
       }
@@ -48,7 +59,7 @@ import { inputValue } from './input-value';
         [value]="value()"
         (input)="value.set(inputValue($event))"
       ></textarea>
-      @if (maxLength()) {
+      @if (maxLength() && !uncounted()) {
         <p class="counter muted small" aria-live="polite" [attr.data-testid]="counterTestId()">
           {{ value().length }} / {{ maxLength() }}
         </p>
@@ -67,6 +78,8 @@ export class TextareaFieldComponent {
   readonly counterTestId = input<string | null>(null);
   readonly rows = input(4);
   readonly maxLength = input(0);
+  readonly uncounted = input(false, { transform: booleanAttribute });
+  readonly grow = input(false, { transform: booleanAttribute });
   /** Holds a code or an address to copy: left to right, in the monospace face. */
   readonly code = input(false, { transform: booleanAttribute });
   readonly required = input(false, { transform: booleanAttribute });

@@ -1,7 +1,6 @@
 import { ChangeDetectionStrategy, Component, input, model } from '@angular/core';
 
-import { inputValue } from '../forms/input-value';
-import { TranslatePipe } from '../t.pipe';
+import { TextFieldComponent } from '../forms/text-field';
 
 /**
  * The code of two-step sign-in: six digits from an authenticator app, or one
@@ -9,24 +8,22 @@ import { TranslatePipe } from '../t.pipe';
  */
 @Component({
   selector: 'lmt-otp-field',
-  imports: [TranslatePipe],
+  imports: [TextFieldComponent],
   changeDetection: ChangeDetectionStrategy.OnPush,
   styles: ':host { display: contents; }',
   template: `
-    <div class="field">
-      <label [for]="fieldId()">{{ label() | t }}</label>
-      <input
-        dir="ltr"
-        [id]="fieldId()"
-        name="otp"
-        inputmode="numeric"
-        autocomplete="one-time-code"
-        [attr.maxlength]="maxLength()"
-        [attr.data-testid]="fieldId()"
-        [value]="value()"
-        (input)="value.set(inputValue($event).trim())"
-      />
-    </div>
+    <lmt-text-field
+      name="otp"
+      inputMode="numeric"
+      autocomplete="one-time-code"
+      code
+      [fieldId]="fieldId()"
+      [testId]="fieldId()"
+      [label]="label()"
+      [maxLength]="maxLength()"
+      [normalize]="trim"
+      [(value)]="value"
+    />
   `,
 })
 export class OtpFieldComponent {
@@ -35,5 +32,5 @@ export class OtpFieldComponent {
   readonly maxLength = input(11);
   readonly value = model('');
 
-  protected readonly inputValue = inputValue;
+  protected readonly trim = (text: string) => text.trim();
 }
