@@ -6,13 +6,13 @@
 #include "core/ai_costs.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
+#include "db/seed/demo_seed.hpp"
 #include "http/cors.hpp"
 #include "http/errors.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
 #include "http/static_site.hpp"
 #include "routes/routes.hpp"
-#include "seed/demo_seed.hpp"
 
 namespace quillara {
 
