@@ -3,6 +3,7 @@
  * colours, the language list's flags, and the device-data download.
  */
 import { isRecord } from '../core/backend';
+import { percent } from '../core/numbers';
 
 export const A11Y_KEY = 'lumetra.a11y.v1';
 export const CUSTOM_COLORS_KEY = 'lumetra.custom-colors.v1';
@@ -53,7 +54,7 @@ export function parseA11y(raw: string | null): A11yPrefs {
 
 /** "Now 115%": the scale in percent without decimals. */
 export function fontScalePercent(scale: number): number {
-  return Math.round(scale * 100);
+  return percent(scale, 1);
 }
 
 export interface CustomColors {

@@ -6,6 +6,7 @@ import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { I18nService } from '../core/i18n.service';
 import { PickPipe } from '../core/pick.pipe';
 import { RouteAvailablePipe } from '../core/routing/available-routes';
+import { percent, percentShare } from '../core/numbers';
 import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
@@ -16,16 +17,7 @@ import { DailyColumnsComponent } from '../study/progress/daily-columns';
 import { StudyService } from '../study/shared/study.service';
 import { lastDays } from './day-keys';
 import { Analytics, AnalyticsBook, HardQuestion } from './studio-records';
-import {
-  band,
-  countText,
-  dailySlots,
-  longDay,
-  pct,
-  pctShare,
-  plainText,
-  share,
-} from './studio-format';
+import { band, countText, dailySlots, longDay, plainText, share } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
 
 /** How learners across every school get on with the publisher's books, for all or one book. */
@@ -88,7 +80,7 @@ export default class AnalyticsPage {
           d,
           n: countText(n, lang),
           count: n,
-          p: pct(entry.correct, n),
+          p: percent(entry.correct, n),
           l: countText(entry.learners, lang),
         });
       },
@@ -96,8 +88,8 @@ export default class AnalyticsPage {
   });
 
   protected readonly band = band;
-  protected readonly pct = pct;
-  protected readonly pctShare = pctShare;
+  protected readonly pct = percent;
+  protected readonly pctShare = percentShare;
   protected readonly share = share;
 
   protected count(value: number): string {

@@ -6,7 +6,6 @@ import {
   countText,
   dailySlots,
   moneyText,
-  pct,
   plainText,
   versionText,
 } from './studio-format';
@@ -26,10 +25,6 @@ describe('colour bands', () => {
 });
 
 describe('number formats', () => {
-  it('rounds percentages halves up and gives 0 of nothing', () => {
-    expect([pct(1, 8), pct(5, 8), pct(2, 3), pct(3, 0)]).toEqual([13, 63, 67, 0]);
-  });
-
   it.each([
     ['en', 1234567, '1,234,567'],
     ['nl', 1234567, '1.234.567'],

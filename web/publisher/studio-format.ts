@@ -13,11 +13,6 @@ export function band(share: number): Band {
   return share < 0.75 ? 'warn' : 'ok';
 }
 
-/** round(a / b × 100), halves up; 0 when there is nothing to divide by. */
-export function pct(part: number, whole: number): number {
-  return whole > 0 ? Math.floor((part / whole) * 100 + 0.5) : 0;
-}
-
 /** A share for a meter: part / whole, 0 when there is no whole. */
 export function share(part: number, whole: number): number {
   return whole > 0 ? part / whole : 0;
@@ -57,11 +52,6 @@ export function moneyText(cents: number, lang: string): string {
   } catch {
     return `$${dollars.toFixed(2)}`;
   }
-}
-
-/** part / whole rounded to whole percent as a share for the percent format; null without a whole. */
-export function pctShare(part: number, whole: number): number | null {
-  return whole > 0 ? pct(part, whole) / 100 : null;
 }
 
 /** Markup removed and trimmed, for question stems shown as one line. */

@@ -18,6 +18,7 @@ import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { InvitationsComponent } from '../../account/people/invitations';
 import { LinkRequestsComponent } from '../../family/link-requests';
+import { percent } from '../../core/numbers';
 import { pageLoad } from '../../core/ui/page-load';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
 import { AssignmentStore } from '../assignments/assignment-store.service';
@@ -26,7 +27,6 @@ import { GamificationService } from '../shared/gamification.service';
 import {
   RING_LENGTH,
   firstName,
-  goalPercent,
   reviewCounts,
   ringOffset,
   streakCells,
@@ -96,7 +96,7 @@ export default class LobbyPage {
 
   protected readonly ringLength = RING_LENGTH;
   protected readonly ringOffset = computed(() => ringOffset(this.game.dailyProgress().pct));
-  protected readonly goalPct = computed(() => goalPercent(this.game.todayGoalPct()));
+  protected readonly goalPct = computed(() => percent(this.game.todayGoalPct(), 1));
   protected readonly minutes = computed(() => studyMinutes(this.game.state().todayXP));
   protected readonly note = computed(() => {
     const { todayXP, dailyGoal } = this.game.state();

@@ -4,6 +4,7 @@ import { RouterLink } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { PickPipe } from '../../core/pick.pipe';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
+import { percent } from '../../core/numbers';
 import { PercentPipe } from '../../core/percent.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
@@ -13,7 +14,7 @@ import { AnswerRecord, Enrollment, MasteryItem } from '../shared/book';
 import { GamificationService } from '../shared/gamification.service';
 import { LearnerPrefsService } from '../shared/learner-prefs.service';
 import { NotesService } from '../shared/notes.service';
-import { nextLevel, percent, profileCounts, recentBadges, strongTopics } from './progress-rules';
+import { nextLevel, profileCounts, recentBadges, strongTopics } from './progress-rules';
 import { SrcDirective } from '../shared/src.directive';
 import { StudyService } from '../shared/study.service';
 

@@ -4,7 +4,7 @@
  * tutor's page context and the classification of content blocks.
  */
 import { AnswerRecord, Book, Bookmark, Chapter, Component, Page } from '../shared/book';
-import { percent } from '../progress/progress-rules';
+import { percent } from '../../core/numbers';
 
 /** Prefix of the local-storage key that holds the last page per book. */
 export const LAST_PAGE_PREFIX = 'lumetra.reader.last.';
