@@ -14,7 +14,7 @@ import {
 import { I18nService } from '../core/i18n.service';
 import { MemoryStorage, fakeWindow } from '../core/testing';
 import { MediaService } from '../study/shared/media.service';
-import { AccountApi } from './account-api.service';
+import { AccountApi } from './account-api';
 import {
   canChangePassword,
   deleteErrorKey,

@@ -18,7 +18,7 @@ import { inputValue } from '../core/forms/input-value';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { StudyService } from '../study/shared/study.service';
-import { SearchApi } from './search-api.service';
+import { SearchApi } from './search-api';
 import {
   DEBOUNCE_MS,
   SearchHit,

@@ -8,7 +8,7 @@ import { I18nService } from '../core/i18n.service';
 import { deferred } from '../core/testing';
 import { StudyService } from '../study/shared/study.service';
 import { studyReading } from '../study/shared/testing';
-import { SearchApi } from './search-api.service';
+import { SearchApi } from './search-api';
 import { SearchHit, linkFor, plainText, snippetAround } from './search-rules';
 import SearchPage from './search.page';
 import { ManualTimers, settle } from './testing';

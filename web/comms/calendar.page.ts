@@ -11,7 +11,7 @@ import { AuthService } from '../core/auth.service';
 import { CLOCK, TIMERS, WINDOW } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
-import { CalendarApi } from './calendar.api';
+import { CalendarApi } from './calendar-api';
 import {
   CalendarItem,
   ItemKind,

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 
 import { Timers } from '../core/browser-globals';
-import { Conversation, Message } from './messaging.api';
+import { Conversation, Message } from './messaging-api';
 import {
   afterSend,
   conversationName,

@@ -16,7 +16,7 @@ import { CLOCK, TIMERS } from '../core/browser-globals';
 import { SHARED_RULES } from '../core/shared-rules';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
-import { Contact, Conversation, Message, MessagingApi } from './messaging.api';
+import { Contact, Conversation, Message, MessagingApi } from './messaging-api';
 import {
   LIST_POLL_MS,
   THREAD_POLL_MS,

@@ -1,5 +1,5 @@
 /** Figures the parent and coach screens add to a weekly report. */
-import { LinkedLearner, TopicScore, WeeklyReport } from './family.api';
+import { LinkedLearner, TopicScore, WeeklyReport } from './family-api';
 
 /** A learner paired with their report, or with none when it could not be loaded. */
 export interface LearnerWeek {

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 
 import { I18nService } from '../core/i18n.service';
 import { fakeI18n, tCompact } from '../study/shared/testing';
-import { FamilyApi, LinkRequest } from './family.api';
+import { FamilyApi, LinkRequest } from './family-api';
 import { LinkRequestsComponent } from './link-requests';
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));

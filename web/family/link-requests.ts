@@ -1,7 +1,7 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 
 import { TranslatePipe } from '../core/t.pipe';
-import { FamilyApi, LinkRequest } from './family.api';
+import { FamilyApi, LinkRequest } from './family-api';
 
 /**
  * On the learner's home: the parents who asked to follow the learner's

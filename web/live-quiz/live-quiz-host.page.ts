@@ -19,7 +19,7 @@ import { StudyService } from '../study/shared/study.service';
 import { LiveAction, LiveHistoryEntry, LiveQuestionSpec } from './live-quiz';
 import { BookSummary } from '../teacher/teacher-records';
 import { TeacherApi } from '../teacher/teacher-api';
-import { LiveQuizApi } from './live-quiz.api';
+import { LiveQuizApi } from './live-quiz-api';
 import {
   DEFAULT_SECONDS,
   HOST_ROOM_KEY,

@@ -10,7 +10,7 @@ import {
   writeStorage,
 } from '../core/browser-globals';
 import { LiveSession, LiveView } from './live-quiz';
-import { LiveQuizApi } from './live-quiz.api';
+import { LiveQuizApi } from './live-quiz-api';
 import { POLL_MS, TICK_MS, remainingMs } from './live-quiz-rules';
 
 export interface LiveRoomOptions {

@@ -1,7 +1,7 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 
 import { TranslatePipe } from '../../core/t.pipe';
-import { Invitation, InvitationsApi } from './people.api';
+import { Invitation, InvitationsApi } from './people-api';
 
 /**
  * On a home screen: the workspaces that invited the signed-in account, each

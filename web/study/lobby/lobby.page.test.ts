@@ -3,7 +3,7 @@ import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
-import { FamilyApi } from '../../family/family.api';
+import { FamilyApi } from '../../family/family-api';
 import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { MemoryStorage } from '../../core/testing';
