@@ -18,6 +18,7 @@ import { inputValue } from '../core/forms/input-value';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { StudyService } from '../study/shared/study.service';
+import { plainText } from '../core/text';
 import { SearchApi } from './search-api';
 import {
   DEBOUNCE_MS,
@@ -25,7 +26,6 @@ import {
   SearchLink,
   Snippet,
   linkFor,
-  plainText,
   searchable,
   snippetAround,
 } from './search-rules';

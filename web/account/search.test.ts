@@ -9,7 +9,7 @@ import { deferred } from '../core/testing';
 import { StudyService } from '../study/shared/study.service';
 import { studyReading } from '../study/shared/testing';
 import { SearchApi } from './search-api';
-import { SearchHit, linkFor, plainText, snippetAround } from './search-rules';
+import { SearchHit, linkFor, snippetAround } from './search-rules';
 import SearchPage from './search.page';
 import { ManualTimers, settle } from './testing';
 
@@ -41,7 +41,6 @@ describe('search rules', () => {
   });
 
   it('shows markup as plain text and a snippet without the term unmarked', () => {
-    expect(plainText('<p>A &lt;b&gt;  <em>ray</em>\n</p>')).toBe('A <b> ray');
     const long = 'x'.repeat(200);
     expect(snippetAround(long, 'zz', 'en')).toEqual({
       pre: 'x'.repeat(160) + '…',

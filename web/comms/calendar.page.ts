@@ -9,6 +9,7 @@ import {
 
 import { AuthService } from '../core/auth.service';
 import { CLOCK, TIMERS, WINDOW } from '../core/browser-globals';
+import { DAY_MONTH, HOURS_MINUTES, formatDate } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { CalendarApi } from './calendar-api';
@@ -101,13 +102,10 @@ export default class CalendarPage {
     const lang = this.i18n.lang();
     const days = this.days();
     if (this.view() === 'month') {
-      return new Intl.DateTimeFormat(lang, { month: 'long', year: 'numeric' }).format(
-        this.anchor(),
-      );
+      return formatDate(this.anchor(), lang, { month: 'long', year: 'numeric' });
     }
-    const short = new Intl.DateTimeFormat(lang, { day: 'numeric', month: 'short' });
     const last = days[days.length - 1];
-    return `${short.format(days[0])} – ${short.format(last)} ${last.getFullYear()}`;
+    return `${formatDate(days[0], lang, DAY_MONTH)} – ${formatDate(last, lang, DAY_MONTH)} ${last.getFullYear()}`;
   });
 
   protected readonly todayKey = dayKey(this.today);
@@ -199,29 +197,24 @@ export default class CalendarPage {
   }
 
   protected longDate(day: Date): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), {
+    return formatDate(day, this.i18n.lang(), {
       weekday: 'long',
       day: 'numeric',
       month: 'long',
       year: 'numeric',
-    }).format(day);
+    });
   }
 
   protected shortWeekday(day: Date): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), { weekday: 'short' }).format(day);
+    return formatDate(day, this.i18n.lang(), { weekday: 'short' });
   }
 
   protected time(item: CalendarItem): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), {
-      hour: '2-digit',
-      minute: '2-digit',
-    }).format(item.start);
+    return formatDate(item.start, this.i18n.lang(), HOURS_MINUTES);
   }
 
   protected shortDate(item: CalendarItem): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), { day: 'numeric', month: 'short' }).format(
-      item.start,
-    );
+    return formatDate(item.start, this.i18n.lang(), DAY_MONTH);
   }
 
   protected async add(event: Event): Promise<void> {

@@ -12,6 +12,7 @@ import {
 } from '@angular/core';
 
 import { AuthService } from '../core/auth.service';
+import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../core/dates';
 import { CLOCK, TIMERS } from '../core/browser-globals';
 import { SHARED_RULES } from '../core/shared-rules';
 import { TranslatePipe } from '../core/t.pipe';
@@ -33,18 +34,14 @@ import { VisiblePoller } from './visible-poller';
 
 /** Dates here use one fixed formatting locale, whatever the interface language. */
 const DATE_LOCALE = 'en-GB';
-const dayMonth = new Intl.DateTimeFormat(DATE_LOCALE, { day: 'numeric', month: 'short' });
-const dayMonthTime = new Intl.DateTimeFormat(DATE_LOCALE, {
-  day: 'numeric',
-  month: 'short',
-  hour: '2-digit',
-  minute: '2-digit',
+const DAY_MONTH_TIME: Intl.DateTimeFormatOptions = {
+  ...DAY_MONTH,
+  ...HOURS_MINUTES,
   hour12: false,
-});
+};
 
-function formatWith(format: Intl.DateTimeFormat, iso: string | null): string {
-  const t = iso ? Date.parse(iso) : NaN;
-  return Number.isNaN(t) ? '' : format.format(t);
+function formatWith(fields: Intl.DateTimeFormatOptions, iso: string | null): string {
+  return iso ? formatTime(iso, DATE_LOCALE, fields).replace('—', '') : '';
 }
 
 /**
@@ -247,11 +244,11 @@ export default class MessagingPage {
   }
 
   protected listDate(c: Conversation): string {
-    return formatWith(dayMonth, c.lastMessageAt ?? c.createdAt);
+    return formatWith(DAY_MONTH, c.lastMessageAt ?? c.createdAt);
   }
 
   protected messageTime(m: Message): string {
-    return formatWith(dayMonthTime, m.sentAt);
+    return formatWith(DAY_MONTH_TIME, m.sentAt);
   }
 
   protected draftInput(event: Event): void {

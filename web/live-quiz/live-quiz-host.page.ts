@@ -9,6 +9,7 @@ import {
 
 import { AuthService } from '../core/auth.service';
 import { errorStatus } from '../core/backend';
+import { DAY_MONTH, HOURS_MINUTES, formatDate } from '../core/dates';
 import { WINDOW } from '../core/browser-globals';
 import { ErrorLineComponent } from '../core/forms/error-line';
 import { inputValue } from '../core/forms/input-value';
@@ -312,12 +313,8 @@ export default class LiveQuizHostPage {
 
   protected stamp(iso: string): string {
     const t = Date.parse(iso);
-    if (!Number.isFinite(t)) return '';
-    return new Intl.DateTimeFormat(this.i18n.lang(), {
-      day: 'numeric',
-      month: 'short',
-      hour: '2-digit',
-      minute: '2-digit',
-    }).format(t);
+    return Number.isFinite(t)
+      ? formatDate(t, this.i18n.lang(), { ...DAY_MONTH, ...HOURS_MINUTES })
+      : '';
   }
 }

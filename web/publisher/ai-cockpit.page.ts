@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/c
 import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../core/browser-globals';
-import { formatTime } from '../core/dates';
+import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
@@ -22,12 +22,7 @@ import {
 } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
 
-const CALL_TIME: Intl.DateTimeFormatOptions = {
-  day: 'numeric',
-  month: 'short',
-  hour: '2-digit',
-  minute: '2-digit',
-};
+const CALL_TIME: Intl.DateTimeFormatOptions = { ...DAY_MONTH, ...HOURS_MINUTES };
 
 /** The AI work run for the publisher: calls, tokens and estimated cost by day, feature and model. */
 @Component({

@@ -7,6 +7,7 @@ import { I18nService } from '../core/i18n.service';
 import { PickPipe } from '../core/pick.pipe';
 import { RouteAvailablePipe } from '../core/routing/available-routes';
 import { percent, percentShare } from '../core/numbers';
+import { plainText } from '../core/text';
 import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
@@ -17,7 +18,7 @@ import { DailyColumnsComponent } from '../study/progress/daily-columns';
 import { StudyService } from '../study/shared/study.service';
 import { lastDays } from './day-keys';
 import { Analytics, AnalyticsBook, HardQuestion } from './studio-records';
-import { band, countText, dailySlots, longDay, plainText, share } from './studio-format';
+import { band, countText, dailySlots, longDay, share } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
 
 /** How learners across every school get on with the publisher's books, for all or one book. */

@@ -12,7 +12,8 @@ import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
 import { StudyService } from '../study/shared/study.service';
 import { PublisherApi } from './publisher-api';
-import { dayKey, downloadFile } from './publisher-helpers';
+import { dayKey } from './day-keys';
+import { downloadFile } from './publisher-helpers';
 import { ContentBook } from './publisher-records';
 import {
   BankReader,

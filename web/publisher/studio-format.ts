@@ -3,6 +3,7 @@
  * counts, shares, compact token counts, money, colour bands and labels.
  */
 
+import { formatDay } from '../core/dates';
 import { DayValue } from '../study/progress/daily-columns-rules';
 
 /** The colour band of a share: below a half is bad, below three quarters warn, else ok. */
@@ -54,14 +55,6 @@ export function moneyText(cents: number, lang: string): string {
   }
 }
 
-/** Markup removed and trimmed, for question stems shown as one line. */
-export function plainText(markup: string): string {
-  return markup
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
-}
-
 /** The translation key of a known AI feature, else its own name with a capital first letter. */
 export function agentLabel(agent: string): { key: string } | { text: string } {
   if (agent === 'wizard') return { key: 'aiCockpit.agent.wizard' };
@@ -93,11 +86,7 @@ export function dailySlots<T extends { day: string }>(
   });
 }
 
-/** A day key as numeric day and full month name, read at 12:00 UTC. */
+/** A day key as numeric day and full month name. */
 export function longDay(day: string, lang: string): string {
-  const at = /^\d{4}-\d{2}-\d{2}$/.test(day) ? Date.parse(`${day}T12:00:00Z`) : NaN;
-  if (Number.isNaN(at)) return '—';
-  return new Intl.DateTimeFormat(lang, { day: 'numeric', month: 'long', timeZone: 'UTC' }).format(
-    at,
-  );
+  return formatDay(day, lang, { day: 'numeric', month: 'long' });
 }

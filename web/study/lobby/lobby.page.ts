@@ -10,6 +10,7 @@ import { RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
+import { DAY_MONTH, formatDate } from '../../core/dates';
 import { I18nService } from '../../core/i18n.service';
 import { MultilingualText } from '../../core/languages';
 import { PickPipe } from '../../core/pick.pipe';
@@ -103,10 +104,10 @@ export default class LobbyPage {
     return todayNote(todayXP, this.game.todayGoalPct(), dailyGoal);
   });
   protected readonly strip = computed(() => {
-    const format = new Intl.DateTimeFormat(this.i18n.lang(), { day: 'numeric', month: 'short' });
+    const lang = this.i18n.lang();
     return streakCells(this.now(), this.game.streak()).map((cell) => ({
       ...cell,
-      title: `${format.format(cell.at)} · ${this.i18n.t(
+      title: `${formatDate(cell.at, lang, DAY_MONTH)} · ${this.i18n.t(
         cell.active ? 'student.lobby.active' : 'student.lobby.inactive',
       )}`,
     }));
