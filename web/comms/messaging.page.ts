@@ -1,8 +1,6 @@
 import {
   ChangeDetectionStrategy,
   Component,
-  DOCUMENT,
-  DestroyRef,
   ElementRef,
   computed,
   inject,
@@ -14,6 +12,7 @@ import {
 import { AuthService } from '../core/auth.service';
 import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../core/dates';
 import { CLOCK, TIMERS } from '../core/browser-globals';
+import { poller } from '../core/poller';
 import { SHARED_RULES } from '../core/shared-rules';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
@@ -30,7 +29,6 @@ import {
   pollAfter,
   reloadedList,
 } from './messaging-rules';
-import { VisiblePoller } from './visible-poller';
 
 /** Dates here use one fixed formatting locale, whatever the interface language. */
 const DATE_LOCALE = 'en-GB';
@@ -62,7 +60,6 @@ export default class MessagingPage {
   private readonly auth = inject(AuthService);
   private readonly now = inject(CLOCK);
   private readonly timers = inject(TIMERS);
-  private readonly document = inject(DOCUMENT);
   private readonly stream = viewChild<ElementRef<HTMLElement>>('stream');
 
   /** A conversation to open once the list has loaded (`?c=`). */
@@ -95,23 +92,16 @@ export default class MessagingPage {
     () => this.active() !== null && draftText(this.draft()) !== '' && !this.sending(),
   );
 
-  private readonly listPoller = new VisiblePoller(this.timers, this.document, LIST_POLL_MS, () => {
-    void this.loadList();
+  private readonly listPoller = poller(LIST_POLL_MS, () => void this.loadList(), {
+    pauseWhileHidden: true,
   });
-  private readonly threadPoller = new VisiblePoller(
-    this.timers,
-    this.document,
-    THREAD_POLL_MS,
-    () => void this.poll(),
-  );
+  private readonly threadPoller = poller(THREAD_POLL_MS, () => void this.poll(), {
+    pauseWhileHidden: true,
+  });
 
   protected readonly name = conversationName;
 
   constructor() {
-    inject(DestroyRef).onDestroy(() => {
-      this.listPoller.stop();
-      this.threadPoller.stop();
-    });
     if (this.online()) void this.start();
   }
 
