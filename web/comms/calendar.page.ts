@@ -12,6 +12,7 @@ import { CLOCK, TIMERS, WINDOW } from '../core/browser-globals';
 import { DAY_MONTH, HOURS_MINUTES, formatDate } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
+import { pageLoad } from '../core/ui/page-load';
 import { CalendarApi } from './calendar-api';
 import {
   CalendarItem,
@@ -31,6 +32,13 @@ import {
 } from './calendar-rules';
 
 type View = 'month' | 'week';
+
+/** The span of days on screen, in epoch milliseconds, and whose calendar it is. */
+interface Range {
+  from: number;
+  to: number;
+  userId: string;
+}
 
 /** How far ahead the coming-up list looks. */
 const UPCOMING_DAYS = 120;
@@ -66,10 +74,6 @@ export default class CalendarPage {
   private readonly today = startOfDay(new Date(this.now()));
   protected readonly anchor = signal(new Date(this.today.getFullYear(), this.today.getMonth(), 1));
   protected readonly selected = signal(this.today);
-  protected readonly loading = signal(true);
-  protected readonly failed = signal(false);
-  private readonly events = signal<CalendarItem[]>([]);
-  private readonly comingEvents = signal<CalendarItem[]>([]);
   protected readonly newTitle = signal('');
   protected readonly newDate = signal(dayKey(this.today));
   protected readonly newTime = signal('');
@@ -80,13 +84,39 @@ export default class CalendarPage {
   protected readonly formMsg = signal('');
   protected readonly formError = signal(false);
   protected readonly dayError = signal('');
-  private requests = 0;
 
   protected readonly days = computed(() =>
     this.view() === 'month'
       ? monthGrid(this.anchor(), WEEK_START)
       : weekGrid(this.anchor(), WEEK_START),
   );
+  /** The items of the days on screen, loaded again whenever other days are shown. */
+  private readonly range = pageLoad<CalendarItem[], Range | null>([], {
+    params: () => {
+      if (!this.online()) return null;
+      const days = this.days();
+      const to = addDays(days[days.length - 1], 1).getTime() - 1;
+      return { from: days[0].getTime(), to, userId: this.userId() };
+    },
+    fetch: (range) =>
+      range
+        ? this.api.items(new Date(range.from), new Date(range.to), range.userId)
+        : Promise.resolve([]),
+  });
+  /** The coming-up list; a failed load keeps what it showed. */
+  private readonly coming = pageLoad<CalendarItem[]>([], () => {
+    if (!this.online()) return Promise.resolve([]);
+    const start = this.now();
+    return this.api.items(
+      new Date(start),
+      new Date(start + UPCOMING_DAYS * 86_400_000),
+      this.userId(),
+    );
+  });
+  protected readonly loading = this.range.loading;
+  protected readonly failed = this.range.failed;
+  private readonly events = this.range.value;
+  private readonly comingEvents = this.coming.value;
   protected readonly weekdays = computed(() => weekdayNames(this.i18n.lang(), WEEK_START));
   protected readonly byDay = computed(() => itemsByDay(this.events()));
   protected readonly selectedItems = computed(
@@ -114,48 +144,9 @@ export default class CalendarPage {
     this.view() === 'month' ? MONTH_CELL_ITEMS : Number.POSITIVE_INFINITY,
   );
 
-  constructor() {
-    if (this.online()) void this.loadAll();
-  }
-
-  private loadAll(): Promise<unknown> {
-    return Promise.all([this.loadRange(), this.loadComing()]);
-  }
-
-  private async loadRange(): Promise<void> {
-    const run = ++this.requests;
-    const days = this.days();
-    const from = days[0];
-    const to = new Date(addDays(days[days.length - 1], 1).getTime() - 1);
-    this.loading.set(true);
-    try {
-      const items = await this.api.items(from, to, this.userId());
-      if (run !== this.requests) return;
-      this.events.set(items);
-      this.failed.set(false);
-    } catch {
-      if (run === this.requests) this.failed.set(true);
-    } finally {
-      if (run === this.requests) this.loading.set(false);
-    }
-  }
-
-  private async loadComing(): Promise<void> {
-    const start = this.now();
-    try {
-      const items = await this.api.items(
-        new Date(start),
-        new Date(start + UPCOMING_DAYS * 86_400_000),
-        this.userId(),
-      );
-      this.comingEvents.set(items);
-    } catch {
-      // The list keeps what it showed.
-    }
-  }
-
   protected retry(): void {
-    void this.loadAll();
+    void this.range.reload();
+    void this.coming.refresh();
   }
 
   protected setView(view: View): void {
@@ -163,7 +154,6 @@ export default class CalendarPage {
     this.view.set(view);
     const day = this.selected();
     this.anchor.set(view === 'month' ? new Date(day.getFullYear(), day.getMonth(), 1) : day);
-    void this.loadRange();
   }
 
   protected move(step: -1 | 1): void {
@@ -173,14 +163,12 @@ export default class CalendarPage {
         ? new Date(a.getFullYear(), a.getMonth() + step, 1)
         : addDays(a, 7 * step),
     );
-    void this.loadRange();
   }
 
   protected jump(date: Date): void {
     const day = startOfDay(date);
     this.selected.set(day);
     this.anchor.set(this.view() === 'month' ? new Date(day.getFullYear(), day.getMonth(), 1) : day);
-    void this.loadRange();
   }
 
   protected goToday(): void {
@@ -230,8 +218,10 @@ export default class CalendarPage {
       this.newTime.set('');
       this.formError.set(false);
       this.formMsg.set('calendar.added');
+      // The days around the new event, and the coming-up list, as the server now has them.
       this.jump(times.start);
-      void this.loadComing();
+      void this.range.reload();
+      void this.coming.refresh();
     } catch {
       this.formError.set(true);
       this.formMsg.set('calendar.addFailed');

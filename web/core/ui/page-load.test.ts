@@ -118,6 +118,12 @@ describe('pageLoad with parameters', () => {
 
     void load.reload();
     expect(asked[2]).toEqual({ book: 'b1', week: 2 });
+
+    // A page that moves on and reloads at once asks once for the new parameters.
+    week.set(3);
+    void load.reload();
+    TestBed.tick();
+    expect(asked.slice(3)).toEqual([{ book: 'b1', week: 3 }]);
   });
 
   it('drops the answer for parameters that changed while it was on its way', async () => {

@@ -98,8 +98,10 @@ export function pageLoad<T, P>(
     void load(false);
   } else {
     const params = computed(source.params, { equal: sameParams });
+    let asked: { params: P } | null = null;
     load = (quiet) => {
       const current = untracked(params);
+      asked = { params: current };
       return run(() => source.fetch(current), quiet);
     };
     // Until the first run of the effect nothing has started; the task keeps a test waiting.
@@ -110,8 +112,9 @@ export function pageLoad<T, P>(
     };
     inject(DestroyRef).onDestroy(started);
     effect(() => {
-      params();
-      untracked(() => void load(false));
+      const current = params();
+      // A reload the page started for these very parameters is not repeated.
+      if (!asked || !sameParams(asked.params, current)) untracked(() => void load(false));
       started();
     });
   }
