@@ -17,7 +17,6 @@ import { TIMERS } from '../core/browser-globals';
 import { inputValue } from '../core/forms/input-value';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
-import { StudyService } from '../study/shared/study.service';
 import { plainText } from '../core/text';
 import { SearchApi } from './search-api';
 import {
@@ -54,7 +53,6 @@ interface Row {
 export default class SearchPage {
   private readonly auth = inject(AuthService);
   private readonly api = inject(SearchApi);
-  private readonly study = inject(StudyService);
   private readonly i18n = inject(I18nService);
   private readonly timers = inject(TIMERS);
   private readonly router = inject(Router);
@@ -79,7 +77,7 @@ export default class SearchPage {
     const role = this.auth.activeRole();
     const term = this.term();
     return this.hits().map((hit) => {
-      const title = plainText(this.study.text(hit.title));
+      const title = plainText(this.i18n.text(hit.title));
       return {
         hit,
         title:
@@ -87,7 +85,7 @@ export default class SearchPage {
           (hit.kind === 'page' || hit.kind === 'content'
             ? this.i18n.t('search.untitledPage')
             : '—'),
-        snippet: snippetAround(this.study.text(hit.snippet), term, lang),
+        snippet: snippetAround(this.i18n.text(hit.snippet), term, lang),
         link: linkFor(role, hit),
       };
     });

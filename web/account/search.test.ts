@@ -5,9 +5,7 @@ import { provideRouter } from '@angular/router';
 import { AuthService } from '../core/auth.service';
 import { TIMERS } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
-import { deferred } from '../core/testing';
-import { StudyService } from '../study/shared/study.service';
-import { studyReading } from '../study/shared/testing';
+import { deferred, fakeI18n } from '../core/testing';
 import { SearchApi } from './search-api';
 import { SearchHit, linkFor, snippetAround } from './search-rules';
 import SearchPage from './search.page';
@@ -92,11 +90,11 @@ function render() {
           activeRole: signal('learner'),
         },
       },
-      { provide: StudyService, useValue: studyReading },
       {
         provide: I18nService,
         useValue: {
           lang: signal('en'),
+          text: fakeI18n().text,
           t: (key: string, params?: object) => (params ? key + JSON.stringify(params) : key),
         },
       },

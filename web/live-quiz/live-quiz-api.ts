@@ -2,7 +2,7 @@ import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../core/api-client';
 import { asList, asRecord, encodeId, num, optionalText, text } from '../core/backend';
-import { mapMultilingual } from '../study/shared/book';
+import { mapMultilingual } from '../core/languages';
 import {
   LiveAction,
   LiveBook,

@@ -9,7 +9,7 @@ import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
-import { DailyColumnsComponent } from '../study/progress/daily-columns';
+import { DailyColumnsComponent } from '../core/ui/daily-columns';
 import { lastDays } from './day-keys';
 import { AiUsage } from './studio-records';
 import {

@@ -14,8 +14,7 @@ import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
-import { DailyColumnsComponent } from '../study/progress/daily-columns';
-import { StudyService } from '../study/shared/study.service';
+import { DailyColumnsComponent } from '../core/ui/daily-columns';
 import { lastDays } from './day-keys';
 import { Analytics, AnalyticsBook, HardQuestion } from './studio-records';
 import { band, countText, dailySlots, longDay, share } from './studio-format';
@@ -43,7 +42,6 @@ import { StudioToolsApi } from './studio-tools-api';
 export default class AnalyticsPage {
   private readonly api = inject(StudioToolsApi);
   private readonly i18n = inject(I18nService);
-  private readonly study = inject(StudyService);
   private readonly now = inject(CLOCK);
 
   /** Empty for all books. */
@@ -102,7 +100,7 @@ export default class AnalyticsPage {
   }
 
   protected stemOf(question: HardQuestion): string {
-    return plainText(this.study.text(question.stem)) || this.i18n.t('quiz.question');
+    return plainText(this.i18n.text(question.stem)) || this.i18n.t('quiz.question');
   }
 
   protected chooseBook(bookId: string): void {

@@ -4,7 +4,7 @@
  */
 
 import { formatDay } from '../core/dates';
-import { DayValue } from '../study/progress/daily-columns-rules';
+import { DayValue } from '../core/ui/daily-columns-rules';
 
 /** The colour band of a share: below a half is bad, below three quarters warn, else ok. */
 export type Band = 'bad' | 'warn' | 'ok';

@@ -8,7 +8,7 @@ import { encodeId } from '../backend';
 import { I18nService } from '../i18n.service';
 import { LanguagePickerComponent } from '../language-picker';
 import { TranslatePipe } from '../t.pipe';
-import { SrcDirective } from '../../study/shared/src.directive';
+import { SrcDirective } from '../ui/src.directive';
 import { CredentialFieldsComponent } from './credential-fields';
 import { Tenant, mapTenant } from '../tenant';
 import { ThemeService } from '../theme.service';

@@ -35,7 +35,7 @@ import {
   todayNote,
 } from './lobby-rules';
 import { PomodoroComponent } from './pomodoro';
-import { SrcDirective } from '../shared/src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { StudyService } from '../shared/study.service';
 import { WeakQueueService } from '../practice/weak-queue.service';
 

@@ -14,7 +14,7 @@ import { MasteryItem } from '../shared/book';
 import { reviewCounts } from '../lobby/lobby-rules';
 import { BookStats, bookStats, totals, weakTopics } from './progress-rules';
 import { GamificationService } from '../shared/gamification.service';
-import { SrcDirective } from '../shared/src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { lastAnswers } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
 

@@ -15,7 +15,7 @@ import { GamificationService } from '../shared/gamification.service';
 import { LearnerPrefsService } from '../shared/learner-prefs.service';
 import { NotesService } from '../shared/notes.service';
 import { nextLevel, profileCounts, recentBadges, strongTopics } from './progress-rules';
-import { SrcDirective } from '../shared/src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { StudyService } from '../shared/study.service';
 
 interface LearnerRecord {

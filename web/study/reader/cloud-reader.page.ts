@@ -46,7 +46,7 @@ import {
   tally,
   withBookmark,
 } from './reader-rules';
-import { SrcDirective } from '../shared/src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { latestAnswers } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
 import { TutorPanelComponent } from '../shared/tutor-panel';

@@ -1,5 +1,5 @@
 /** The scale and labels of the daily columns chart. */
-import { DAY_MONTH, formatDay } from '../../core/dates';
+import { DAY_MONTH, formatDay } from '../dates';
 
 export interface DayValue {
   /** YYYY-MM-DD. */
