@@ -18,6 +18,7 @@ import { inputValue } from '../core/forms/input-value';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { plainText } from '../core/text';
+import { pageLoad } from '../core/ui/page-load';
 import { SearchApi } from './search-api';
 import {
   DEBOUNCE_MS,
@@ -28,6 +29,12 @@ import {
   searchable,
   snippetAround,
 } from './search-rules';
+
+/** A term with what the server found for it. */
+interface Found {
+  term: string;
+  hits: readonly SearchHit[];
+}
 
 interface Row {
   hit: SearchHit;
@@ -61,12 +68,29 @@ export default class SearchPage {
     () => this.auth.isAuthenticated() && this.auth.backendBacked(),
   );
   protected readonly query = signal('');
-  protected readonly loading = signal(false);
-  protected readonly failed = signal(false);
+  /** The pause after typing is running. */
+  private readonly waiting = signal(false);
+  /** The term searched for after the pause; empty when the field holds too little. */
+  private readonly searched = signal('');
+  private readonly results = pageLoad<Found, string>(
+    { term: '', hits: [] },
+    {
+      params: this.searched,
+      fetch: async (term) => ({ term, hits: term ? await this.api.search(term) : [] }),
+    },
+  );
+  protected readonly loading = computed(
+    () => this.waiting() || (this.searched() !== '' && this.results.loading()),
+  );
+  protected readonly failed = computed(
+    () => !this.waiting() && this.searched() !== '' && this.results.failed(),
+  );
   /** A search has completed for the text now in the field. */
-  protected readonly ran = signal(false);
-  private readonly hits = signal<readonly SearchHit[]>([]);
-  private readonly term = signal('');
+  protected readonly ran = computed(
+    () => !this.waiting() && this.searched() !== '' && this.results.status() === 'ready',
+  );
+  private readonly hits = computed(() => (this.failed() ? [] : this.results.value().hits));
+  private readonly term = computed(() => this.results.value().term);
   protected readonly active = signal(-1);
   private pending: unknown = null;
 
@@ -105,18 +129,19 @@ export default class SearchPage {
     this.query.set(text);
     this.cancel();
     this.active.set(-1);
-    this.ran.set(false);
     if (!searchable(text)) {
-      this.hits.set([]);
-      this.loading.set(false);
-      this.failed.set(false);
+      this.waiting.set(false);
+      this.searched.set('');
       return;
     }
-    this.loading.set(true);
+    this.waiting.set(true);
     const term = text.trim();
     this.pending = this.timers.setTimeout(() => {
       this.pending = null;
-      void this.run(term);
+      this.waiting.set(false);
+      // At once, and again for the same term.
+      this.searched.set(term);
+      void this.results.reload();
     }, DEBOUNCE_MS);
   }
 
@@ -138,25 +163,6 @@ export default class SearchPage {
         void this.router.navigate([link.path], { queryParams: link.query });
       }
     }
-  }
-
-  private async run(term: string): Promise<void> {
-    this.failed.set(false);
-    let hits: SearchHit[];
-    try {
-      hits = await this.api.search(term);
-    } catch {
-      if (this.query().trim() !== term) return;
-      this.hits.set([]);
-      this.failed.set(true);
-      this.loading.set(false);
-      return;
-    }
-    if (this.query().trim() !== term) return;
-    this.term.set(term);
-    this.hits.set(hits);
-    this.ran.set(true);
-    this.loading.set(false);
   }
 
   private cancel(): void {
