@@ -12,7 +12,7 @@ import { pageLoad } from '../../core/ui/page-load';
 import { BADGES, badgeKey } from '../shared/badges';
 import { AnswerRecord, Enrollment, MasteryItem } from '../shared/book';
 import { GamificationService } from '../shared/gamification.service';
-import { LearnerPrefsService } from '../shared/learner-prefs.service';
+import { LearnerPrefsService } from '../../core/learner-prefs.service';
 import { NotesService } from '../shared/notes.service';
 import { nextLevel, profileCounts, recentBadges, strongTopics } from './progress-rules';
 import { SrcDirective } from '../../core/ui/src.directive';
