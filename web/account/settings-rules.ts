@@ -4,6 +4,7 @@
  */
 import { isRecord } from '../core/backend';
 import { percent } from '../core/numbers';
+import { dayKey } from '../core/dates';
 
 export const A11Y_KEY = 'lumetra.a11y.v1';
 export const CUSTOM_COLORS_KEY = 'lumetra.custom-colors.v1';
@@ -149,7 +150,7 @@ export function deviceData(entries: Iterable<[string, string]>): Record<string, 
 /** `Quillara-device-<address, runs of other characters as one hyphen>-<YYYY-MM-DD>.json`. */
 export function deviceFileName(email: string | undefined, now: number): string {
   const who = email ? email.replace(/[^\p{L}\p{N}]+/gu, '-') : 'me';
-  return `Quillara-device-${who}-${new Date(now).toISOString().slice(0, 10)}.json`;
+  return `Quillara-device-${who}-${dayKey(now)}.json`;
 }
 
 /** The storage's entries, read defensively (a failing storage gives none). */

@@ -19,7 +19,7 @@ import {
   ItemKind,
   WEEK_START,
   addDays,
-  dayKey,
+  localDayKey,
   icsFileName,
   itemsByDay,
   monthGrid,
@@ -75,7 +75,7 @@ export default class CalendarPage {
   protected readonly anchor = signal(new Date(this.today.getFullYear(), this.today.getMonth(), 1));
   protected readonly selected = signal(this.today);
   protected readonly newTitle = signal('');
-  protected readonly newDate = signal(dayKey(this.today));
+  protected readonly newDate = signal(localDayKey(this.today));
   protected readonly newTime = signal('');
   protected readonly newKind = signal<ItemKind>('event');
   protected readonly busy = signal(false);
@@ -120,7 +120,7 @@ export default class CalendarPage {
   protected readonly weekdays = computed(() => weekdayNames(this.i18n.lang(), WEEK_START));
   protected readonly byDay = computed(() => itemsByDay(this.events()));
   protected readonly selectedItems = computed(
-    () => this.byDay().get(dayKey(this.selected())) ?? [],
+    () => this.byDay().get(localDayKey(this.selected())) ?? [],
   );
   protected readonly comingUp = computed(() =>
     upcoming(uniqueItems(this.comingEvents()), this.now()),
@@ -138,8 +138,8 @@ export default class CalendarPage {
     return `${formatDate(days[0], lang, DAY_MONTH)} – ${formatDate(last, lang, DAY_MONTH)} ${last.getFullYear()}`;
   });
 
-  protected readonly todayKey = dayKey(this.today);
-  protected readonly dayKey = dayKey;
+  protected readonly todayKey = localDayKey(this.today);
+  protected readonly dayKey = localDayKey;
   protected readonly cellLimit = computed(() =>
     this.view() === 'month' ? MONTH_CELL_ITEMS : Number.POSITIVE_INFINITY,
   );

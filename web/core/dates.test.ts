@@ -1,4 +1,12 @@
-import { DAY_MONTH, HOURS_MINUTES, formatDate, formatDay, formatTime } from './dates';
+import {
+  DAY_MONTH,
+  HOURS_MINUTES,
+  dayKey,
+  formatDate,
+  formatDay,
+  formatTime,
+  lastDays,
+} from './dates';
 
 describe('date texts', () => {
   it.each([
@@ -24,5 +32,17 @@ describe('date texts', () => {
     expect(formatDay('2026-03-01', 'en-GB', DAY_MONTH)).toBe('1 Mar');
     expect(formatDay('2026-13-01', 'en-GB')).toBe('—');
     expect(formatDay('', 'en-GB')).toBe('—');
+  });
+});
+
+describe('day keys', () => {
+  // 2026-03-01 00:30 UTC: just past midnight, after a short month.
+  const now = Date.UTC(2026, 2, 1, 0, 30);
+
+  it('end with today in UTC, oldest first', () => {
+    expect(lastDays(1, now)).toEqual(['2026-03-01']);
+    expect(lastDays(3, now)).toEqual(['2026-02-27', '2026-02-28', '2026-03-01']);
+    expect(lastDays(0, now)).toEqual([]);
+    expect(dayKey(now)).toBe('2026-03-01');
   });
 });

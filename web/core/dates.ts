@@ -1,5 +1,17 @@
 import { parseTime } from './backend';
 
+const DAY_MS = 86_400_000;
+
+/** The calendar day of a moment as the backend keys days: YYYY-MM-DD in UTC. */
+export function dayKey(at: number): string {
+  return new Date(at).toISOString().slice(0, 10);
+}
+
+/** The last `count` UTC days up to and including the day of `now`, oldest first. */
+export function lastDays(count: number, now: number): string[] {
+  return Array.from({ length: count }, (_, i) => dayKey(now - (count - 1 - i) * DAY_MS));
+}
+
 /** Day, short month and year. */
 export const DAY_MONTH_YEAR: Intl.DateTimeFormatOptions = {
   day: 'numeric',
@@ -28,7 +40,7 @@ export function formatDate(
   try {
     return new Intl.DateTimeFormat(lang, fields).format(time);
   } catch {
-    return new Date(time).toISOString().slice(0, 10);
+    return dayKey(time);
   }
 }
 

@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/c
 import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../core/browser-globals';
-import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../core/dates';
+import { DAY_MONTH, HOURS_MINUTES, formatTime, lastDays } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
@@ -10,7 +10,6 @@ import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
 import { DailyColumnsComponent } from '../core/ui/daily-columns';
-import { lastDays } from './day-keys';
 import { AiUsage } from './studio-records';
 import {
   agentLabel,

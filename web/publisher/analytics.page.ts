@@ -3,6 +3,7 @@ import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../core/browser-globals';
 import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
+import { lastDays } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { PickPipe } from '../core/pick.pipe';
 import { RouteAvailablePipe } from '../core/routing/available-routes';
@@ -15,7 +16,6 @@ import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
 import { DailyColumnsComponent } from '../core/ui/daily-columns';
-import { lastDays } from './day-keys';
 import { Analytics, AnalyticsBook, HardQuestion } from './studio-records';
 import { band, countText, dailySlots, longDay, share } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';

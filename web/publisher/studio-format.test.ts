@@ -1,4 +1,4 @@
-import { dayKey, lastDays } from './day-keys';
+import { lastDays } from '../core/dates';
 import {
   agentLabel,
   band,
@@ -61,18 +61,6 @@ describe('labels', () => {
 
   it('puts a v before a version only when it has none', () => {
     expect([versionText('v2'), versionText('2.1'), versionText('')]).toEqual(['v2', 'v2.1', 'v']);
-  });
-});
-
-describe('day keys', () => {
-  // 2026-03-01 00:30 UTC: just past midnight, after a short month.
-  const now = Date.UTC(2026, 2, 1, 0, 30);
-
-  it('end with today in UTC, oldest first', () => {
-    expect(lastDays(1, now)).toEqual(['2026-03-01']);
-    expect(lastDays(3, now)).toEqual(['2026-02-27', '2026-02-28', '2026-03-01']);
-    expect(lastDays(0, now)).toEqual([]);
-    expect(dayKey(now)).toBe('2026-03-01');
   });
 });
 
