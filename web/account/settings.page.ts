@@ -22,8 +22,8 @@ import { inputValue } from '../core/forms/input-value';
 import { PickPipe } from '../core/pick.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { ThemeService } from '../core/theme.service';
-import { LearnerPrefsService } from '../study/shared/learner-prefs.service';
-import { AVATARS, TUTOR_CHARACTERS } from '../study/shared/learner-prefs';
+import { LearnerPrefsService } from '../core/learner-prefs.service';
+import { AVATARS, TUTOR_CHARACTERS } from '../core/learner-prefs';
 import { AccessibilityService } from './accessibility.service';
 import { downloadJson } from './download';
 import {

@@ -1,7 +1,8 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 
 import { TranslatePipe } from '../core/t.pipe';
-import { FamilyApi, LinkRequest } from './family.api';
+import { pageLoad } from '../core/ui/page-load';
+import { FamilyApi, LinkRequest } from './family-api';
 
 /**
  * On the learner's home: the parents who asked to follow the learner's
@@ -55,16 +56,12 @@ import { FamilyApi, LinkRequest } from './family.api';
 })
 export class LinkRequestsComponent {
   private readonly api = inject(FamilyApi);
-  protected readonly requests = signal<LinkRequest[]>([]);
+  /** The link requests waiting for an answer; none when they cannot be loaded. */
+  protected readonly requests = pageLoad<LinkRequest[]>([], () =>
+    this.api.linkRequests().catch(() => []),
+  ).value;
   protected readonly busy = signal(false);
   protected readonly failed = signal(false);
-
-  constructor() {
-    void this.api
-      .linkRequests()
-      .then((requests) => this.requests.set(requests))
-      .catch(() => this.requests.set([]));
-  }
 
   protected async answer(request: LinkRequest, accept: boolean): Promise<void> {
     this.busy.set(true);

@@ -4,6 +4,7 @@ import { RouterLink } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { PickPipe } from '../../core/pick.pipe';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
+import { percent } from '../../core/numbers';
 import { PercentPipe } from '../../core/percent.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
@@ -11,10 +12,10 @@ import { pageLoad } from '../../core/ui/page-load';
 import { BADGES, badgeKey } from '../shared/badges';
 import { AnswerRecord, Enrollment, MasteryItem } from '../shared/book';
 import { GamificationService } from '../shared/gamification.service';
-import { LearnerPrefsService } from '../shared/learner-prefs.service';
+import { LearnerPrefsService } from '../../core/learner-prefs.service';
 import { NotesService } from '../shared/notes.service';
-import { nextLevel, percent, profileCounts, recentBadges, strongTopics } from './progress-rules';
-import { SrcDirective } from '../shared/src.directive';
+import { nextLevel, profileCounts, recentBadges, strongTopics } from './progress-rules';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { StudyService } from '../shared/study.service';
 
 interface LearnerRecord {
