@@ -116,6 +116,61 @@ std::vector<Line> read_lines(const std::vector<records::PersonLine>& users, Role
 
 std::string name_from_address(const std::string& email) { return email.substr(0, email.find('@')); }
 
+// Who invites, and when: the workspace, its name for the mail, and the origin of its links.
+struct Inviter {
+  db::Connection& conn;
+  std::string tenant_id;
+  std::string workspace_name;
+  std::string public_url;
+  TimePoint now;
+};
+
+// Invites the line's person, making an account for an address without one, and mails them.
+void invite(const Inviter& from, const Line& line, const std::optional<repo::UserRow>& user,
+            const std::vector<std::string>& learner_ids) {
+  const std::string now = to_iso(from.now);
+  const std::string& workspace_name = from.workspace_name;
+  repo::InvitationRow invitation;
+  invitation.id = "inv-" + crypto::random_token(9);
+  invitation.tenant_id = from.tenant_id;
+  invitation.role = role_name(line.role);
+  invitation.learners = learner_ids;
+  invitation.created_at = now;
+  std::string text;
+  std::string link;
+  if (!user) {
+    repo::UserRow created;
+    created.id = "u-" + crypto::random_token(12);
+    created.email = line.email;
+    created.display_name =
+        line.display_name.empty() ? name_from_address(line.email) : line.display_name;
+    created.must_change_password = true;
+    created.password_hash = "!";  // no password opens it until its holder chooses one
+    created.created_at = now;
+    repo::UserRepo(from.conn).insert(created);
+    invitation.user_id = created.id;
+    invitation.fresh = true;
+    const std::string token = crypto::random_token();
+    repo::SessionRepo(from.conn).add_reset(crypto::token_hash(token), created.id,
+                                           to_iso(from.now + kInvitationLifetime));
+    link = from.public_url + "/auth/reset/" + token;
+    text = "Hello,\n\n" + workspace_name +
+           " invites you to Quillara. Choose your password here to accept (the link is valid "
+           "for 7 days):\n\n" +
+           link + "\n\nIf you don't want to join, ignore this mail.\n";
+  } else {
+    invitation.user_id = user->id;
+    link = from.public_url + "/";
+    text = "Hello,\n\n" + workspace_name +
+           " invites you to join it on Quillara. Sign in to accept or decline the "
+           "invitation:\n\n" +
+           link + "\n\nIf you don't want to join, decline it or ignore this mail.\n";
+  }
+  repo::InvitationRepo(from.conn).upsert(invitation);
+  repo::OutboxRepo(from.conn).add(
+      line.email, "You are invited to " + workspace_name + " on Quillara", text, link, now);
+}
+
 }  // namespace
 
 std::string temporary_password() { return crypto::random_token(12); }
@@ -142,17 +197,13 @@ std::vector<records::AddedPerson> PeopleService::add(const Principal& who,
                                                      const std::string& public_url) {
   const auto ws = admin_workspace(who, tenant_id);
   const auto lines = read_lines(request.users, ws.admin_role);
-  const auto now_point = clock_.now();
-  const std::string now = to_iso(now_point);
-
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::UserRepo users(*conn);
   repo::PeopleRepo people(*conn);
-  repo::InvitationRepo invitations(*conn);
-  repo::OutboxRepo outbox(*conn);
   const auto tenant = repo::TenantRepo(*conn).by_id(ws.tenant_id);
-  const std::string workspace_name = tenant ? tenant->name : std::string("A workspace");
+  const Inviter from{*conn, ws.tenant_id, tenant ? tenant->name : std::string("A workspace"),
+                     public_url, clock_.now()};
   std::vector<records::AddedPerson> results;
   std::vector<std::string> refused;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -186,45 +237,7 @@ std::vector<records::AddedPerson> PeopleService::add(const Principal& who,
     // Anybody else joins only by accepting: an account that exists is asked in the app, and
     // an address without one gets an account whose first chosen password accepts. The answer
     // is the same either way, so it tells nothing about other workspaces' accounts.
-    repo::InvitationRow invitation;
-    invitation.id = "inv-" + crypto::random_token(9);
-    invitation.tenant_id = ws.tenant_id;
-    invitation.role = role_name(line.role);
-    invitation.learners = learner_ids;
-    invitation.created_at = now;
-    std::string text;
-    std::string link;
-    if (!user) {
-      repo::UserRow created;
-      created.id = "u-" + crypto::random_token(12);
-      created.email = line.email;
-      created.display_name =
-          line.display_name.empty() ? name_from_address(line.email) : line.display_name;
-      created.must_change_password = true;
-      created.password_hash = "!";  // no password opens it until its holder chooses one
-      created.created_at = now;
-      users.insert(created);
-      invitation.user_id = created.id;
-      invitation.fresh = true;
-      const std::string token = crypto::random_token();
-      repo::SessionRepo(*conn).add_reset(crypto::token_hash(token), created.id,
-                                         to_iso(now_point + kInvitationLifetime));
-      link = public_url + "/auth/reset/" + token;
-      text = "Hello,\n\n" + workspace_name +
-             " invites you to Quillara. Choose your password here to accept (the link is valid "
-             "for 7 days):\n\n" +
-             link + "\n\nIf you don't want to join, ignore this mail.\n";
-    } else {
-      invitation.user_id = user->id;
-      link = public_url + "/";
-      text = "Hello,\n\n" + workspace_name +
-             " invites you to join it on Quillara. Sign in to accept or decline the "
-             "invitation:\n\n" +
-             link + "\n\nIf you don't want to join, decline it or ignore this mail.\n";
-    }
-    invitations.upsert(invitation);
-    outbox.add(line.email, "You are invited to " + workspace_name + " on Quillara", text, link,
-               now);
+    invite(from, line, user, learner_ids);
     row.status = "invited";
     results.push_back(std::move(row));
   }
