@@ -1,11 +1,11 @@
 #include "records/books.hpp"
 
-#include "repo/stored_json.hpp"
+#include "db/stored_json.hpp"
 
 namespace quillara::records {
 
+using db::stored_json;
 using nlohmann::json;
-using repo::stored_json;
 
 BookRow BookRow::from_row(const db::Statement& st) {
   BookRow b;

@@ -1,8 +1,8 @@
 #include "records/licenses.hpp"
 
 #include "core/text.hpp"
+#include "db/stored_json.hpp"
 #include "http/errors.hpp"
-#include "repo/stored_json.hpp"
 
 namespace quillara::records {
 
@@ -12,7 +12,7 @@ using nlohmann::json;
 namespace {
 
 // A stored title, or the text itself when it is no JSON.
-json title_of(const std::string& text) { return repo::stored_json(text, json(text)); }
+json title_of(const std::string& text) { return db::stored_json(text, json(text)); }
 
 std::vector<std::string> text_list(const json& v, const char* field, std::size_t max) {
   if (!v.is_array() || v.empty()) {

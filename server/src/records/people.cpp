@@ -1,8 +1,8 @@
 #include "records/people.hpp"
 
 #include "core/text.hpp"
+#include "db/stored_json.hpp"
 #include "http/errors.hpp"
-#include "repo/stored_json.hpp"
 
 namespace quillara::records {
 
@@ -27,7 +27,7 @@ void to_json(json& out, const MemberRow& m) {
 InvitationRow InvitationRow::from_row(const db::Statement& st) {
   InvitationRow r{st.text(0), st.text(1), st.text(2),    st.text(3), st.text(4),
                   st.text(5), {},         st.boolean(7), st.text(8)};
-  const auto learners = repo::stored_json(st.text(6), nullptr);
+  const auto learners = db::stored_json(st.text(6), nullptr);
   if (learners.is_array()) {
     for (const auto& l : learners) {
       if (l.is_string()) {

@@ -1,6 +1,6 @@
 #include "records/public_pages.hpp"
 
-#include "repo/stored_json.hpp"
+#include "db/stored_json.hpp"
 
 namespace quillara::records {
 
@@ -19,7 +19,7 @@ PublicProfileRow PublicProfileRow::from_row(const db::Statement& st) {
 }
 
 PublisherPageRow PublisherPageRow::from_row(const db::Statement& st) {
-  return {st.text(0), repo::stored_json(st.text(1), ""), st.optional_text(2), st.text(3)};
+  return {st.text(0), db::stored_json(st.text(1), ""), st.optional_text(2), st.text(3)};
 }
 
 void to_json(nlohmann::json& out, const PublisherPage& p) {

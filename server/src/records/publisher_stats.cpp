@@ -1,13 +1,13 @@
 #include "records/publisher_stats.hpp"
 
-#include "repo/stored_json.hpp"
+#include "db/stored_json.hpp"
 
 namespace quillara::records {
 
 using nlohmann::json;
 
 HardQuestion HardQuestion::from_row(const db::Statement& st) {
-  const json payload = repo::stored_json(st.optional_text(7), nullptr);
+  const json payload = db::stored_json(st.optional_text(7), nullptr);
   return {st.text(0),
           st.text(1),
           st.int64(2),
@@ -16,11 +16,11 @@ HardQuestion HardQuestion::from_row(const db::Statement& st) {
           st.int64(5),
           st.int64(6),
           payload.is_object() ? payload.value("stem", json("")) : json(""),
-          repo::stored_json(st.text(8), "")};
+          db::stored_json(st.text(8), "")};
 }
 
 BookFigures BookFigures::from_row(const db::Statement& st) {
-  return {st.text(0),  repo::stored_json(st.text(1), ""),
+  return {st.text(0),  db::stored_json(st.text(1), ""),
           st.text(2),  st.int64(3),
           st.int64(4), st.int64(5),
           st.int64(6)};

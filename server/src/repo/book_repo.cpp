@@ -4,10 +4,12 @@
 #include <unordered_map>
 
 #include "core/content.hpp"
+#include "db/stored_json.hpp"
 #include "repo/catalogue_version.hpp"
-#include "repo/stored_json.hpp"
 
 namespace quillara::repo {
+
+using db::stored_json;
 
 namespace {
 

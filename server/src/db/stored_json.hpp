@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace quillara::repo {
+namespace quillara::db {
 
 inline nlohmann::json stored_json(const std::string& text, const nlohmann::json& fallback) {
   auto v = nlohmann::json::parse(text, nullptr, false);
@@ -18,4 +18,4 @@ inline nlohmann::json stored_json(const std::optional<std::string>& text,
   return text ? stored_json(*text, fallback) : fallback;
 }
 
-}  // namespace quillara::repo
+}  // namespace quillara::db
