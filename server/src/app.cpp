@@ -6,13 +6,13 @@
 #include "core/ai_costs.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
+#include "db/seed/demo_seed.hpp"
 #include "http/cors.hpp"
 #include "http/errors.hpp"
 #include "http/router.hpp"
 #include "http/server.hpp"
 #include "http/static_site.hpp"
 #include "routes/routes.hpp"
-#include "seed/demo_seed.hpp"
 
 namespace quillara {
 
@@ -43,6 +43,7 @@ struct App::Impl {
   std::unique_ptr<service::CalendarService> calendar;
   std::unique_ptr<service::PeopleService> people;
   std::unique_ptr<service::LicenseService> licenses;
+  std::unique_ptr<service::PublicPageService> public_pages;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -166,6 +167,7 @@ void App::Impl::build_services() {
   calendar = std::make_unique<service::CalendarService>(d, clock, *assignments);
   people = std::make_unique<service::PeopleService>(d, clock);
   licenses = std::make_unique<service::LicenseService>(d, clock);
+  public_pages = std::make_unique<service::PublicPageService>(d);
 
   if (o.seed_demo) {
     auto conn = d.acquire();
@@ -197,20 +199,21 @@ void App::Impl::add_routes() {
   routes::add_system_routes(r, ctx);
   routes::add_auth_routes(r, ctx);
   routes::add_tenant_routes(r, ctx);
-  routes::add_book_routes(r, ctx);
+  routes::add_book_routes(r, *books);
   routes::add_study_routes(r, ctx);
   routes::add_assignment_routes(r, ctx);
   routes::add_class_routes(r, ctx);
   routes::add_ai_routes(r, ctx);
-  routes::add_media_routes(r, ctx);
+  routes::add_media_routes(r, *media);
   routes::add_notification_routes(r, ctx);
   routes::add_live_quiz_routes(r, ctx);
   routes::add_account_routes(r, ctx);
-  routes::add_publisher_tools_routes(r, ctx);
-  routes::add_content_routes(r, ctx);
+  routes::add_publisher_tools_routes(r, *wizard, *publisher_stats);
+  routes::add_content_routes(r, *content);
   routes::add_family_routes(r, ctx);
-  routes::add_people_routes(r, ctx);
-  routes::add_public_page_routes(r, ctx);
+  routes::add_people_routes(r, *people, public_url);
+  routes::add_license_routes(r, *licenses);
+  routes::add_public_page_routes(r, *public_pages);
 }
 
 void App::Impl::configure_transport() {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app.hpp"
-#include "seed/demo_seed.hpp"
+#include "db/seed/demo_seed.hpp"
 
 int main(int argc, char** argv) {
   using namespace quillara;

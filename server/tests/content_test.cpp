@@ -163,13 +163,47 @@ TEST_F(Studio, RefusesMalformedChanges) {
        400,
        "bad_request"},
   };
+  // Whether the caller writes books at all is judged first: a learner learns nothing of the body.
+  const auto learner = server_->login(demo("learner"));
   for (const auto& c : cases) {
     const auto r = call(c.method, c.path, c.body, publisher_);
     EXPECT_EQ(r.status, c.status) << c.path << ' ' << c.body.dump().substr(0, 80);
     EXPECT_EQ(r.json.value("error", ""), c.code) << r.body.substr(0, 200);
+    EXPECT_EQ(call(c.method, c.path, c.body, learner).status, 403) << c.path;
   }
   // Nothing refused was stored.
   EXPECT_EQ(full("bk-ocean", publisher_)["status"], "draft");
+}
+
+// The studio's replies name a node's parent; in the full book the nesting says it instead.
+TEST_F(Studio, NodesNameTheirParentOnlyOutsideTheTree) {
+  const auto keys = [](const json& node) {
+    std::set<std::string> out;
+    for (const auto& [key, value] : node.items()) {
+      out.insert(key);
+    }
+    return out;
+  };
+  using Keys = std::set<std::string>;
+  std::string book_id;
+  const auto page_id = new_page(book_id);
+  const auto block = call("POST", "/api/content/components",
+                          {{"page_id", page_id}, {"kind", "rich-text"}}, publisher_);
+  ASSERT_EQ(block.status, 201) << block.body;
+  EXPECT_EQ(keys(block.json), (Keys{"id", "page_id", "order", "kind", "payload"}));
+  const auto chapter =
+      call("POST", "/api/content/chapters", {{"book_id", book_id}, {"title", "Two"}}, publisher_);
+  EXPECT_EQ(keys(chapter.json), (Keys{"id", "book_id", "order", "title", "pages"}));
+  const auto moved = call("PATCH", "/api/content/chapters/" + chapter.json["id"].get<std::string>(),
+                          {{"order", 1}}, publisher_);
+  EXPECT_EQ(keys(moved.json), (Keys{"id", "book_id", "order", "title"}));
+
+  const auto tree = full(book_id, publisher_)["chapters"];
+  ASSERT_EQ(tree.size(), 2u);
+  EXPECT_EQ(tree[0]["id"], chapter.json["id"]);
+  EXPECT_EQ(keys(tree[1]), (Keys{"id", "order", "title", "pages"}));
+  EXPECT_EQ(keys(tree[1]["pages"][0]), (Keys{"id", "order", "title", "components"}));
+  EXPECT_EQ(keys(tree[1]["pages"][0]["components"][0]), (Keys{"id", "order", "kind", "payload"}));
 }
 
 TEST_F(Studio, StoresRichTextAsSentAndMovesUpdatedAt) {

@@ -295,5 +295,33 @@ TEST_F(PeopleTest, TakingABookBackKeepsTheLearnersWork) {
             404);
 }
 
+// A write judges who may make it before it judges the body's fields: somebody without the right
+// learns nothing from a malformed request, and the right caller gets the field's message.
+TEST_F(PeopleTest, TheCallersRightIsJudgedBeforeTheBody) {
+  const struct {
+    const char* path;
+    const char* body;
+    const char* outsider;  // refused with 403 whatever the body says
+    const char* insider;   // told what is wrong with the body
+    const char* message;
+  } cases[] = {
+      {"/api/tenant/users", R"({"users":"everyone"})", "learner", "admin",
+       "Field 'users' must be a non-empty list."},
+      {"/api/tenant/enrollments", R"({"book_id":"bk-ocean","learner_ids":[]})", "publisher",
+       "admin", "Field 'learner_ids' must be a non-empty list."},
+      {"/api/publisher/grants", R"({"book_id":"bk-harbor-poems","emails":["nobody"]})", "editor",
+       "publisher2", "Not e-mail addresses: nobody"},
+      {"/api/publisher/grants/revoke", R"({"book_id":"bk-harbor-poems"})", "editor", "publisher2",
+       "Field 'learner_id' is required."},
+  };
+  for (const auto& c : cases) {
+    const auto refused = server.request("POST", c.path, c.body, server.login(demo(c.outsider)));
+    EXPECT_EQ(refused.status, 403) << c.path << " " << refused.body;
+    const auto judged = server.request("POST", c.path, c.body, server.login(demo(c.insider)));
+    EXPECT_EQ(judged.status, 400) << c.path << " " << judged.body;
+    EXPECT_EQ(judged.json.value("message", ""), c.message) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace quillara::testing

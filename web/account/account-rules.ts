@@ -4,6 +4,7 @@
  * deletion's confirmation word.
  */
 import { ApiError, isApiError } from '../core/backend';
+import { dayKey } from '../core/dates';
 
 /** The largest photo accepted before anything is uploaded (5 MiB). */
 export const MAX_PHOTO_BYTES = 5 * 1024 * 1024;
@@ -102,5 +103,5 @@ export function photoProblem(file: { size: number; type: string }): string | nul
 
 /** `Quillara-export-<YYYY-MM-DD>.json` for the given time. */
 export function exportFileName(now: number): string {
-  return `Quillara-export-${new Date(now).toISOString().slice(0, 10)}.json`;
+  return `Quillara-export-${dayKey(now)}.json`;
 }

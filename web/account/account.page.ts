@@ -28,8 +28,8 @@ import { I18nService } from '../core/i18n.service';
 import { findLanguage } from '../core/languages';
 import { OtpFieldComponent } from '../core/sign-in/otp-field';
 import { TranslatePipe } from '../core/t.pipe';
-import { SrcDirective } from '../study/shared/src.directive';
-import { AccountApi } from './account-api.service';
+import { SrcDirective } from '../core/ui/src.directive';
+import { AccountApi } from './account-api';
 import {
   MAX_DISPLAY_NAME,
   NOTIFY_PREFIX,

@@ -13,8 +13,8 @@ import {
 } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
 import { MemoryStorage, fakeWindow } from '../core/testing';
-import { MediaService } from '../study/shared/media.service';
-import { AccountApi } from './account-api.service';
+import { MediaService } from '../core/media.service';
+import { AccountApi } from './account-api';
 import {
   canChangePassword,
   deleteErrorKey,

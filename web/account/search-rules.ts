@@ -4,6 +4,7 @@
  * for the active role.
  */
 import { Role } from '../core/session';
+import { plainText } from '../core/text';
 
 export type HitKind = 'book' | 'chapter' | 'page' | 'content' | 'question';
 
@@ -34,22 +35,6 @@ export const SEARCH_LIMIT = 60;
 const BEFORE = 60;
 const AFTER = 90;
 const UNMARKED = 160;
-
-function collapse(value: string): string {
-  return value.replace(/\s+/g, ' ').trim();
-}
-
-/** Text content of HTML (tags dropped, entities decoded); other text as it is. */
-function textContent(value: string): string {
-  if (!value.includes('<') && !value.includes('&')) return value;
-  const doc = new DOMParser().parseFromString(value, 'text/html');
-  return doc.body.textContent ?? '';
-}
-
-/** A title or snippet as one line of plain text. */
-export function plainText(value: string): string {
-  return collapse(textContent(value));
-}
 
 /** The term is searched for once the trimmed text has two characters. */
 export function searchable(text: string): boolean {

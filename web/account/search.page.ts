@@ -17,19 +17,25 @@ import { TIMERS } from '../core/browser-globals';
 import { inputValue } from '../core/forms/input-value';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
-import { StudyService } from '../study/shared/study.service';
-import { SearchApi } from './search-api.service';
+import { plainText } from '../core/text';
+import { pageLoad } from '../core/ui/page-load';
+import { SearchApi } from './search-api';
 import {
   DEBOUNCE_MS,
   SearchHit,
   SearchLink,
   Snippet,
   linkFor,
-  plainText,
   searchable,
   snippetAround,
 } from './search-rules';
 import { ErrorLineComponent } from '../core/forms/error-line';
+
+/** A term with what the server found for it. */
+interface Found {
+  term: string;
+  hits: readonly SearchHit[];
+}
 
 interface Row {
   hit: SearchHit;
@@ -55,7 +61,6 @@ interface Row {
 export default class SearchPage {
   private readonly auth = inject(AuthService);
   private readonly api = inject(SearchApi);
-  private readonly study = inject(StudyService);
   private readonly i18n = inject(I18nService);
   private readonly timers = inject(TIMERS);
   private readonly router = inject(Router);
@@ -64,12 +69,29 @@ export default class SearchPage {
     () => this.auth.isAuthenticated() && this.auth.backendBacked(),
   );
   protected readonly query = signal('');
-  protected readonly loading = signal(false);
-  protected readonly failed = signal(false);
+  /** The pause after typing is running. */
+  private readonly waiting = signal(false);
+  /** The term searched for after the pause; empty when the field holds too little. */
+  private readonly searched = signal('');
+  private readonly results = pageLoad<Found, string>(
+    { term: '', hits: [] },
+    {
+      params: this.searched,
+      fetch: async (term) => ({ term, hits: term ? await this.api.search(term) : [] }),
+    },
+  );
+  protected readonly loading = computed(
+    () => this.waiting() || (this.searched() !== '' && this.results.loading()),
+  );
+  protected readonly failed = computed(
+    () => !this.waiting() && this.searched() !== '' && this.results.failed(),
+  );
   /** A search has completed for the text now in the field. */
-  protected readonly ran = signal(false);
-  private readonly hits = signal<readonly SearchHit[]>([]);
-  private readonly term = signal('');
+  protected readonly ran = computed(
+    () => !this.waiting() && this.searched() !== '' && this.results.status() === 'ready',
+  );
+  private readonly hits = computed(() => (this.failed() ? [] : this.results.value().hits));
+  private readonly term = computed(() => this.results.value().term);
   protected readonly active = signal(-1);
   private pending: unknown = null;
 
@@ -80,7 +102,7 @@ export default class SearchPage {
     const role = this.auth.activeRole();
     const term = this.term();
     return this.hits().map((hit) => {
-      const title = plainText(this.study.text(hit.title));
+      const title = plainText(this.i18n.text(hit.title));
       return {
         hit,
         title:
@@ -88,7 +110,7 @@ export default class SearchPage {
           (hit.kind === 'page' || hit.kind === 'content'
             ? this.i18n.t('search.untitledPage')
             : '—'),
-        snippet: snippetAround(this.study.text(hit.snippet), term, lang),
+        snippet: snippetAround(this.i18n.text(hit.snippet), term, lang),
         link: linkFor(role, hit),
       };
     });
@@ -108,18 +130,19 @@ export default class SearchPage {
     this.query.set(text);
     this.cancel();
     this.active.set(-1);
-    this.ran.set(false);
     if (!searchable(text)) {
-      this.hits.set([]);
-      this.loading.set(false);
-      this.failed.set(false);
+      this.waiting.set(false);
+      this.searched.set('');
       return;
     }
-    this.loading.set(true);
+    this.waiting.set(true);
     const term = text.trim();
     this.pending = this.timers.setTimeout(() => {
       this.pending = null;
-      void this.run(term);
+      this.waiting.set(false);
+      // At once, and again for the same term.
+      this.searched.set(term);
+      void this.results.reload();
     }, DEBOUNCE_MS);
   }
 
@@ -141,25 +164,6 @@ export default class SearchPage {
         void this.router.navigate([link.path], { queryParams: link.query });
       }
     }
-  }
-
-  private async run(term: string): Promise<void> {
-    this.failed.set(false);
-    let hits: SearchHit[];
-    try {
-      hits = await this.api.search(term);
-    } catch {
-      if (this.query().trim() !== term) return;
-      this.hits.set([]);
-      this.failed.set(true);
-      this.loading.set(false);
-      return;
-    }
-    if (this.query().trim() !== term) return;
-    this.term.set(term);
-    this.hits.set(hits);
-    this.ran.set(true);
-    this.loading.set(false);
   }
 
   private cancel(): void {

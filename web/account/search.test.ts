@@ -5,11 +5,9 @@ import { provideRouter } from '@angular/router';
 import { AuthService } from '../core/auth.service';
 import { TIMERS } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
-import { deferred } from '../core/testing';
-import { StudyService } from '../study/shared/study.service';
-import { studyReading } from '../study/shared/testing';
-import { SearchApi } from './search-api.service';
-import { SearchHit, linkFor, plainText, snippetAround } from './search-rules';
+import { deferred, fakeI18n } from '../core/testing';
+import { SearchApi } from './search-api';
+import { SearchHit, linkFor, snippetAround } from './search-rules';
 import SearchPage from './search.page';
 import { ManualTimers, settle } from './testing';
 
@@ -41,7 +39,6 @@ describe('search rules', () => {
   });
 
   it('shows markup as plain text and a snippet without the term unmarked', () => {
-    expect(plainText('<p>A &lt;b&gt;  <em>ray</em>\n</p>')).toBe('A <b> ray');
     const long = 'x'.repeat(200);
     expect(snippetAround(long, 'zz', 'en')).toEqual({
       pre: 'x'.repeat(160) + '…',
@@ -93,11 +90,11 @@ function render() {
           activeRole: signal('learner'),
         },
       },
-      { provide: StudyService, useValue: studyReading },
       {
         provide: I18nService,
         useValue: {
           lang: signal('en'),
+          text: fakeI18n().text,
           t: (key: string, params?: object) => (params ? key + JSON.stringify(params) : key),
         },
       },

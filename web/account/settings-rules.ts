@@ -3,6 +3,8 @@
  * colours, the language list's flags, and the device-data download.
  */
 import { isRecord } from '../core/backend';
+import { percent } from '../core/numbers';
+import { dayKey } from '../core/dates';
 
 export const A11Y_KEY = 'lumetra.a11y.v1';
 export const CUSTOM_COLORS_KEY = 'lumetra.custom-colors.v1';
@@ -53,7 +55,7 @@ export function parseA11y(raw: string | null): A11yPrefs {
 
 /** "Now 115%": the scale in percent without decimals. */
 export function fontScalePercent(scale: number): number {
-  return Math.round(scale * 100);
+  return percent(scale, 1);
 }
 
 export interface CustomColors {
@@ -148,7 +150,7 @@ export function deviceData(entries: Iterable<[string, string]>): Record<string, 
 /** `Quillara-device-<address, runs of other characters as one hyphen>-<YYYY-MM-DD>.json`. */
 export function deviceFileName(email: string | undefined, now: number): string {
   const who = email ? email.replace(/[^\p{L}\p{N}]+/gu, '-') : 'me';
-  return `Quillara-device-${who}-${new Date(now).toISOString().slice(0, 10)}.json`;
+  return `Quillara-device-${who}-${dayKey(now)}.json`;
 }
 
 /** The storage's entries, read defensively (a failing storage gives none). */

@@ -25,8 +25,8 @@ import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { PickPipe } from '../core/pick.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { ThemeService } from '../core/theme.service';
-import { LearnerPrefsService } from '../study/shared/learner-prefs.service';
-import { AVATARS, TUTOR_CHARACTERS } from '../study/shared/learner-prefs';
+import { LearnerPrefsService } from '../core/learner-prefs.service';
+import { AVATARS, TUTOR_CHARACTERS } from '../core/learner-prefs';
 import { AccessibilityService } from './accessibility.service';
 import { downloadJson } from './download';
 import {

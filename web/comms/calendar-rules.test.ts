@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 
 import {
   CalendarItem,
-  dayKey,
+  localDayKey,
   itemsByDay,
   localIso,
   monthGrid,
@@ -42,19 +42,19 @@ describe('month grid', () => {
     ['October (clocks go back)', new Date(2026, 9, 1)],
   ])('keeps every cell at local midnight on its own date in %s', (_name, anchor) => {
     const grid = monthGrid(anchor, 1);
-    const keys = grid.map(dayKey);
+    const keys = grid.map(localDayKey);
     expect(new Set(keys).size).toBe(grid.length);
     for (const [i, day] of grid.entries()) {
       expect(day.getHours()).toBe(0);
       if (i > 0) expect(day.getTime()).toBeGreaterThan(grid[i - 1].getTime());
     }
-    expect(keys).toContain(dayKey(new Date(anchor.getFullYear(), anchor.getMonth() + 1, 0)));
+    expect(keys).toContain(localDayKey(new Date(anchor.getFullYear(), anchor.getMonth() + 1, 0)));
   });
 
   it('starts every week on Monday, whatever the language', () => {
     // Sunday 29 March 2026 belongs to the week of Monday 23 March.
-    expect(weekGrid(new Date(2026, 2, 29), WEEK_START).map(dayKey)[0]).toBe('2026-03-23');
-    expect(monthGrid(new Date(2026, 1, 10), WEEK_START).map(dayKey)[0]).toBe('2026-01-26');
+    expect(weekGrid(new Date(2026, 2, 29), WEEK_START).map(localDayKey)[0]).toBe('2026-03-23');
+    expect(monthGrid(new Date(2026, 1, 10), WEEK_START).map(localDayKey)[0]).toBe('2026-01-26');
     for (const lang of ['en', 'ar', 'ja']) {
       expect(weekdayNames(lang, WEEK_START)[0]).toBe(
         new Intl.DateTimeFormat(lang, { weekday: 'short' }).format(new Date(2024, 0, 1)),

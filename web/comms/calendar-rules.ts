@@ -54,7 +54,7 @@ export function weekGrid(anchor: Date, firstDay: Weekday): Date[] {
 const pad = (n: number) => String(n).padStart(2, '0');
 
 /** "YYYY-MM-DD" of the local date. */
-export function dayKey(date: Date): string {
+export function localDayKey(date: Date): string {
   return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
 }
 
@@ -63,7 +63,7 @@ export function parseDayKey(key: string): Date | null {
   const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(key);
   if (!match) return null;
   const date = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]));
-  return dayKey(date) === key ? date : null;
+  return localDayKey(date) === key ? date : null;
 }
 
 /** ISO-8601 with the device's own offset: "2026-03-29T14:30:00+02:00". */
@@ -72,7 +72,7 @@ export function localIso(date: Date): string {
   const sign = offset >= 0 ? '+' : '-';
   const abs = Math.abs(offset);
   return (
-    `${dayKey(date)}T${pad(date.getHours())}:${pad(date.getMinutes())}:${pad(date.getSeconds())}` +
+    `${localDayKey(date)}T${pad(date.getHours())}:${pad(date.getMinutes())}:${pad(date.getSeconds())}` +
     `${sign}${pad(Math.floor(abs / 60))}:${pad(abs % 60)}`
   );
 }
@@ -104,7 +104,7 @@ export function itemsByDay(items: readonly CalendarItem[]): Map<string, Calendar
   const sorted = [...items].sort((a, b) => a.start.getTime() - b.start.getTime());
   const out = new Map<string, CalendarItem[]>();
   for (const item of sorted) {
-    const key = dayKey(item.start);
+    const key = localDayKey(item.start);
     const list = out.get(key);
     if (list) list.push(item);
     else out.set(key, [item]);
@@ -137,5 +137,5 @@ export function weekdayNames(lang: string, firstDay: Weekday): string[] {
 
 /** The file name of a calendar download: "Quillara-2026-03-01.ics". */
 export function icsFileName(now: Date): string {
-  return `Quillara-${dayKey(now)}.ics`;
+  return `Quillara-${localDayKey(now)}.ics`;
 }

@@ -9,15 +9,17 @@ import {
 
 import { AuthService } from '../core/auth.service';
 import { CLOCK, TIMERS, WINDOW } from '../core/browser-globals';
+import { DAY_MONTH, HOURS_MINUTES, formatDate } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
-import { CalendarApi } from './calendar.api';
+import { pageLoad } from '../core/ui/page-load';
+import { CalendarApi } from './calendar-api';
 import {
   CalendarItem,
   ItemKind,
   WEEK_START,
   addDays,
-  dayKey,
+  localDayKey,
   icsFileName,
   itemsByDay,
   monthGrid,
@@ -34,6 +36,13 @@ import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { TextFieldComponent } from '../core/forms/text-field';
 
 type View = 'month' | 'week';
+
+/** The span of days on screen, in epoch milliseconds, and whose calendar it is. */
+interface Range {
+  from: number;
+  to: number;
+  userId: string;
+}
 
 /** How far ahead the coming-up list looks. */
 const UPCOMING_DAYS = 120;
@@ -81,12 +90,8 @@ export default class CalendarPage {
   private readonly today = startOfDay(new Date(this.now()));
   protected readonly anchor = signal(new Date(this.today.getFullYear(), this.today.getMonth(), 1));
   protected readonly selected = signal(this.today);
-  protected readonly loading = signal(true);
-  protected readonly failed = signal(false);
-  private readonly events = signal<CalendarItem[]>([]);
-  private readonly comingEvents = signal<CalendarItem[]>([]);
   protected readonly newTitle = signal('');
-  protected readonly newDate = signal(dayKey(this.today));
+  protected readonly newDate = signal(localDayKey(this.today));
   protected readonly newTime = signal('');
   protected readonly newKind = signal<ItemKind>('event');
   protected readonly busy = signal(false);
@@ -95,17 +100,43 @@ export default class CalendarPage {
   protected readonly formMsg = signal('');
   protected readonly formError = signal(false);
   protected readonly dayError = signal('');
-  private requests = 0;
 
   protected readonly days = computed(() =>
     this.view() === 'month'
       ? monthGrid(this.anchor(), WEEK_START)
       : weekGrid(this.anchor(), WEEK_START),
   );
+  /** The items of the days on screen, loaded again whenever other days are shown. */
+  private readonly range = pageLoad<CalendarItem[], Range | null>([], {
+    params: () => {
+      if (!this.online()) return null;
+      const days = this.days();
+      const to = addDays(days[days.length - 1], 1).getTime() - 1;
+      return { from: days[0].getTime(), to, userId: this.userId() };
+    },
+    fetch: (range) =>
+      range
+        ? this.api.items(new Date(range.from), new Date(range.to), range.userId)
+        : Promise.resolve([]),
+  });
+  /** The coming-up list; a failed load keeps what it showed. */
+  private readonly coming = pageLoad<CalendarItem[]>([], () => {
+    if (!this.online()) return Promise.resolve([]);
+    const start = this.now();
+    return this.api.items(
+      new Date(start),
+      new Date(start + UPCOMING_DAYS * 86_400_000),
+      this.userId(),
+    );
+  });
+  protected readonly loading = this.range.loading;
+  protected readonly failed = this.range.failed;
+  private readonly events = this.range.value;
+  private readonly comingEvents = this.coming.value;
   protected readonly weekdays = computed(() => weekdayNames(this.i18n.lang(), WEEK_START));
   protected readonly byDay = computed(() => itemsByDay(this.events()));
   protected readonly selectedItems = computed(
-    () => this.byDay().get(dayKey(this.selected())) ?? [],
+    () => this.byDay().get(localDayKey(this.selected())) ?? [],
   );
   protected readonly comingUp = computed(() =>
     upcoming(uniqueItems(this.comingEvents()), this.now()),
@@ -117,63 +148,21 @@ export default class CalendarPage {
     const lang = this.i18n.lang();
     const days = this.days();
     if (this.view() === 'month') {
-      return new Intl.DateTimeFormat(lang, { month: 'long', year: 'numeric' }).format(
-        this.anchor(),
-      );
+      return formatDate(this.anchor(), lang, { month: 'long', year: 'numeric' });
     }
-    const short = new Intl.DateTimeFormat(lang, { day: 'numeric', month: 'short' });
     const last = days[days.length - 1];
-    return `${short.format(days[0])} – ${short.format(last)} ${last.getFullYear()}`;
+    return `${formatDate(days[0], lang, DAY_MONTH)} – ${formatDate(last, lang, DAY_MONTH)} ${last.getFullYear()}`;
   });
 
-  protected readonly todayKey = dayKey(this.today);
-  protected readonly dayKey = dayKey;
+  protected readonly todayKey = localDayKey(this.today);
+  protected readonly dayKey = localDayKey;
   protected readonly cellLimit = computed(() =>
     this.view() === 'month' ? MONTH_CELL_ITEMS : Number.POSITIVE_INFINITY,
   );
 
-  constructor() {
-    if (this.online()) void this.loadAll();
-  }
-
-  private loadAll(): Promise<unknown> {
-    return Promise.all([this.loadRange(), this.loadComing()]);
-  }
-
-  private async loadRange(): Promise<void> {
-    const run = ++this.requests;
-    const days = this.days();
-    const from = days[0];
-    const to = new Date(addDays(days[days.length - 1], 1).getTime() - 1);
-    this.loading.set(true);
-    try {
-      const items = await this.api.items(from, to, this.userId());
-      if (run !== this.requests) return;
-      this.events.set(items);
-      this.failed.set(false);
-    } catch {
-      if (run === this.requests) this.failed.set(true);
-    } finally {
-      if (run === this.requests) this.loading.set(false);
-    }
-  }
-
-  private async loadComing(): Promise<void> {
-    const start = this.now();
-    try {
-      const items = await this.api.items(
-        new Date(start),
-        new Date(start + UPCOMING_DAYS * 86_400_000),
-        this.userId(),
-      );
-      this.comingEvents.set(items);
-    } catch {
-      // The list keeps what it showed.
-    }
-  }
-
   protected retry(): void {
-    void this.loadAll();
+    void this.range.reload();
+    void this.coming.refresh();
   }
 
   protected setView(view: View): void {
@@ -181,7 +170,6 @@ export default class CalendarPage {
     this.view.set(view);
     const day = this.selected();
     this.anchor.set(view === 'month' ? new Date(day.getFullYear(), day.getMonth(), 1) : day);
-    void this.loadRange();
   }
 
   protected move(step: -1 | 1): void {
@@ -191,14 +179,12 @@ export default class CalendarPage {
         ? new Date(a.getFullYear(), a.getMonth() + step, 1)
         : addDays(a, 7 * step),
     );
-    void this.loadRange();
   }
 
   protected jump(date: Date): void {
     const day = startOfDay(date);
     this.selected.set(day);
     this.anchor.set(this.view() === 'month' ? new Date(day.getFullYear(), day.getMonth(), 1) : day);
-    void this.loadRange();
   }
 
   protected goToday(): void {
@@ -215,29 +201,24 @@ export default class CalendarPage {
   }
 
   protected longDate(day: Date): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), {
+    return formatDate(day, this.i18n.lang(), {
       weekday: 'long',
       day: 'numeric',
       month: 'long',
       year: 'numeric',
-    }).format(day);
+    });
   }
 
   protected shortWeekday(day: Date): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), { weekday: 'short' }).format(day);
+    return formatDate(day, this.i18n.lang(), { weekday: 'short' });
   }
 
   protected time(item: CalendarItem): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), {
-      hour: '2-digit',
-      minute: '2-digit',
-    }).format(item.start);
+    return formatDate(item.start, this.i18n.lang(), HOURS_MINUTES);
   }
 
   protected shortDate(item: CalendarItem): string {
-    return new Intl.DateTimeFormat(this.i18n.lang(), { day: 'numeric', month: 'short' }).format(
-      item.start,
-    );
+    return formatDate(item.start, this.i18n.lang(), DAY_MONTH);
   }
 
   protected async add(event: Event): Promise<void> {
@@ -253,8 +234,10 @@ export default class CalendarPage {
       this.newTime.set('');
       this.formError.set(false);
       this.formMsg.set('calendar.added');
+      // The days around the new event, and the coming-up list, as the server now has them.
       this.jump(times.start);
-      void this.loadComing();
+      void this.range.reload();
+      void this.coming.refresh();
     } catch {
       this.formError.set(true);
       this.formMsg.set('calendar.addFailed');

@@ -1,7 +1,6 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
-import { Timers } from '../core/browser-globals';
-import { Conversation, Message } from './messaging.api';
+import { Conversation, Message } from './messaging-api';
 import {
   afterSend,
   conversationName,
@@ -10,7 +9,6 @@ import {
   pollAfter,
   reloadedList,
 } from './messaging-rules';
-import { VisiblePoller } from './visible-poller';
 
 const msg = (id: string): Message => ({
   id,
@@ -81,61 +79,5 @@ describe('the conversation list', () => {
     ];
     expect(filterContacts(contacts, '  BER ').map((c) => c.id)).toEqual(['1']);
     expect(filterContacts(contacts, '')).toHaveLength(2);
-  });
-});
-
-describe('polling only while on screen', () => {
-  function fakeDocument(state: DocumentVisibilityState) {
-    const target = new EventTarget() as Document & { visibilityState: DocumentVisibilityState };
-    Object.defineProperty(target, 'visibilityState', { value: state, writable: true });
-    return target;
-  }
-  function fakeTimers() {
-    const intervals = new Map<number, () => void>();
-    let next = 1;
-    const timers: Timers = {
-      setTimeout: () => 0,
-      clearTimeout: () => undefined,
-      setInterval: (callback) => {
-        intervals.set(next, callback);
-        return next++;
-      },
-      clearInterval: (handle) => intervals.delete(handle as number),
-    };
-    return { timers, fire: () => [...intervals.values()].forEach((f) => f()), intervals };
-  }
-
-  it('stops when the window is hidden and ticks again at once when it comes back', () => {
-    const doc = fakeDocument('visible');
-    const { timers, fire, intervals } = fakeTimers();
-    const tick = vi.fn();
-    const poller = new VisiblePoller(timers, doc, 5000, tick);
-    poller.start();
-    fire();
-    expect(tick).toHaveBeenCalledTimes(1);
-
-    doc.visibilityState = 'hidden';
-    doc.dispatchEvent(new Event('visibilitychange'));
-    expect(intervals.size).toBe(0);
-    fire();
-    expect(tick).toHaveBeenCalledTimes(1);
-
-    doc.visibilityState = 'visible';
-    doc.dispatchEvent(new Event('visibilitychange'));
-    expect(tick).toHaveBeenCalledTimes(2);
-    expect(intervals.size).toBe(1);
-
-    poller.stop();
-    expect(intervals.size).toBe(0);
-    doc.dispatchEvent(new Event('visibilitychange'));
-    expect(intervals.size).toBe(0);
-  });
-
-  it('does not start in a hidden window', () => {
-    const { timers, intervals } = fakeTimers();
-    const poller = new VisiblePoller(timers, fakeDocument('hidden'), 5000, vi.fn());
-    poller.start();
-    expect(intervals.size).toBe(0);
-    expect(poller.active).toBe(false);
   });
 });

@@ -1,5 +1,5 @@
 /** Rules of the messaging page, kept apart from the DOM. */
-import { Contact, Conversation, Message } from './messaging.api';
+import { Contact, Conversation, Message } from './messaging-api';
 
 /** How often the open conversation and the list are asked for news while on screen. */
 export const THREAD_POLL_MS = 5_000;

@@ -1,22 +1,25 @@
 import {
   ChangeDetectionStrategy,
   Component,
-  DOCUMENT,
-  DestroyRef,
   ElementRef,
   computed,
+  effect,
   inject,
   input,
   signal,
+  untracked,
   viewChild,
 } from '@angular/core';
 
 import { AuthService } from '../core/auth.service';
+import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../core/dates';
 import { CLOCK, TIMERS } from '../core/browser-globals';
+import { poller } from '../core/poller';
 import { SHARED_RULES } from '../core/shared-rules';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
-import { Contact, Conversation, Message, MessagingApi } from './messaging.api';
+import { pageLoad } from '../core/ui/page-load';
+import { Contact, Conversation, Message, MessagingApi } from './messaging-api';
 import {
   LIST_POLL_MS,
   THREAD_POLL_MS,
@@ -29,25 +32,20 @@ import {
   pollAfter,
   reloadedList,
 } from './messaging-rules';
-import { VisiblePoller } from './visible-poller';
 import { ErrorLineComponent } from '../core/forms/error-line';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { TextareaFieldComponent } from '../core/forms/textarea-field';
 
 /** Dates here use one fixed formatting locale, whatever the interface language. */
 const DATE_LOCALE = 'en-GB';
-const dayMonth = new Intl.DateTimeFormat(DATE_LOCALE, { day: 'numeric', month: 'short' });
-const dayMonthTime = new Intl.DateTimeFormat(DATE_LOCALE, {
-  day: 'numeric',
-  month: 'short',
-  hour: '2-digit',
-  minute: '2-digit',
+const DAY_MONTH_TIME: Intl.DateTimeFormatOptions = {
+  ...DAY_MONTH,
+  ...HOURS_MINUTES,
   hour12: false,
-});
+};
 
-function formatWith(format: Intl.DateTimeFormat, iso: string | null): string {
-  const t = iso ? Date.parse(iso) : NaN;
-  return Number.isNaN(t) ? '' : format.format(t);
+function formatWith(fields: Intl.DateTimeFormatOptions, iso: string | null): string {
+  return iso ? formatTime(iso, DATE_LOCALE, fields).replace('—', '') : '';
 }
 
 /**
@@ -74,7 +72,6 @@ export default class MessagingPage {
   private readonly auth = inject(AuthService);
   private readonly now = inject(CLOCK);
   private readonly timers = inject(TIMERS);
-  private readonly document = inject(DOCUMENT);
   private readonly stream = viewChild<ElementRef<HTMLElement>>('stream');
 
   /** A conversation to open once the list has loaded (`?c=`). */
@@ -85,12 +82,26 @@ export default class MessagingPage {
   protected readonly bodyMax = SHARED_RULES.messages.body_max;
   protected readonly me = computed(() => this.auth.user()?.id ?? '');
 
-  protected readonly loading = signal(true);
-  protected readonly listFailed = signal(false);
-  protected readonly conversations = signal<Conversation[]>([]);
   protected readonly active = signal<Conversation | null>(null);
-  protected readonly messages = signal<Message[]>([]);
-  protected readonly threadLoading = signal(false);
+  /** The conversations; the poller refreshes them behind the page. */
+  private readonly list = pageLoad<Conversation[]>([], async () =>
+    this.online() ? reloadedList(await this.api.conversations(), this.active()?.id ?? null) : [],
+  );
+  protected readonly loading = this.list.loading;
+  protected readonly conversations = this.list.value;
+  /** Only an empty list shows that it could not be loaded. */
+  protected readonly listFailed = computed(
+    () => this.list.failed() && this.conversations().length === 0,
+  );
+  /** The open conversation's messages; new ones are merged in as they come. */
+  private readonly thread = pageLoad<Message[], string>([], {
+    params: () => this.active()?.id ?? '',
+    fetch: (id) => (id ? this.loadThread(id) : Promise.resolve([])),
+  });
+  protected readonly messages = computed(() =>
+    this.thread.status() === 'ready' ? this.thread.value() : [],
+  );
+  protected readonly threadLoading = this.thread.loading;
   protected readonly sending = signal(false);
   protected readonly busy = signal(false);
   protected readonly picking = signal(false);
@@ -107,70 +118,64 @@ export default class MessagingPage {
     () => this.active() !== null && draftText(this.draft()) !== '' && !this.sending(),
   );
 
-  private readonly listPoller = new VisiblePoller(this.timers, this.document, LIST_POLL_MS, () => {
-    void this.loadList();
+  private readonly listPoller = poller(LIST_POLL_MS, () => void this.list.refresh(), {
+    pauseWhileHidden: true,
   });
-  private readonly threadPoller = new VisiblePoller(
-    this.timers,
-    this.document,
-    THREAD_POLL_MS,
-    () => void this.poll(),
-  );
+  private readonly threadPoller = poller(THREAD_POLL_MS, () => void this.poll(), {
+    pauseWhileHidden: true,
+  });
 
   protected readonly name = conversationName;
 
+  /** Whether the conversation of the address (`?c=`) was looked for in the first list. */
+  private wantedLooked = false;
+
   constructor() {
-    inject(DestroyRef).onDestroy(() => {
-      this.listPoller.stop();
-      this.threadPoller.stop();
+    // Once the first list is in (or failed): poll it, and open the conversation asked for.
+    effect(() => {
+      if (!this.online() || this.list.loading()) return;
+      untracked(() => {
+        this.listPoller.start();
+        if (this.wantedLooked) return;
+        this.wantedLooked = true;
+        const wanted = this.c();
+        const found = wanted ? this.conversations().find((c) => c.id === wanted) : undefined;
+        if (found) this.open(found);
+      });
     });
-    if (this.online()) void this.start();
   }
 
-  private async start(): Promise<void> {
-    await this.loadList();
-    this.loading.set(false);
-    this.listPoller.start();
-    const wanted = this.c();
-    const found = wanted ? this.conversations().find((c) => c.id === wanted) : undefined;
-    if (found) await this.open(found);
-  }
-
-  private async loadList(): Promise<void> {
+  /** A conversation's messages; read, and polled for more, while it is the open one. */
+  private async loadThread(id: string): Promise<Message[]> {
+    const open = () => this.active()?.id === id;
     try {
-      const fresh = await this.api.conversations();
-      this.conversations.set(reloadedList(fresh, this.active()?.id ?? null));
-      this.listFailed.set(false);
-    } catch {
-      if (this.conversations().length === 0) this.listFailed.set(true);
+      const loaded = await this.api.messages(id);
+      if (open()) this.conversations.update((list) => markRead(list, id));
+      return loaded;
+    } catch (error) {
+      if (open()) this.error.set('messages.loadFailed');
+      throw error;
+    } finally {
+      if (open()) {
+        this.scrollDown();
+        this.threadPoller.start();
+      }
     }
   }
 
-  protected async open(conversation: Conversation): Promise<void> {
+  protected open(conversation: Conversation): void {
     this.threadPoller.stop();
+    const again = this.active()?.id === conversation.id;
     this.active.set(conversation);
-    this.messages.set([]);
     this.error.set('');
     this.draft.set('');
-    this.threadLoading.set(true);
-    try {
-      const loaded = await this.api.messages(conversation.id);
-      if (this.active()?.id !== conversation.id) return;
-      this.messages.set(loaded);
-      this.conversations.update((list) => markRead(list, conversation.id));
-    } catch {
-      if (this.active()?.id === conversation.id) this.error.set('messages.loadFailed');
-    }
-    if (this.active()?.id !== conversation.id) return;
-    this.threadLoading.set(false);
-    this.scrollDown();
-    this.threadPoller.start();
+    // The open conversation chosen again loads again; another one loads as the choice changes.
+    if (again) void this.thread.reload();
   }
 
   protected close(): void {
     this.threadPoller.stop();
     this.active.set(null);
-    this.messages.set([]);
   }
 
   private async poll(): Promise<void> {
@@ -179,7 +184,7 @@ export default class MessagingPage {
     try {
       const fresh = await this.api.messages(open.id, pollAfter(this.messages()));
       if (this.active()?.id !== open.id || fresh.length === 0) return;
-      this.messages.update((shown) => mergeMessages(shown, fresh));
+      this.thread.value.update((shown) => mergeMessages(shown, fresh));
       this.conversations.update((list) => markRead(list, open.id));
       this.scrollDown();
     } catch {
@@ -203,7 +208,7 @@ export default class MessagingPage {
     try {
       const sent = await this.api.send(open.id, body);
       if (this.active()?.id === open.id) {
-        this.messages.update((shown) => mergeMessages(shown, [sent]));
+        this.thread.value.update((shown) => mergeMessages(shown, [sent]));
         this.draft.set('');
       }
       this.conversations.update((list) => afterSend(list, open.id, body, sent.sentAt));
@@ -233,7 +238,7 @@ export default class MessagingPage {
     this.startError.set('');
     try {
       const id = await this.api.create([contact.id]);
-      await this.loadList();
+      await this.list.refresh();
       const listed = this.conversations().find((c) => c.id === id);
       const conversation: Conversation = listed ?? {
         id,
@@ -247,7 +252,7 @@ export default class MessagingPage {
         members: [{ id: contact.id, name: contact.displayName }],
       };
       this.picking.set(false);
-      await this.open(conversation);
+      this.open(conversation);
     } catch {
       this.startError.set('messages.startFailed');
     } finally {
@@ -256,11 +261,11 @@ export default class MessagingPage {
   }
 
   protected listDate(c: Conversation): string {
-    return formatWith(dayMonth, c.lastMessageAt ?? c.createdAt);
+    return formatWith(DAY_MONTH, c.lastMessageAt ?? c.createdAt);
   }
 
   protected messageTime(m: Message): string {
-    return formatWith(dayMonthTime, m.sentAt);
+    return formatWith(DAY_MONTH_TIME, m.sentAt);
   }
 
   private scrollDown(): void {

@@ -26,7 +26,7 @@ import { runtimeKind } from './runtime';
 import { SECURE_STORE, hostSecureStore } from './secure-store';
 import { ThemeService } from './theme.service';
 import { USER_AVATAR } from './shell/user-avatar';
-import { LearnerPrefsService } from '../study/shared/learner-prefs.service';
+import { LearnerPrefsService } from './learner-prefs.service';
 
 const kind = runtimeKind();
 

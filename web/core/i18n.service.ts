@@ -7,6 +7,7 @@ import {
   LANGUAGES,
   MultilingualText,
   fillPlaceholders,
+  resolveText,
   findLanguage,
   languageDir,
   lookup,
@@ -59,6 +60,11 @@ export class I18nService {
 
   pick(field: MultilingualText | null | undefined, fallback = ''): string {
     return pickText(field, this.langState(), fallback);
+  }
+
+  /** One display string for any text value of the backend (see `resolveText`), in the current language. */
+  text(value: unknown): string {
+    return resolveText(value, (field) => this.pick(field));
   }
 
   /** Fetches a language file once per run; later calls return at once, even while it loads. */

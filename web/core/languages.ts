@@ -1,4 +1,5 @@
 /** The client's languages, their writing directions and the pure lookup rules. */
+import { isRecord } from './backend';
 
 export interface Language {
   code: string;
@@ -183,4 +184,33 @@ export function pickText(
     if (candidate !== null && candidate !== undefined) return String(candidate);
   }
   return fallback;
+}
+
+/** A multilingual value: a string, or an object of its string entries; anything else is empty. */
+export function mapMultilingual(value: unknown): MultilingualText {
+  if (typeof value === 'string') return value;
+  if (!isRecord(value)) return '';
+  return Object.fromEntries(
+    Object.entries(value).filter(
+      (entry): entry is [string, string] => typeof entry[1] === 'string',
+    ),
+  );
+}
+
+/** Picks the current language's entry of a multilingual object. */
+export type Picker = (value: MultilingualText) => string;
+
+/**
+ * One display string for a text value: null or absent is empty, a string is
+ * itself, an object with a `text` property is that property resolved, and any
+ * other object is picked in the current language.
+ */
+export function resolveText(value: unknown, pick: Picker): string {
+  if (value === null || value === undefined) return '';
+  if (typeof value === 'string') return value;
+  if (isRecord(value)) {
+    if ('text' in value) return resolveText(value['text'], pick);
+    return pick(value as MultilingualText);
+  }
+  return String(value);
 }

@@ -1,6 +1,6 @@
 import cases from '../../contract/cases.json';
+import { percent, percentShare } from './numbers';
 import { NOTE_COLORS, mapChapter, mapComponent } from '../study/shared/book';
-import { percent } from '../study/progress/progress-rules';
 import { chapterTopic, isQuizComponent } from '../study/shared/study-rules';
 
 // The same examples run in the server's tests, so both sides apply one rule.
@@ -22,6 +22,9 @@ describe('rules shared with the server', () => {
   it('rounds percentages halves up', () => {
     for (const c of cases.percent) {
       expect(percent(c.part, c.whole), JSON.stringify(c)).toBe(c.percent);
+      // The share the percent pipe reads shows the same whole percent.
+      const share = percentShare(c.part, c.whole);
+      expect(share === null ? 0 : Math.round(share * 100), JSON.stringify(c)).toBe(c.percent);
     }
   });
 

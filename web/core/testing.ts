@@ -3,6 +3,7 @@
  * test files import this module.
  */
 import { HostBridge } from './host-bridge';
+import { resolveText } from './languages';
 
 /** An in-memory `Storage`; `failing` makes every access throw, as in locked-down browsers. */
 export class MemoryStorage implements Storage {
@@ -120,4 +121,31 @@ export function deferred<T>(): {
     reject = rej;
   });
   return { promise, resolve, reject };
+}
+
+/** The fake translator: the key, then its parameters as JSON after a space. */
+export function t(key: string, params?: object): string {
+  return params ? `${key} ${JSON.stringify(params)}` : key;
+}
+
+/** The key with its non-empty parameters as JSON right after it. */
+export function tCompact(key: string, params?: object): string {
+  return params && Object.keys(params).length ? `${key}${JSON.stringify(params)}` : key;
+}
+
+/** A text as is, or the English of a multilingual one ('' without). */
+export function pick(value: unknown): string {
+  return typeof value === 'string'
+    ? value
+    : ((value as Record<string, string> | null | undefined)?.['en'] ?? '');
+}
+
+/** A stand-in for I18nService in English with the fake translator given. */
+export function fakeI18n(translate: (key: string, params?: object) => string = t) {
+  return {
+    lang: () => 'en',
+    pick,
+    text: (value: unknown) => resolveText(value, pick),
+    t: translate,
+  };
 }

@@ -6,7 +6,7 @@ import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
-import { FamilyApi } from './family.api';
+import { FamilyApi } from './family-api';
 import {
   CoachState,
   LearnerWeek,

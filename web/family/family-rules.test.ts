@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { WeeklyReport } from './family.api';
+import { WeeklyReport } from './family-api';
 import {
   LearnerWeek,
   attendance,

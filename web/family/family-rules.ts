@@ -1,5 +1,6 @@
 /** Figures the parent and coach screens add to a weekly report. */
-import { LinkedLearner, TopicScore, WeeklyReport } from './family.api';
+import { formatDay } from '../core/dates';
+import { LinkedLearner, TopicScore, WeeklyReport } from './family-api';
 
 /** A learner paired with their report, or with none when it could not be loaded. */
 export interface LearnerWeek {
@@ -67,13 +68,7 @@ export async function withReports(
 
 /** "3 – 9 Mar 2026": the report's period in English month abbreviations. */
 export function periodLabel(from: string, to: string): string {
-  const day = (iso: string, fields: Intl.DateTimeFormatOptions) => {
-    const [y, m, d] = iso.split('-').map(Number);
-    if (!y || !m || !d) return '';
-    return new Intl.DateTimeFormat('en-GB', { ...fields, timeZone: 'UTC' }).format(
-      Date.UTC(y, m - 1, d),
-    );
-  };
+  const day = (iso: string, fields: Intl.DateTimeFormatOptions) => formatDay(iso, 'en-GB', fields);
   return `${day(from, { day: 'numeric', month: 'short' })} – ${day(to, {
     day: 'numeric',
     month: 'short',

@@ -1,9 +1,9 @@
 import { TestBed } from '@angular/core/testing';
 import { describe, expect, it } from 'vitest';
 
+import { fakeI18n, tCompact } from '../core/testing';
 import { I18nService } from '../core/i18n.service';
-import { fakeI18n, tCompact } from '../study/shared/testing';
-import { FamilyApi, LinkRequest } from './family.api';
+import { FamilyApi, LinkRequest } from './family-api';
 import { LinkRequestsComponent } from './link-requests';
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));

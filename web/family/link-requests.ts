@@ -1,7 +1,8 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 
 import { TranslatePipe } from '../core/t.pipe';
-import { FamilyApi, LinkRequest } from './family.api';
+import { pageLoad } from '../core/ui/page-load';
+import { FamilyApi, LinkRequest } from './family-api';
 import { ErrorLineComponent } from '../core/forms/error-line';
 
 /**
@@ -56,16 +57,12 @@ import { ErrorLineComponent } from '../core/forms/error-line';
 })
 export class LinkRequestsComponent {
   private readonly api = inject(FamilyApi);
-  protected readonly requests = signal<LinkRequest[]>([]);
+  /** The link requests waiting for an answer; none when they cannot be loaded. */
+  protected readonly requests = pageLoad<LinkRequest[]>([], () =>
+    this.api.linkRequests().catch(() => []),
+  ).value;
   protected readonly busy = signal(false);
   protected readonly failed = signal(false);
-
-  constructor() {
-    void this.api
-      .linkRequests()
-      .then((requests) => this.requests.set(requests))
-      .catch(() => this.requests.set([]));
-  }
 
   protected async answer(request: LinkRequest, accept: boolean): Promise<void> {
     this.busy.set(true);

@@ -7,7 +7,7 @@ import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
-import { FamilyApi } from './family.api';
+import { FamilyApi } from './family-api';
 import { LearnerWeek, cardTopics, homeworkTotal, withReports } from './family-rules';
 
 /** A parent's children with their last seven days, and linking another child by e-mail. */

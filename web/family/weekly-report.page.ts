@@ -14,7 +14,7 @@ import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { masteryPercent } from '../study/progress/progress-rules';
-import { FamilyApi, LinkedLearner, WeeklyReport } from './family.api';
+import { FamilyApi, LinkedLearner, WeeklyReport } from './family-api';
 import { attendance, periodLabel } from './family-rules';
 
 interface ReportView {

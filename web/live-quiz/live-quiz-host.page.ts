@@ -9,6 +9,7 @@ import {
 
 import { AuthService } from '../core/auth.service';
 import { errorStatus } from '../core/backend';
+import { DAY_MONTH, HOURS_MINUTES, formatDate } from '../core/dates';
 import { WINDOW } from '../core/browser-globals';
 import { CheckFieldComponent } from '../core/forms/check-field';
 import { ErrorLineComponent } from '../core/forms/error-line';
@@ -18,11 +19,10 @@ import { TextareaFieldComponent } from '../core/forms/textarea-field';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
+import { pageLoad } from '../core/ui/page-load';
 import { StudyService } from '../study/shared/study.service';
-import { LiveAction, LiveHistoryEntry, LiveQuestionSpec } from './live-quiz';
-import { BookSummary } from '../teacher/teacher-records';
-import { TeacherApi } from '../teacher/teacher-api';
-import { LiveQuizApi } from './live-quiz.api';
+import { LiveAction, LiveBook, LiveHistoryEntry, LiveQuestionSpec } from './live-quiz';
+import { LiveQuizApi } from './live-quiz-api';
 import {
   DEFAULT_SECONDS,
   HOST_ROOM_KEY,
@@ -73,7 +73,6 @@ const HISTORY_SHOWN = 6;
 })
 export default class LiveQuizHostPage {
   private readonly api = inject(LiveQuizApi);
-  private readonly teacherApi = inject(TeacherApi);
   private readonly auth = inject(AuthService);
   private readonly study = inject(StudyService);
   private readonly i18n = inject(I18nService);
@@ -90,20 +89,40 @@ export default class LiveQuizHostPage {
   protected readonly warnSeconds = WARN_SECONDS;
   protected readonly limits = { title: MAX_TITLE, stem: MAX_STEM, option: MAX_OPTION };
 
-  protected readonly booksLoading = signal(true);
-  protected readonly books = signal<BookSummary[]>([]);
+  /** The books with chapters to pick questions from; none when they cannot be loaded. */
+  private readonly bookList = pageLoad<LiveBook[]>([], async () => {
+    if (!this.online()) return [];
+    const books = await this.api.books().catch(() => []);
+    return books.filter((b) => b.chapterCount > 0);
+  });
+  protected readonly booksLoading = this.bookList.loading;
+  protected readonly books = this.bookList.value;
   protected readonly bookId = signal('');
   protected readonly bookOptions = computed<SelectOption[]>(() =>
     this.books().map((book) => ({ value: book.id, label: this.bookTitle(book) })),
   );
-  protected readonly bookLoading = signal(false);
-  protected readonly bookError = signal('');
-  protected readonly chapters = signal<ChapterGroup[]>([]);
+  /** The questions of the chosen book by chapter. */
+  private readonly bookChapters = pageLoad<ChapterGroup[], string>([], {
+    params: this.bookId,
+    fetch: (id) => (id ? this.chaptersOf(id) : Promise.resolve([])),
+  });
+  protected readonly bookLoading = computed(
+    () => this.bookId() !== '' && this.bookChapters.loading(),
+  );
+  protected readonly bookError = computed(() =>
+    this.bookChapters.failed() ? 'liveQuiz.bookFailed' : '',
+  );
+  protected readonly chapters = this.bookChapters.value;
   protected readonly picked = signal<Picked[]>([]);
   protected readonly title = signal('');
   protected readonly seconds = signal(DEFAULT_SECONDS);
   protected readonly draft = signal<OwnDraft>(emptyDraft());
-  protected readonly history = signal<LiveHistoryEntry[]>([]);
+  private readonly historyList = pageLoad<LiveHistoryEntry[]>([], async () => {
+    if (!this.online()) return [];
+    const rooms = await this.api.mine().catch(() => []);
+    return rooms.filter((r) => r.questions.length > 0).slice(0, HISTORY_SHOWN);
+  });
+  protected readonly history = this.historyList.value;
   protected readonly busy = signal(false);
   protected readonly error = signal('');
   protected readonly presenting = signal(false);
@@ -143,8 +162,6 @@ export default class LiveQuizHostPage {
         () => this.room.leave(),
       );
     }
-    void this.loadBooks();
-    void this.loadHistory();
     this.win.document?.addEventListener?.('fullscreenchange', this.onFullscreen);
     inject(DestroyRef).onDestroy(() => {
       this.win.document?.removeEventListener?.('fullscreenchange', this.onFullscreen);
@@ -156,54 +173,38 @@ export default class LiveQuizHostPage {
     if (!this.win.document.fullscreenElement) this.presenting.set(false);
   };
 
-  private async loadBooks(): Promise<void> {
-    const books = await this.teacherApi.books().catch(() => []);
-    this.books.set(books.filter((b) => b.chapterCount > 0));
-    this.booksLoading.set(false);
-  }
-
-  private async loadHistory(): Promise<void> {
-    const rooms = await this.api.mine().catch(() => []);
-    this.history.set(rooms.filter((r) => r.questions.length > 0).slice(0, HISTORY_SHOWN));
-  }
-
-  protected bookTitle(book: BookSummary): string {
+  protected bookTitle(book: LiveBook): string {
     return this.study.text(book.title);
   }
 
-  protected async chooseBook(id: string): Promise<void> {
+  protected chooseBook(id: string): void {
     this.bookId.set(id);
-    this.chapters.set([]);
-    this.bookError.set('');
-    if (!id) return;
-    this.bookLoading.set(true);
-    try {
-      const book = await this.study.book(id);
-      if (this.bookId() !== id) return;
-      const groups: ChapterGroup[] = [];
-      for (const item of this.study.quizzesOf(book)) {
-        const quiz = this.study.quiz(item.component);
-        const candidate =
-          quiz && candidateOf(item.component.id, item.component.kind, quiz.stem, quiz.choices);
-        if (!candidate) continue;
-        let group = groups.find((g) => g.id === item.chapter.id);
-        if (!group) {
-          group = {
-            id: item.chapter.id,
-            title: `${item.chapter.order}. ${this.study.text(item.chapter.title)}`,
-            items: [],
-          };
-          groups.push(group);
-        }
-        group.items.push(candidate);
+  }
+
+  /** The book's questions that suit a live quiz, by chapter; an empty title takes the book's. */
+  private async chaptersOf(id: string): Promise<ChapterGroup[]> {
+    const book = await this.study.book(id);
+    const groups: ChapterGroup[] = [];
+    for (const item of this.study.quizzesOf(book)) {
+      const quiz = this.study.quiz(item.component);
+      const candidate =
+        quiz && candidateOf(item.component.id, item.component.kind, quiz.stem, quiz.choices);
+      if (!candidate) continue;
+      let group = groups.find((g) => g.id === item.chapter.id);
+      if (!group) {
+        group = {
+          id: item.chapter.id,
+          title: `${item.chapter.order}. ${this.study.text(item.chapter.title)}`,
+          items: [],
+        };
+        groups.push(group);
       }
-      this.chapters.set(groups);
-      if (this.title().trim() === '') this.title.set(this.study.text(book.title));
-    } catch {
-      if (this.bookId() === id) this.bookError.set('liveQuiz.bookFailed');
-    } finally {
-      if (this.bookId() === id) this.bookLoading.set(false);
+      group.items.push(candidate);
     }
+    if (this.bookId() === id && this.title().trim() === '') {
+      this.title.set(this.study.text(book.title));
+    }
+    return groups;
   }
 
   protected toggle(item: Picked): void {
@@ -298,7 +299,7 @@ export default class LiveQuizHostPage {
     this.room.leave();
     this.error.set('');
     this.leaveFullscreen();
-    void this.loadHistory();
+    void this.historyList.refresh();
   }
 
   protected present(): void {
@@ -323,12 +324,8 @@ export default class LiveQuizHostPage {
 
   protected stamp(iso: string): string {
     const t = Date.parse(iso);
-    if (!Number.isFinite(t)) return '';
-    return new Intl.DateTimeFormat(this.i18n.lang(), {
-      day: 'numeric',
-      month: 'short',
-      hour: '2-digit',
-      minute: '2-digit',
-    }).format(t);
+    return Number.isFinite(t)
+      ? formatDate(t, this.i18n.lang(), { ...DAY_MONTH, ...HOURS_MINUTES })
+      : '';
   }
 }

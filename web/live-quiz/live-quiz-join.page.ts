@@ -6,7 +6,7 @@ import { errorStatus, isApiError } from '../core/backend';
 import { ErrorLineComponent } from '../core/forms/error-line';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { TranslatePipe } from '../core/t.pipe';
-import { LiveQuizApi } from './live-quiz.api';
+import { LiveQuizApi } from './live-quiz-api';
 import {
   MAX_NAME,
   PLAYER_ROOM_KEY,

@@ -12,7 +12,7 @@ import {
   revealDue,
   secondsLeft,
 } from './live-quiz-rules';
-import { mapSession } from './live-quiz.api';
+import { mapSession } from './live-quiz-api';
 
 const SERVER_START = Date.parse('2026-03-01T08:00:00.000Z');
 

@@ -1,4 +1,5 @@
 /** The records of a live quiz room as the pages see them. */
+import { MultilingualText } from '../core/languages';
 
 export type LiveState = 'lobby' | 'question' | 'reveal' | 'ended';
 
@@ -76,3 +77,11 @@ export interface LiveView {
 }
 
 export type LiveAction = 'start' | 'reveal' | 'next' | 'end';
+
+/** A book the host can take questions from. */
+export interface LiveBook {
+  id: string;
+  title: MultilingualText;
+  /** 0 when the reply leaves it out. */
+  chapterCount: number;
+}

@@ -1,16 +1,16 @@
-import { DestroyRef, Signal, computed, inject, signal } from '@angular/core';
+import { Signal, computed, inject, signal } from '@angular/core';
 
 import { errorStatus } from '../core/backend';
+import { poller } from '../core/poller';
 import {
   CLOCK,
   SESSION_STORAGE,
-  TIMERS,
   readStorage,
   removeStorage,
   writeStorage,
 } from '../core/browser-globals';
 import { LiveSession, LiveView } from './live-quiz';
-import { LiveQuizApi } from './live-quiz.api';
+import { LiveQuizApi } from './live-quiz-api';
 import { POLL_MS, TICK_MS, remainingMs } from './live-quiz-rules';
 
 export interface LiveRoomOptions {
@@ -51,19 +51,20 @@ export interface LiveRoom {
 export function liveRoom(options: LiveRoomOptions): LiveRoom {
   const api = inject(LiveQuizApi);
   const clock = inject(CLOCK);
-  const timers = inject(TIMERS);
   const storage = inject(SESSION_STORAGE);
 
   const view = signal<LiveView | null>(null);
   const now = signal(clock());
   const lost = signal(false);
-  let poll: unknown = null;
-  let tick: unknown = null;
+  const ticker = poller(TICK_MS, () => {
+    now.set(clock());
+    options.tick?.();
+  });
+  const polling = poller(POLL_MS, () => void refresh());
 
   const stop = () => {
-    if (poll !== null) timers.clearInterval(poll);
-    if (tick !== null) timers.clearInterval(tick);
-    poll = tick = null;
+    ticker.stop();
+    polling.stop();
   };
 
   const show = (session: LiveSession) => {
@@ -102,8 +103,6 @@ export function liveRoom(options: LiveRoomOptions): LiveRoom {
     }
   };
 
-  inject(DestroyRef).onDestroy(stop);
-
   const session = computed(() => view()?.session ?? null);
   return {
     view: view.asReadonly(),
@@ -121,11 +120,8 @@ export function liveRoom(options: LiveRoomOptions): LiveRoom {
       writeStorage(storage, options.storageKey, s.id);
       show(s);
       if (s.state === 'ended') return;
-      tick = timers.setInterval(() => {
-        now.set(clock());
-        options.tick?.();
-      }, TICK_MS);
-      poll = timers.setInterval(() => void refresh(), POLL_MS);
+      ticker.start();
+      polling.start();
     },
     show,
     leave,

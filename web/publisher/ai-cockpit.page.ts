@@ -2,15 +2,14 @@ import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/c
 import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../core/browser-globals';
-import { formatTime } from '../core/dates';
+import { DAY_MONTH, HOURS_MINUTES, formatTime, lastDays } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
-import { DailyColumnsComponent } from '../study/progress/daily-columns';
-import { lastDays } from './day-keys';
+import { DailyColumnsComponent } from '../core/ui/daily-columns';
 import { AiUsage } from './studio-records';
 import {
   agentLabel,
@@ -23,12 +22,7 @@ import {
 import { StudioToolsApi } from './studio-tools-api';
 import { FigureTileComponent } from '../core/ui/figure-tile';
 
-const CALL_TIME: Intl.DateTimeFormatOptions = {
-  day: 'numeric',
-  month: 'short',
-  hour: '2-digit',
-  minute: '2-digit',
-};
+const CALL_TIME: Intl.DateTimeFormatOptions = { ...DAY_MONTH, ...HOURS_MINUTES };
 
 /** The AI work run for the publisher: calls, tokens and estimated cost by day, feature and model. */
 @Component({

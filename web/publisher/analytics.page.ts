@@ -3,29 +3,21 @@ import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../core/browser-globals';
 import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
+import { lastDays } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { PickPipe } from '../core/pick.pipe';
 import { RouteAvailablePipe } from '../core/routing/available-routes';
+import { percent, percentShare } from '../core/numbers';
+import { plainText } from '../core/text';
 import { PercentPipe } from '../core/percent.pipe';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
-import { DailyColumnsComponent } from '../study/progress/daily-columns';
-import { StudyService } from '../study/shared/study.service';
-import { lastDays } from './day-keys';
+import { DailyColumnsComponent } from '../core/ui/daily-columns';
 import { Analytics, AnalyticsBook, HardQuestion } from './studio-records';
-import {
-  band,
-  countText,
-  dailySlots,
-  longDay,
-  pct,
-  pctShare,
-  plainText,
-  share,
-} from './studio-format';
+import { band, countText, dailySlots, longDay, share } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';
 import { FigureTileComponent } from '../core/ui/figure-tile';
 
@@ -52,7 +44,6 @@ import { FigureTileComponent } from '../core/ui/figure-tile';
 export default class AnalyticsPage {
   private readonly api = inject(StudioToolsApi);
   private readonly i18n = inject(I18nService);
-  private readonly study = inject(StudyService);
   private readonly now = inject(CLOCK);
 
   /** Empty for all books. */
@@ -90,7 +81,7 @@ export default class AnalyticsPage {
           d,
           n: countText(n, lang),
           count: n,
-          p: pct(entry.correct, n),
+          p: percent(entry.correct, n),
           l: countText(entry.learners, lang),
         });
       },
@@ -98,8 +89,8 @@ export default class AnalyticsPage {
   });
 
   protected readonly band = band;
-  protected readonly pct = pct;
-  protected readonly pctShare = pctShare;
+  protected readonly pct = percent;
+  protected readonly pctShare = percentShare;
   protected readonly share = share;
 
   protected count(value: number): string {
@@ -111,7 +102,7 @@ export default class AnalyticsPage {
   }
 
   protected stemOf(question: HardQuestion): string {
-    return plainText(this.study.text(question.stem)) || this.i18n.t('quiz.question');
+    return plainText(this.i18n.text(question.stem)) || this.i18n.t('quiz.question');
   }
 
   protected chooseBook(bookId: string): void {

@@ -15,6 +15,7 @@ import { TextFieldComponent } from '../core/forms/text-field';
 import { I18nService } from '../core/i18n.service';
 import { RouteAvailablePipe } from '../core/routing/available-routes';
 import { TranslatePipe } from '../core/t.pipe';
+import { pageLoad } from '../core/ui/page-load';
 import { Book } from '../study/shared/book';
 import { audioBlock, audioProblem, audioReady, base64Of, extensionBadge } from './audio-rules';
 import { StudioBook } from './studio-records';
@@ -68,10 +69,30 @@ export default class AudioStudioPage {
   private readonly audit = inject(AuditLog);
   private readonly i18n = inject(I18nService);
 
-  protected readonly books = signal<readonly StudioBook[]>([]);
+  protected readonly books = pageLoad<readonly StudioBook[]>([], () =>
+    this.api.books().catch((error: unknown) => {
+      console.error('[audio-studio] load books failed', error);
+      return [];
+    }),
+  ).value;
   protected readonly bookId = signal('');
-  protected readonly full = signal<Book | null>(null);
-  protected readonly loadingFull = signal(false);
+  /** The chosen book with its pages; a book that cannot be loaded is written to the log. */
+  private readonly fullBook = pageLoad<Book | null, string>(null, {
+    params: this.bookId,
+    fetch: (bookId) =>
+      bookId
+        ? this.api.fullBook(bookId).catch((error: unknown) => {
+            if (this.bookId() === bookId) {
+              this.write('audioStudio.log.pagesFailed', { message: messageOf(error) });
+            }
+            return null;
+          })
+        : Promise.resolve(null),
+  });
+  protected readonly loadingFull = computed(() => this.bookId() !== '' && this.fullBook.loading());
+  protected readonly full = computed(() =>
+    this.fullBook.loading() ? null : this.fullBook.value(),
+  );
   protected readonly pageId = signal('');
   protected readonly file = signal<File | null>(null);
   protected readonly preview = signal('');
@@ -120,27 +141,12 @@ export default class AudioStudioPage {
   protected readonly kib = computed(() => Math.round((this.file()?.size ?? 0) / 1024));
 
   constructor() {
-    this.api.books().then(
-      (books) => this.books.set(books),
-      (error: unknown) => console.error('[audio-studio] load books failed', error),
-    );
     inject(DestroyRef).onDestroy(() => this.setPreview(null));
   }
 
-  protected async chooseBook(bookId: string): Promise<void> {
+  protected chooseBook(bookId: string): void {
     this.bookId.set(bookId);
     this.pageId.set('');
-    this.full.set(null);
-    if (!bookId) return;
-    this.loadingFull.set(true);
-    try {
-      const book = await this.api.fullBook(bookId);
-      if (this.bookId() === bookId) this.full.set(book);
-    } catch (error) {
-      this.write('audioStudio.log.pagesFailed', { message: messageOf(error) });
-    } finally {
-      this.loadingFull.set(false);
-    }
   }
 
   protected take(file: File): void {

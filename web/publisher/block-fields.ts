@@ -6,7 +6,7 @@ import { CLOCK } from '../core/browser-globals';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { TextareaFieldComponent } from '../core/forms/textarea-field';
 import { TranslatePipe } from '../core/t.pipe';
-import { SrcDirective } from '../study/shared/src.directive';
+import { SrcDirective } from '../core/ui/src.directive';
 import {
   AnswerOption,
   CALLOUT_TONES,

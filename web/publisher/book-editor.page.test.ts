@@ -1,10 +1,10 @@
 import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
+import { fakeI18n } from '../core/testing';
 import { JsonRecord } from '../core/backend';
 import { CLOCK, WINDOW } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
-import { fakeI18n } from '../study/shared/testing';
 import BookEditorPage from './book-editor.page';
 import { PublisherApi } from './publisher-api';
 import { ContentBook } from './publisher-records';

@@ -1,10 +1,11 @@
 import {
   ChangeDetectionStrategy,
   Component,
-  OnInit,
   PendingTasks,
   computed,
+  effect,
   inject,
+  untracked,
   input,
   signal,
 } from '@angular/core';
@@ -19,6 +20,7 @@ import { MultilingualText } from '../core/languages';
 import { HoldsUnsavedEdits } from '../core/routing/guards';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
+import { pageLoad } from '../core/ui/page-load';
 import { BlockFieldsComponent } from './block-fields';
 import {
   CONTENT_LANGS,
@@ -77,7 +79,7 @@ export interface BlockDraft {
   // Closing or reloading the window with unsaved block edits asks first too.
   host: { '(window:beforeunload)': 'keepUnsavedEdits($event)' },
 })
-export default class BookEditorPage implements OnInit, HoldsUnsavedEdits {
+export default class BookEditorPage implements HoldsUnsavedEdits {
   private readonly api = inject(PublisherApi);
   private readonly i18n = inject(I18nService);
   private readonly win = inject(WINDOW);
@@ -89,9 +91,14 @@ export default class BookEditorPage implements OnInit, HoldsUnsavedEdits {
   /** The `?page=` query parameter: the page to open with. */
   readonly page = input('');
 
-  protected readonly loading = signal(true);
+  /** The book of the address; null when it cannot be loaded. Reloads run behind the page. */
+  private readonly loaded = pageLoad<ContentBook | null, string>(null, {
+    params: this.bookId,
+    fetch: (id) => this.api.fullBook(id).catch(() => null),
+  });
+  protected readonly loading = this.loaded.loading;
   protected readonly busy = signal(false);
-  protected readonly book = signal<ContentBook | null>(null);
+  protected readonly book = this.loaded.value;
   protected readonly selectedPageId = signal('');
   protected readonly lang = signal<ContentLang>(contentLangFor(this.i18n.lang()));
   protected readonly metaTitle = signal<MultilingualText | null>(null);
@@ -137,8 +144,11 @@ export default class BookEditorPage implements OnInit, HoldsUnsavedEdits {
     })),
   );
 
-  ngOnInit(): void {
-    void this.enter();
+  constructor() {
+    effect(() => {
+      const book = this.book();
+      if (book) untracked(() => this.adopt(book));
+    });
   }
 
   protected read(value: unknown): string {
@@ -288,34 +298,28 @@ export default class BookEditorPage implements OnInit, HoldsUnsavedEdits {
     this.edit(block, { ...current.payload, src: url });
   }
 
-  private async enter(): Promise<void> {
-    await this.load();
-    const book = this.book();
-    if (!book) return;
+  /** The book whose first page (or `?page=`) was opened. */
+  private openedBookId = '';
+
+  /** Every book loaded: its title and status unless edited, the page to open with once per book. */
+  private adopt(book: ContentBook): void {
+    if (!this.metaDirty()) {
+      this.metaTitle.set(book.title);
+      this.metaStatus.set(book.status);
+    }
+    this.drafts.update(
+      (drafts) => new Map([...drafts].filter(([, draft]) => draft.dirty || draft.saving)),
+    );
+    if (this.openedBookId === book.id) return;
+    this.openedBookId = book.id;
     const wanted = this.page();
     const pages = book.chapters.flatMap((chapter) => chapter.pages);
     const first = pages.find((page) => page.id === wanted) ?? pages[0];
     this.selectedPageId.set(first?.id ?? '');
   }
 
-  private async load(): Promise<void> {
-    const done = this.pending.add();
-    try {
-      const book = await this.api.fullBook(this.bookId());
-      this.book.set(book);
-      if (!this.metaDirty()) {
-        this.metaTitle.set(book.title);
-        this.metaStatus.set(book.status);
-      }
-      this.drafts.update(
-        (drafts) => new Map([...drafts].filter(([, draft]) => draft.dirty || draft.saving)),
-      );
-    } catch {
-      this.book.set(null);
-    } finally {
-      this.loading.set(false);
-      done();
-    }
+  private load(): Promise<void> {
+    return this.loaded.refresh();
   }
 
   /**

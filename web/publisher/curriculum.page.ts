@@ -10,7 +10,7 @@ import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
-import { SrcDirective } from '../study/shared/src.directive';
+import { SrcDirective } from '../core/ui/src.directive';
 import { contentLangFor } from './editor-rules';
 import { catalogueTotals, statusTone } from './curriculum-rules';
 import { PublisherApi } from './publisher-api';

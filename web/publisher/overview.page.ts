@@ -7,7 +7,7 @@ import { RouteAvailablePipe } from '../core/routing/available-routes';
 import { TranslatePipe } from '../core/t.pipe';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
-import { SrcDirective } from '../study/shared/src.directive';
+import { SrcDirective } from '../core/ui/src.directive';
 import { AnalyticsTotals, StudioBook } from './studio-records';
 import { countText, versionText } from './studio-format';
 import { StudioToolsApi } from './studio-tools-api';

@@ -1,32 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { DownloadHost, downloadFile, formatDate, lastDays } from './publisher-helpers';
-
-describe('lastDays', () => {
-  // 2026-03-01 00:30 UTC: just past midnight, after a short month.
-  const now = Date.UTC(2026, 2, 1, 0, 30);
-
-  it('ends with today in UTC, oldest first', () => {
-    expect(lastDays(1, now)).toEqual(['2026-03-01']);
-    expect(lastDays(3, now)).toEqual(['2026-02-27', '2026-02-28', '2026-03-01']);
-    expect(lastDays(0, now)).toEqual([]);
-  });
-});
-
-describe('formatDate', () => {
-  it.each([
-    { value: '', text: '—' },
-    { value: null, text: '—' },
-    { value: 'not a date', text: '—' },
-    { value: '2026-05-04T10:00:00Z', text: '4 May 2026' },
-  ])('formats $value', ({ value, text }) => {
-    expect(formatDate(value, 'en-GB')).toBe(text);
-  });
-
-  it('falls back to the ISO day when the locale cannot be used', () => {
-    expect(formatDate('2026-05-04T10:00:00Z', 'not_a_locale!')).toBe('2026-05-04');
-  });
-});
+import { DownloadHost, downloadFile } from './publisher-helpers';
 
 describe('downloadFile', () => {
   it('offers the text after a byte-order mark and releases the address a second later', async () => {

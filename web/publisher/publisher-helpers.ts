@@ -1,47 +1,7 @@
-/** Small helpers the studio's screens share: day keys, date text and file downloads. */
-
-const DAY_MS = 86_400_000;
+/** Small helpers the studio's screens share: file downloads and uploads. */
 
 /** How long the object URL of a download is kept once the download has started. */
 export const DOWNLOAD_URL_LIFETIME_MS = 1000;
-
-/** A time as its UTC calendar day, YYYY-MM-DD. */
-export function dayKey(ms: number): string {
-  return new Date(ms).toISOString().slice(0, 10);
-}
-
-/** The last `n` UTC calendar days up to and including today's, oldest first. */
-export function lastDays(n: number, now: number): string[] {
-  const midnight = Math.floor(now / DAY_MS) * DAY_MS;
-  const days: string[] = [];
-  for (let k = n - 1; k >= 0; k--) days.push(dayKey(midnight - k * DAY_MS));
-  return days;
-}
-
-const DEFAULT_DATE: Intl.DateTimeFormatOptions = {
-  day: 'numeric',
-  month: 'short',
-  year: 'numeric',
-};
-
-/**
- * A date for `locale`; an em dash when the value is empty or not a date, and
- * the ISO day (YYYY-MM-DD) when the locale cannot format it.
- */
-export function formatDate(
-  value: string | number | Date | null | undefined,
-  locale: string,
-  options: Intl.DateTimeFormatOptions = DEFAULT_DATE,
-): string {
-  if (value === null || value === undefined || value === '') return '—';
-  const date = value instanceof Date ? value : new Date(value);
-  if (Number.isNaN(date.getTime())) return '—';
-  try {
-    return new Intl.DateTimeFormat(locale, options).format(date);
-  } catch {
-    return date.toISOString().slice(0, 10);
-  }
-}
 
 /** What a download needs from the page; the window in the app, a fake in tests. */
 export interface DownloadHost {

@@ -4,7 +4,7 @@
  */
 import { JsonRecord, asList, asRecord, num, optionalText, text } from '../core/backend';
 import { MultilingualText } from '../core/languages';
-import { mapMultilingual } from '../study/shared/book';
+import { mapMultilingual } from '../core/languages';
 
 export const BOOK_STATUSES = ['draft', 'review', 'published', 'archived'] as const;
 export type BookStatus = (typeof BOOK_STATUSES)[number];

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import { MultilingualText } from '../core/languages';
-import { Picker, quizOf, resolveText } from '../study/shared/study-rules';
+import { Picker, resolveText } from '../core/languages';
+import { quizOf } from '../study/shared/study-rules';
 import { ContentBlock, ContentBook } from './publisher-records';
 import {
   BankReader,

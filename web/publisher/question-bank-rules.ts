@@ -1,6 +1,7 @@
 /** Pure rules of the question bank: items, their problems, filters and the CSV export. */
 import { MultilingualText } from '../core/languages';
 import { Quiz } from '../study/shared/book';
+import { plainText } from '../core/text';
 import { isQuestionKind } from './editor-rules';
 import { ContentBlock, ContentBook } from './publisher-records';
 
@@ -45,14 +46,6 @@ export interface BankReader {
 
 export function kindLabelKey(kind: string): string {
   return KNOWN_KINDS.find((entry) => entry.kind === kind)?.label ?? 'pub.qbank.kindOther';
-}
-
-/** A value as plain text: tags become spaces, runs of white space one space, trimmed. */
-export function plainText(value: string): string {
-  return value
-    .replace(/<[^>]+>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
 }
 
 /** What keeps a question of a known kind from working for learners, in the order shown. */

@@ -4,6 +4,7 @@ import { RouterLink } from '@angular/router';
 import { CLOCK, WINDOW } from '../core/browser-globals';
 import { SelectFieldComponent, SelectOption } from '../core/forms/select-field';
 import { TextFieldComponent } from '../core/forms/text-field';
+import { dayKey } from '../core/dates';
 import { I18nService } from '../core/i18n.service';
 import { TranslatePipe } from '../core/t.pipe';
 import { EmptyCardComponent } from '../core/ui/empty-card';
@@ -12,7 +13,7 @@ import { pageLoad } from '../core/ui/page-load';
 import { RetryCardComponent } from '../core/ui/retry-card';
 import { StudyService } from '../study/shared/study.service';
 import { PublisherApi } from './publisher-api';
-import { dayKey, downloadFile } from './publisher-helpers';
+import { downloadFile } from './publisher-helpers';
 import { ContentBook } from './publisher-records';
 import {
   BankReader,

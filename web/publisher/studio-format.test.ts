@@ -1,4 +1,4 @@
-import { lastDays } from './day-keys';
+import { lastDays } from '../core/dates';
 import {
   agentLabel,
   band,
@@ -6,8 +6,6 @@ import {
   countText,
   dailySlots,
   moneyText,
-  pct,
-  plainText,
   versionText,
 } from './studio-format';
 
@@ -26,10 +24,6 @@ describe('colour bands', () => {
 });
 
 describe('number formats', () => {
-  it('rounds percentages halves up and gives 0 of nothing', () => {
-    expect([pct(1, 8), pct(5, 8), pct(2, 3), pct(3, 0)]).toEqual([13, 63, 67, 0]);
-  });
-
   it.each([
     ['en', 1234567, '1,234,567'],
     ['nl', 1234567, '1.234.567'],
@@ -67,11 +61,6 @@ describe('labels', () => {
 
   it('puts a v before a version only when it has none', () => {
     expect([versionText('v2'), versionText('2.1'), versionText('')]).toEqual(['v2', 'v2.1', 'v']);
-  });
-
-  it('strips markup from stems', () => {
-    expect(plainText(' <p>Wat is <b>dit</b>?</p> ')).toBe('Wat is dit ?');
-    expect(plainText('<img src="x">')).toBe('');
   });
 });
 

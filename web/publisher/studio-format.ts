@@ -3,7 +3,8 @@
  * counts, shares, compact token counts, money, colour bands and labels.
  */
 
-import { DayValue } from '../study/progress/daily-columns-rules';
+import { formatDay } from '../core/dates';
+import { DayValue } from '../core/ui/daily-columns-rules';
 
 /** The colour band of a share: below a half is bad, below three quarters warn, else ok. */
 export type Band = 'bad' | 'warn' | 'ok';
@@ -11,11 +12,6 @@ export type Band = 'bad' | 'warn' | 'ok';
 export function band(share: number): Band {
   if (!(share >= 0.5)) return 'bad';
   return share < 0.75 ? 'warn' : 'ok';
-}
-
-/** round(a / b × 100), halves up; 0 when there is nothing to divide by. */
-export function pct(part: number, whole: number): number {
-  return whole > 0 ? Math.floor((part / whole) * 100 + 0.5) : 0;
 }
 
 /** A share for a meter: part / whole, 0 when there is no whole. */
@@ -59,19 +55,6 @@ export function moneyText(cents: number, lang: string): string {
   }
 }
 
-/** part / whole rounded to whole percent as a share for the percent format; null without a whole. */
-export function pctShare(part: number, whole: number): number | null {
-  return whole > 0 ? pct(part, whole) / 100 : null;
-}
-
-/** Markup removed and trimmed, for question stems shown as one line. */
-export function plainText(markup: string): string {
-  return markup
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
-}
-
 /** The translation key of a known AI feature, else its own name with a capital first letter. */
 export function agentLabel(agent: string): { key: string } | { text: string } {
   if (agent === 'wizard') return { key: 'aiCockpit.agent.wizard' };
@@ -103,11 +86,7 @@ export function dailySlots<T extends { day: string }>(
   });
 }
 
-/** A day key as numeric day and full month name, read at 12:00 UTC. */
+/** A day key as numeric day and full month name. */
 export function longDay(day: string, lang: string): string {
-  const at = /^\d{4}-\d{2}-\d{2}$/.test(day) ? Date.parse(`${day}T12:00:00Z`) : NaN;
-  if (Number.isNaN(at)) return '—';
-  return new Intl.DateTimeFormat(lang, { day: 'numeric', month: 'long', timeZone: 'UTC' }).format(
-    at,
-  );
+  return formatDay(day, lang, { day: 'numeric', month: 'long' });
 }

@@ -5,7 +5,7 @@
 
 import { asList, asRecord, num, text } from '../core/backend';
 import { MultilingualText } from '../core/languages';
-import { mapMultilingual } from '../study/shared/book';
+import { mapMultilingual } from '../core/languages';
 
 export interface AnalyticsTotals {
   learners: number;

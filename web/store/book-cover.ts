@@ -1,7 +1,7 @@
 import { ChangeDetectionStrategy, Component, input } from '@angular/core';
 import { RouterLink } from '@angular/router';
 
-import { SrcDirective } from '../study/shared/src.directive';
+import { SrcDirective } from '../core/ui/src.directive';
 
 /** A book's cover area: the title's first character, and the cover image over it when there is one. */
 @Component({

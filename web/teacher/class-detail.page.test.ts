@@ -1,9 +1,9 @@
 import { TestBed } from '@angular/core/testing';
 import { ActivatedRoute, Router, convertToParamMap, provideRouter } from '@angular/router';
 
+import { fakeI18n } from '../core/testing';
 import { CLOCK, WINDOW } from '../core/browser-globals';
 import { I18nService } from '../core/i18n.service';
-import { fakeI18n } from '../study/shared/testing';
 import ClassDetailPage from './class-detail.page';
 import { TeacherApi } from './teacher-api';
 import { LearnerProgressRow } from './teacher-records';

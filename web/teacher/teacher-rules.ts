@@ -1,6 +1,6 @@
 /** The teaching screens' rules: figures, who still can join, ages, deadlines and reports. */
 import { parseTime } from '../core/backend';
-import { percent } from '../study/progress/progress-rules';
+import { percent } from '../core/numbers';
 import { LearnerProgressRow, SchoolLearner, Submission } from './teacher-records';
 
 const MINUTE = 60_000;

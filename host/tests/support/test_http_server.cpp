@@ -101,8 +101,7 @@ void TestHttpServer::accept_loop() {
       return;
     }
     if (!error) {
-      connections_.emplace_back(
-          [this, s = std::move(socket)]() mutable { serve(std::move(s)); });
+      connections_.emplace_back([this, s = std::move(socket)]() mutable { serve(std::move(s)); });
     }
   }
 }

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/database.hpp"
+#include "records/publisher_stats.hpp"
 
 namespace quillara::repo {
 
@@ -29,6 +31,17 @@ class AiUsageRepo {
   void insert(const AiUsageRow& row);
   // Characters in and out of a user's uses at or after `since`.
   std::int64_t chars_since(const std::string& user_id, const std::string& since);
+
+  // A workspace's calls at or after `since`.
+  std::int64_t workspace_calls_since(const std::string& tenant_id, const std::string& since);
+  // A workspace's calls at or after `since`, summed by day, agent and model.
+  std::vector<records::AiUsageGroup> workspace_usage(const std::string& tenant_id,
+                                                     const std::string& since);
+  // The workspace's latest `limit` calls, newest first (not yet priced).
+  std::vector<records::AiCall> latest_calls(const std::string& tenant_id, int limit);
+  // A user's calls at or after `since`, summed by model (day and agent left empty).
+  std::vector<records::AiUsageGroup> user_usage(const std::string& user_id,
+                                                const std::string& since);
 
  private:
   db::Connection& conn_;

@@ -1,6 +1,6 @@
 #pragma once
-// Books and their content tree (chapters → pages → components).
-#include <functional>
+// Books and their content tree (chapters → pages → components): reading them, and storing new
+// nodes. The studio's moves and removals are ContentRepo's.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -8,37 +8,16 @@
 
 #include "core/access.hpp"
 #include "db/database.hpp"
+#include "records/books.hpp"
 
 namespace quillara::repo {
 
-struct BookRow {
-  std::string id;
-  std::string tenant_id;
-  nlohmann::json title;
-  nlohmann::json description;
-  nlohmann::json authors;
-  std::optional<std::string> cover_url;
-  std::string version;
-  std::string status;
-  std::string created_at;
-  std::string updated_at;
-  std::optional<std::string> published_at;
-  int chapter_count = 0;
-  int page_count = 0;
-  std::string publisher_name;
-  std::string publisher_slug;
-  bool from_publisher = false;  // owned by a publisher workspace (not a school's own book)
-};
-
-// Where a component sits in its book.
-struct ComponentPlace {
-  std::string book_id;
-  std::string page_id;
-  std::string chapter_id;
-  nlohmann::json chapter_title;
-  std::string kind;
-  nlohmann::json payload;  // null when the component has none
-};
+using records::BookRow;
+using records::ChapterNode;
+using records::ChapterRow;
+using records::ComponentPlace;
+using records::ComponentRow;
+using records::PageRow;
 
 class BookRepo {
  public:
@@ -58,7 +37,12 @@ class BookRepo {
   std::vector<BookRow> catalogue_of(const std::string& tenant_id);
   BookAccessFacts access_facts(const BookRow& book, const std::string& viewer_id);
   // The chapters → pages → components tree, in reading order.
+  std::vector<ChapterNode> contents(const std::string& book_id);
+  // The same tree as the JSON readers get.
   nlohmann::json chapters_tree(const std::string& book_id);
+  std::optional<ChapterRow> chapter(const std::string& id);
+  std::optional<PageRow> page(const std::string& id);
+  std::optional<ComponentRow> component(const std::string& id);
   std::optional<ComponentPlace> component(const std::string& book_id,
                                           const std::string& component_id);
   bool has_page(const std::string& book_id, const std::string& page_id);
@@ -66,6 +50,8 @@ class BookRepo {
   std::vector<std::string> chapter_questions(const std::string& chapter_id);
 
   void insert_book(const BookRow& b);
+  // A node at `order` among its siblings; a page's null title and a component's null payload
+  // are stored as NULL.
   void insert_chapter(const std::string& id, const std::string& book_id, int order,
                       const nlohmann::json& title);
   void insert_page(const std::string& id, const std::string& chapter_id, int order,
@@ -76,9 +62,11 @@ class BookRepo {
   bool replace_payload(const std::string& component_id, const nlohmann::json& payload);
 
  private:
-  std::vector<BookRow> select(const std::string& where, const std::optional<std::string>& arg);
-  std::vector<BookRow> select(const std::string& where,
-                              const std::function<void(db::Statement&)>& bind);
+  static std::string book_query(const std::string& where);
+  template <typename... Args>
+  std::vector<BookRow> select(const std::string& where, const Args&... args) {
+    return conn_.query_all<BookRow>(book_query(where), args...);
+  }
   db::Connection& conn_;
 };
 

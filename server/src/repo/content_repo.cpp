@@ -1,5 +1,6 @@
 #include "repo/content_repo.hpp"
 
+#include <tuple>
 #include <vector>
 
 #include "core/ordering.hpp"
@@ -42,43 +43,16 @@ const Table& table(Level level) {
 
 }  // namespace
 
+Node Node::from_row(const db::Statement& st) {
+  return {st.text(0), st.text(1), st.text(2), st.text(3), st.int64(4)};
+}
+
 std::optional<Node> ContentRepo::find(Level level, const std::string& id) {
-  auto st = conn_.prepare(table(level).find_sql);
-  st->bind(1, id);
-  if (!st->step()) {
-    return std::nullopt;
-  }
-  return Node{st->text(0), st->text(1), st->text(2), st->text(3), st->int64(4)};
+  return conn_.query_one<Node>(table(level).find_sql, id);
 }
 
 std::optional<std::string> ContentRepo::book_tenant(const std::string& book_id) {
-  auto st = conn_.prepare("SELECT tenant_id FROM books WHERE id = ?");
-  st->bind(1, book_id);
-  if (!st->step()) {
-    return std::nullopt;
-  }
-  return st->text(0);
-}
-
-// New nodes start with an order past any stored one; place() gives them their real one.
-void ContentRepo::insert_chapter(const std::string& id, const std::string& book_id,
-                                 const nlohmann::json& title) {
-  conn_.run("INSERT INTO chapters (id, book_id, ord, title_json) VALUES (?, ?, 0, ?)", id, book_id,
-            title.dump());
-  catalogue_changed();
-}
-
-void ContentRepo::insert_page(const std::string& id, const std::string& chapter_id,
-                              const nlohmann::json& title) {
-  conn_.run("INSERT INTO pages (id, chapter_id, ord, title_json) VALUES (?, ?, 0, ?)", id,
-            chapter_id, title.dump());
-  catalogue_changed();
-}
-
-void ContentRepo::insert_component(const std::string& id, const std::string& page_id,
-                                   const std::string& kind, const nlohmann::json& payload) {
-  conn_.run("INSERT INTO components (id, page_id, ord, kind, payload_json) VALUES (?, ?, 0, ?, ?)",
-            id, page_id, kind, payload.dump());
+  return conn_.query_one<std::string>("SELECT tenant_id FROM books WHERE id = ?", book_id);
 }
 
 void ContentRepo::set_title(Level level, const std::string& id, const nlohmann::json& title) {
@@ -99,12 +73,11 @@ long long ContentRepo::arrange_children(Level level, const std::string& parent_i
                                         const std::optional<std::string>& moved,
                                         std::optional<long long> requested) {
   const auto& t = table(level);
-  auto st =
-      conn_.prepare(std::string("SELECT id, ord FROM ") + t.name + " WHERE " + t.parent + " = ?");
-  st->bind(1, parent_id);
   std::vector<Sibling> siblings;
-  while (st->step()) {
-    siblings.push_back({st->text(0), st->int64(1)});
+  for (auto& [id, order] : conn_.query_all<std::tuple<std::string, long long>>(
+           std::string("SELECT id, ord FROM ") + t.name + " WHERE " + t.parent + " = ?",
+           parent_id)) {
+    siblings.push_back({std::move(id), order});
   }
   const auto ids = arrange(siblings, moved, requested);
   long long moved_order = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// Writing a book's content tree: chapters, pages and components placed, renamed, moved and
-// removed, with every sibling list kept numbered 1..n. Callers hold a write transaction.
+// Changing a book's content tree: chapters, pages and components placed, renamed, moved and
+// removed, with every sibling list kept numbered 1..n. New nodes are stored by BookRepo. Callers
+// hold a write transaction.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct Node {
   std::string book_id;
   std::string tenant_id;  // the workspace owning the book
   long long order = 0;
+
+  static Node from_row(const db::Statement& st);
 };
 
 class ContentRepo {
@@ -29,12 +32,6 @@ class ContentRepo {
   // The workspace owning a book, when the book exists.
   std::optional<std::string> book_tenant(const std::string& book_id);
 
-  void insert_chapter(const std::string& id, const std::string& book_id,
-                      const nlohmann::json& title);
-  void insert_page(const std::string& id, const std::string& chapter_id,
-                   const nlohmann::json& title);
-  void insert_component(const std::string& id, const std::string& page_id, const std::string& kind,
-                        const nlohmann::json& payload);
   void set_title(Level level, const std::string& id, const nlohmann::json& title);
   void set_payload(const std::string& component_id, const nlohmann::json& payload);
   // Removes the node; pages and components below it go with it.

@@ -10,20 +10,6 @@ constexpr const char* kSelect =
     "SELECT i.id, i.tenant_id, t.name, t.kind, i.user_id, i.role, i.learners, i.fresh, "
     "i.created_at FROM invitations i JOIN tenants t ON t.id = i.tenant_id ";
 
-InvitationRow row_of(db::Statement& st) {
-  InvitationRow r{st.text(0), st.text(1), st.text(2),    st.text(3), st.text(4),
-                  st.text(5), {},         st.boolean(7), st.text(8)};
-  const auto learners = nlohmann::json::parse(st.text(6), nullptr, false);
-  if (learners.is_array()) {
-    for (const auto& l : learners) {
-      if (l.is_string()) {
-        r.learners.push_back(l.get<std::string>());
-      }
-    }
-  }
-  return r;
-}
-
 }  // namespace
 
 void InvitationRepo::upsert(const InvitationRow& r) {
@@ -36,25 +22,14 @@ void InvitationRepo::upsert(const InvitationRow& r) {
 }
 
 std::vector<InvitationRow> InvitationRepo::for_user(const std::string& user_id) {
-  auto st =
-      conn_.prepare(std::string(kSelect) + "WHERE i.user_id = ? ORDER BY i.created_at DESC, i.id");
-  st->bind(1, user_id);
-  std::vector<InvitationRow> out;
-  while (st->step()) {
-    out.push_back(row_of(*st));
-  }
-  return out;
+  return conn_.query_all<InvitationRow>(
+      std::string(kSelect) + "WHERE i.user_id = ? ORDER BY i.created_at DESC, i.id", user_id);
 }
 
 std::optional<InvitationRow> InvitationRepo::one(const std::string& id,
                                                  const std::string& user_id) {
-  auto st = conn_.prepare(std::string(kSelect) + "WHERE i.id = ? AND i.user_id = ?");
-  st->bind(1, id);
-  st->bind(2, user_id);
-  if (!st->step()) {
-    return std::nullopt;
-  }
-  return row_of(*st);
+  return conn_.query_one<InvitationRow>(std::string(kSelect) + "WHERE i.id = ? AND i.user_id = ?",
+                                        id, user_id);
 }
 
 void InvitationRepo::accept(const InvitationRow& r, const std::string& now) {

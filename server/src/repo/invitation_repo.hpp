@@ -5,20 +5,11 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "records/people.hpp"
 
 namespace quillara::repo {
 
-struct InvitationRow {
-  std::string id;
-  std::string tenant_id;
-  std::string tenant_name;
-  std::string tenant_kind;
-  std::string user_id;
-  std::string role;
-  std::vector<std::string> learners;  // ids a parent or coach follows once accepted
-  bool fresh = false;                 // the account was made for this invitation
-  std::string created_at;
-};
+using records::InvitationRow;
 
 class InvitationRepo {
  public:

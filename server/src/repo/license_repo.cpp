@@ -2,40 +2,19 @@
 
 namespace quillara::repo {
 
-namespace {
-
-nlohmann::json parsed(const std::string& text) {
-  auto v = nlohmann::json::parse(text, nullptr, false);
-  return v.is_discarded() ? nlohmann::json(text) : v;
-}
-
-}  // namespace
-
-std::vector<SeatLicenseRow> LicenseRepo::licenses(const char* where, const std::string& a,
-                                                  const std::string& b) {
-  auto st = conn_.prepare(
-      std::string("SELECT l.id, l.publisher_tenant_id, l.school_tenant_id, t.name, l.book_id, "
-                  "b.title_json, l.status, l.valid_from, l.valid_until, "
-                  "(SELECT COUNT(*) FROM enrollments e WHERE e.book_id = l.book_id "
-                  "AND e.tenant_id = l.school_tenant_id), l.seats_total, l.created_at "
-                  "FROM seat_licenses l JOIN tenants t ON t.id = l.school_tenant_id "
-                  "JOIN books b ON b.id = l.book_id WHERE ") +
-      where + " ORDER BY l.created_at DESC, l.id");
-  st->bind(1, a);
-  if (!b.empty()) {
-    st->bind(2, b);
-  }
-  std::vector<SeatLicenseRow> out;
-  while (st->step()) {
-    out.push_back({st->text(0), st->text(1), st->text(2), st->text(3), st->text(4),
-                   parsed(st->text(5)), st->text(6), st->text(7), st->text(8), st->integer(9),
-                   st->integer(10), st->text(11)});
-  }
-  return out;
+std::string LicenseRepo::license_query(const char* where) {
+  return std::string(
+             "SELECT l.id, l.publisher_tenant_id, l.school_tenant_id, t.name, l.book_id, "
+             "b.title_json, l.status, l.valid_from, l.valid_until, "
+             "(SELECT COUNT(*) FROM enrollments e WHERE e.book_id = l.book_id "
+             "AND e.tenant_id = l.school_tenant_id), l.seats_total, l.created_at "
+             "FROM seat_licenses l JOIN tenants t ON t.id = l.school_tenant_id "
+             "JOIN books b ON b.id = l.book_id WHERE ") +
+         where + " ORDER BY l.created_at DESC, l.id";
 }
 
 std::vector<SeatLicenseRow> LicenseRepo::seat_licenses(const std::string& publisher_tenant_id) {
-  return licenses("l.publisher_tenant_id = ?1", publisher_tenant_id, "");
+  return licenses("l.publisher_tenant_id = ?1", publisher_tenant_id);
 }
 
 std::vector<SeatLicenseRow> LicenseRepo::school_licenses(const std::string& school_tenant_id,
@@ -52,20 +31,14 @@ void LicenseRepo::insert(const SeatLicenseRow& r) {
 }
 
 std::vector<GrantRow> LicenseRepo::grants(const std::string& publisher_tenant_id) {
-  auto st = conn_.prepare(
+  return conn_.query_all<GrantRow>(
       "SELECT g.book_id, b.title_json, g.email, CASE WHEN m.user_id IS NOT NULL THEN "
       "u.display_name ELSE substr(g.email, 1, instr(g.email, '@') - 1) END, g.email, "
       "g.created_at FROM book_grants g JOIN books b ON b.id = g.book_id "
       "LEFT JOIN users u ON u.email = g.email "
       "LEFT JOIN memberships m ON m.user_id = u.id AND m.tenant_id = b.tenant_id "
-      "WHERE b.tenant_id = ? ORDER BY g.created_at DESC, g.email");
-  st->bind(1, publisher_tenant_id);
-  std::vector<GrantRow> out;
-  while (st->step()) {
-    out.push_back(
-        {st->text(0), parsed(st->text(1)), st->text(2), st->text(3), st->text(4), st->text(5)});
-  }
-  return out;
+      "WHERE b.tenant_id = ? ORDER BY g.created_at DESC, g.email",
+      publisher_tenant_id);
 }
 
 bool LicenseRepo::add_grant(const std::string& book_id, const std::string& email,

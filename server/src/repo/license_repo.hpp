@@ -1,40 +1,16 @@
 #pragma once
 // Seat licences of schools and direct licences (enrolments without a school) of learners.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/database.hpp"
+#include "records/licenses.hpp"
 
 namespace quillara::repo {
 
-struct SeatLicenseRow {
-  std::string id;
-  std::string publisher_tenant_id;
-  std::string school_tenant_id;
-  std::string school_name;
-  std::string book_id;
-  nlohmann::json book_title;
-  std::string status;
-  std::string valid_from;
-  std::string valid_until;
-  int seats_used = 0;  // the school's enrolments in the book
-  int seats_total = 0;
-  std::string created_at;
-};
-
-// A book given by address. `learner_id` is the address (the grant's key whether or not an account
-// holds it); `display_name` is the account's name only for a member of the publisher's own
-// workspace, else the address's local part, so the list tells nothing about other accounts.
-struct GrantRow {
-  std::string book_id;
-  nlohmann::json book_title;
-  std::string learner_id;
-  std::string display_name;
-  std::string email;
-  std::string started_at;
-};
+using records::GrantRow;
+using records::SeatLicenseRow;
 
 class LicenseRepo {
  public:
@@ -55,8 +31,11 @@ class LicenseRepo {
   bool revoke_grant(const std::string& book_id, const std::string& email);
 
  private:
-  std::vector<SeatLicenseRow> licenses(const char* where, const std::string& a,
-                                       const std::string& b);
+  template <typename... Args>
+  std::vector<SeatLicenseRow> licenses(const char* where, const Args&... args) {
+    return conn_.query_all<SeatLicenseRow>(license_query(where), args...);
+  }
+  static std::string license_query(const char* where);
   db::Connection& conn_;
 };
 

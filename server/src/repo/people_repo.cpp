@@ -15,34 +15,16 @@ constexpr const char* kMemberSelect =
 
 std::vector<std::string> PeopleRepo::linked_names(const std::string& tenant_id,
                                                   const std::string& guardian_id) {
-  auto st = conn_.prepare(
+  return conn_.query_all<std::string>(
       "SELECT u.display_name FROM learner_links l JOIN users u ON u.id = l.learner_id "
       "JOIN memberships m ON m.user_id = l.learner_id AND m.tenant_id = ?1 "
-      "WHERE l.guardian_id = ?2 ORDER BY u.display_name, u.id");
-  st->bind(1, tenant_id);
-  st->bind(2, guardian_id);
-  std::vector<std::string> out;
-  while (st->step()) {
-    out.push_back(st->text(0));
-  }
-  return out;
+      "WHERE l.guardian_id = ?2 ORDER BY u.display_name, u.id",
+      tenant_id, guardian_id);
 }
 
 std::vector<MemberRow> PeopleRepo::members(const std::string& tenant_id) {
-  auto st =
-      conn_.prepare(std::string(kMemberSelect) + "ORDER BY u.display_name COLLATE NOCASE, u.email");
-  st->bind(1, tenant_id);
-  std::vector<MemberRow> out;
-  while (st->step()) {
-    out.push_back({st->text(0),
-                   st->text(1),
-                   st->text(2),
-                   st->text(3),
-                   st->optional_text(4),
-                   st->boolean(5),
-                   {},
-                   st->boolean(6)});
-  }
+  auto out = conn_.query_all<MemberRow>(
+      std::string(kMemberSelect) + "ORDER BY u.display_name COLLATE NOCASE, u.email", tenant_id);
   for (auto& m : out) {
     if (m.role == "parent" || m.role == "coach") {
       m.linked = linked_names(tenant_id, m.user_id);
@@ -53,25 +35,14 @@ std::vector<MemberRow> PeopleRepo::members(const std::string& tenant_id) {
 
 std::optional<MemberRow> PeopleRepo::member(const std::string& tenant_id,
                                             const std::string& user_id) {
-  auto st = conn_.prepare(std::string(kMemberSelect) + "AND u.id = ?2");
-  st->bind(1, tenant_id);
-  st->bind(2, user_id);
-  if (!st->step()) {
-    return std::nullopt;
-  }
-  return MemberRow{st->text(0),          st->text(1),    st->text(2), st->text(3),
-                   st->optional_text(4), st->boolean(5), {},          st->boolean(6)};
+  return conn_.query_one<MemberRow>(std::string(kMemberSelect) + "AND u.id = ?2", tenant_id,
+                                    user_id);
 }
 
 std::optional<std::string> PeopleRepo::role_in(const std::string& tenant_id,
                                                const std::string& user_id) {
-  auto st = conn_.prepare("SELECT role FROM memberships WHERE tenant_id = ? AND user_id = ?");
-  st->bind(1, tenant_id);
-  st->bind(2, user_id);
-  if (!st->step()) {
-    return std::nullopt;
-  }
-  return st->text(0);
+  return conn_.query_one<std::string>(
+      "SELECT role FROM memberships WHERE tenant_id = ? AND user_id = ?", tenant_id, user_id);
 }
 
 bool PeopleRepo::link(const std::string& guardian_id, const std::string& learner_id,

@@ -5,19 +5,11 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "records/people.hpp"
 
 namespace quillara::repo {
 
-struct MemberRow {
-  std::string user_id;
-  std::string display_name;
-  std::string email;
-  std::string role;
-  std::optional<std::string> last_login_at;  // the newest session's start
-  bool only_here = true;                     // no membership in another workspace
-  std::vector<std::string> linked;           // names of followed learners of this workspace
-  bool proof_reader = false;                 // named the publisher's proof reader
-};
+using records::MemberRow;
 
 class PeopleRepo {
  public:

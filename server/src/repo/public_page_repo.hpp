@@ -1,38 +1,17 @@
 #pragma once
 // What people and publishers chose to show anyone: public profiles and publisher pages.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/database.hpp"
+#include "records/public_pages.hpp"
 
 namespace quillara::repo {
 
-struct PublicProfileRow {
-  std::string user_id;
-  std::string slug;
-  bool visible = false;
-  std::string headline;
-  std::string about;
-  bool show_publishers = false;
-  std::string updated_at;
-  // From the account: shown as the profile's name; a minor's profile is never shown.
-  std::string display_name;
-  bool minor = false;
-};
-
-struct PublisherPageRow {
-  std::string tenant_id;
-  nlohmann::json about = "";  // multilingual text
-  std::optional<std::string> website;
-  std::string updated_at;
-};
-
-struct PublisherRef {
-  std::string slug;
-  std::string name;
-};
+using records::PublicProfileRow;
+using records::PublisherPageRow;
+using records::PublisherRef;
 
 class PublicPageRepo {
  public:

@@ -4,6 +4,7 @@
 #include "http/errors.hpp"
 #include "repo/catalogue_version.hpp"
 #include "routes/routes.hpp"
+#include "service/book_service.hpp"
 #include "service/catalogue_cache.hpp"
 
 namespace quillara::routes {
@@ -42,17 +43,17 @@ Reply public_reply(nlohmann::json body) {
   return reply;
 }
 
-void add_book_routes(http::Router& r, AppContext& app) {
-  r.add("GET", "/books", Auth::kRequired, [&app](RequestContext& ctx) {
+void add_book_routes(http::Router& r, service::BookService& books) {
+  r.add("GET", "/books", Auth::kRequired, [&books](RequestContext& ctx) {
     std::optional<std::string> tenant_id;
     if (!ctx.query("tenant_id").empty()) {
       tenant_id = ctx.query("tenant_id");
     }
-    return Reply::ok(app.books.list(ctx.user(), tenant_id));
+    return Reply::ok(books.list(ctx.user(), tenant_id));
   });
 
-  r.add("GET", "/books/{id}/full", Auth::kRequired, [&app](RequestContext& ctx) {
-    auto reply = Reply::ok(app.books.full(ctx.user(), ctx.param(0)));
+  r.add("GET", "/books/{id}/full", Auth::kRequired, [&books](RequestContext& ctx) {
+    auto reply = Reply::ok(books.full(ctx.user(), ctx.param(0)));
     reply.etag = true;
     return reply;
   });
@@ -61,16 +62,17 @@ void add_book_routes(http::Router& r, AppContext& app) {
   // and `offset` narrow it for callers that page, and X-Total-Count says how many match.
   // Anonymous visitors may hammer it, so its pages are served from a cache.
   auto cache = std::make_shared<service::CatalogueCache>();
-  r.add("GET", "/public/marketplace", Auth::kPublic, [&app, cache](RequestContext& ctx) {
+  r.add("GET", "/public/marketplace", Auth::kPublic, [&books, cache](RequestContext& ctx) {
     const auto limit = paging_number(ctx.query("limit"), "limit", kMaxPage, -1);
     const auto offset = paging_number(ctx.query("offset"), "offset", kMaxOffset, 0);
     const auto search = ctx.query("q");
     const auto key = std::to_string(limit) + ' ' + std::to_string(offset) + ' ' + search;
     auto page =
         cache->get(key, repo::catalogue_version(), service::CatalogueCache::Clock::now(), [&] {
-          auto fresh = app.books.marketplace(search, limit, offset);
+          const auto fresh = books.marketplace(search, limit, offset);
           return service::CatalogueCache::Page{
-              fresh.books.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+              nlohmann::json(fresh.books)
+                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
               fresh.total};
         });
     Reply reply;
@@ -82,8 +84,8 @@ void add_book_routes(http::Router& r, AppContext& app) {
     return reply;
   });
 
-  r.add("GET", "/public/marketplace/{id}", Auth::kPublic, [&app](RequestContext& ctx) {
-    return public_reply(app.books.marketplace_book(ctx.param(0)));
+  r.add("GET", "/public/marketplace/{id}", Auth::kPublic, [&books](RequestContext& ctx) {
+    return public_reply(books.marketplace_book(ctx.param(0)));
   });
 }
 

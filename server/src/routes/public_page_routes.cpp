@@ -1,5 +1,3 @@
-#include <memory>
-
 #include "routes/routes.hpp"
 #include "service/public_page_service.hpp"
 
@@ -8,15 +6,12 @@ namespace quillara::routes {
 using http::Auth;
 using http::RequestContext;
 
-void add_public_page_routes(http::Router& r, AppContext& app) {
-  // The service holds nothing but the database, so the routes own it.
-  auto pages = std::make_shared<service::PublicPageService>(app.db);
-
+void add_public_page_routes(http::Router& r, service::PublicPageService& pages) {
   r.add("GET", "/public/publishers/{slug}", Auth::kPublic,
-        [pages](RequestContext& ctx) { return public_reply(pages->publisher(ctx.param(0))); });
+        [&pages](RequestContext& ctx) { return public_reply(pages.publisher(ctx.param(0))); });
 
   r.add("GET", "/public/profiles/{slug}", Auth::kPublic,
-        [pages](RequestContext& ctx) { return public_reply(pages->profile(ctx.param(0))); });
+        [&pages](RequestContext& ctx) { return public_reply(pages.profile(ctx.param(0))); });
 }
 
 }  // namespace quillara::routes

@@ -1,4 +1,6 @@
 #include "routes/routes.hpp"
+#include "service/publisher_stats_service.hpp"
+#include "service/wizard_service.hpp"
 
 namespace quillara::routes {
 
@@ -6,28 +8,27 @@ using http::Auth;
 using http::Reply;
 using http::RequestContext;
 
-void add_publisher_tools_routes(http::Router& r, AppContext& app) {
+void add_publisher_tools_routes(http::Router& r, service::WizardService& wizard,
+                                service::PublisherStatsService& stats) {
   // The whole PDF comes in one request; a larger body is refused from its length alone.
   r.add(
       "POST", "/wizard/pdf-import", Auth::kRequired,
-      [&app](RequestContext& ctx) {
+      [&wizard](RequestContext& ctx) {
         const auto gone = ctx.request().client_gone;
-        return Reply::created(app.wizard.import_pdf(ctx.user(), ctx.header("Content-Type"),
-                                                    ctx.raw_body(),
-                                                    [gone] { return gone && gone->load(); }));
+        return Reply::created(wizard.import_pdf(ctx.user(), ctx.header("Content-Type"),
+                                                ctx.raw_body(),
+                                                [gone] { return gone && gone->load(); }));
       },
       service::kMaxImportBody);
-  r.add("GET", "/publisher/analytics", Auth::kRequired, [&app](RequestContext& ctx) {
+  r.add("GET", "/publisher/analytics", Auth::kRequired, [&stats](RequestContext& ctx) {
     const std::string book = ctx.query("book_id");
-    return Reply::ok(app.publisher_stats.analytics(
-        ctx.user(), book.empty() ? std::nullopt : std::optional(book)));
+    return Reply::ok(
+        stats.analytics(ctx.user(), book.empty() ? std::nullopt : std::optional(book)));
   });
-  r.add("GET", "/publisher/ai-usage", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.publisher_stats.ai_usage(ctx.user()));
-  });
-  r.add("GET", "/me/ai-usage", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.publisher_stats.my_ai_usage(ctx.user()));
-  });
+  r.add("GET", "/publisher/ai-usage", Auth::kRequired,
+        [&stats](RequestContext& ctx) { return Reply::ok(stats.ai_usage(ctx.user())); });
+  r.add("GET", "/me/ai-usage", Auth::kRequired,
+        [&stats](RequestContext& ctx) { return Reply::ok(stats.my_ai_usage(ctx.user())); });
 }
 
 }  // namespace quillara::routes

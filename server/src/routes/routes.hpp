@@ -4,28 +4,34 @@
 
 #include "app_context.hpp"
 #include "http/router.hpp"
+#include "service/public_page_service.hpp"
 
 namespace quillara::routes {
 
 void add_system_routes(http::Router& r, AppContext& app);
 void add_auth_routes(http::Router& r, AppContext& app);
 void add_tenant_routes(http::Router& r, AppContext& app);
-void add_book_routes(http::Router& r, AppContext& app);
+void add_book_routes(http::Router& r, service::BookService& books);
 void add_study_routes(http::Router& r, AppContext& app);
 void add_assignment_routes(http::Router& r, AppContext& app);
 void add_class_routes(http::Router& r, AppContext& app);
 void add_ai_routes(http::Router& r, AppContext& app);
-void add_media_routes(http::Router& r, AppContext& app);
+void add_media_routes(http::Router& r, service::MediaService& media);
 void add_notification_routes(http::Router& r, AppContext& app);
 void add_live_quiz_routes(http::Router& r, AppContext& app);
 void add_account_routes(http::Router& r, AppContext& app);
-void add_publisher_tools_routes(http::Router& r, AppContext& app);
-void add_content_routes(http::Router& r, AppContext& app);
+// The PDF import and the publisher's figures.
+void add_publisher_tools_routes(http::Router& r, service::WizardService& wizard,
+                                service::PublisherStatsService& stats);
+void add_content_routes(http::Router& r, service::ContentService& content);
 void add_family_routes(http::Router& r, AppContext& app);
-// Licences, grants and a workspace's people.
-void add_people_routes(http::Router& r, AppContext& app);
+// A workspace's people and the caller's invitations; `public_url` is the origin of mailed links.
+void add_people_routes(http::Router& r, service::PeopleService& people,
+                       const std::string& public_url);
+// Seat licences, direct licences (grants) and schools' enrolments.
+void add_license_routes(http::Router& r, service::LicenseService& licenses);
 // Public publisher pages and public profiles.
-void add_public_page_routes(http::Router& r, AppContext& app);
+void add_public_page_routes(http::Router& r, service::PublicPageService& pages);
 
 // A storefront record, the same for every caller: shared caches may keep it a minute, and a
 // client revalidates with the ETag.

@@ -1,7 +1,7 @@
 #include "service/content_service.hpp"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "core/access.hpp"
 #include "core/crypto.hpp"
@@ -9,41 +9,20 @@
 #include "http/errors.hpp"
 #include "repo/book_repo.hpp"
 #include "repo/content_repo.hpp"
-#include "service/book_service.hpp"
 
 namespace quillara::service {
 
 using nlohmann::json;
+using repo::BookRepo;
 using repo::ContentRepo;
 using repo::Level;
 
 namespace {
 
-// Bytes of one title or description entry (a chapter title of 500 bytes is far beyond any
-// real one; the limit only keeps a record from growing without bound).
-constexpr std::size_t kMaxTitleBytes = 500;
-constexpr std::size_t kMaxDescriptionBytes = 4000;
-constexpr std::size_t kMaxKindLength = 40;
-constexpr std::array<const char*, 4> kStatuses{"draft", "review", "published", "archived"};
-
-json parse_or(const std::optional<std::string>& text, const json& fallback) {
-  if (!text) {
-    return fallback;
-  }
-  auto v = json::parse(*text, nullptr, false);
-  return v.is_discarded() ? fallback : v;
-}
-
-void require_staff(const Principal& who) {
-  if (!is_publisher_staff(who.memberships)) {
-    throw http::forbidden("Only a publisher's owners and editors change books.");
-  }
-}
-
 // The node, when the caller edits its book; anybody else's book is unknown to them.
 repo::Node editable(ContentRepo& repo, const Principal& who, Level level, const std::string& id,
                     const std::string& what) {
-  require_staff(who);
+  ContentService::require_staff(who);
   auto node = is_identifier(id) ? repo.find(level, id) : std::nullopt;
   if (!node || !can_edit_book(who.memberships, node->tenant_id)) {
     throw http::not_found("No such " + what + ".");
@@ -52,198 +31,127 @@ repo::Node editable(ContentRepo& repo, const Principal& who, Level level, const 
 }
 
 void require_editable_book(ContentRepo& repo, const Principal& who, const std::string& book_id) {
-  require_staff(who);
+  ContentService::require_staff(who);
   const auto tenant = is_identifier(book_id) ? repo.book_tenant(book_id) : std::nullopt;
   if (!tenant || !can_edit_book(who.memberships, *tenant)) {
     throw http::not_found("No such book.");
   }
 }
 
-// A multilingual text field: a string, or an object from language codes to strings.
-std::optional<json> text_field(const http::Body& body, const std::string& name,
-                               std::size_t max_bytes) {
-  if (!body.has(name)) {
-    return std::nullopt;
+// The workspace a new book goes to: the one named, else the only one the caller edits for.
+std::string book_workspace(const Principal& who, const std::string& named) {
+  if (!named.empty()) {
+    if (!can_edit_book(who.memberships, named)) {
+      throw http::forbidden("You don't edit books of this publisher.");
+    }
+    return named;
   }
-  const auto& v = body.json().at(name);
-  if (!is_multilingual_text(v, max_bytes)) {
-    throw http::ApiError(400, "bad_" + name,
-                         "Field '" + name +
-                             "' must be a text or an object of texts by language, each at most " +
-                             std::to_string(max_bytes) + " bytes.");
+  std::vector<std::string> mine;
+  for (const auto& m : who.memberships) {
+    if (can_edit_book(who.memberships, m.tenant_id) &&
+        std::find(mine.begin(), mine.end(), m.tenant_id) == mine.end()) {
+      mine.push_back(m.tenant_id);
+    }
   }
-  return v;
+  if (mine.size() != 1) {
+    throw http::ApiError(400, "tenant_required", "Say which publisher the book belongs to.");
+  }
+  return mine.front();
 }
 
 std::string new_id(const char* prefix) { return prefix + crypto::random_token(9); }
 
-json chapter_record(db::Connection& conn, const std::string& id) {
-  auto st = conn.prepare("SELECT id, book_id, ord, title_json FROM chapters WHERE id = ?");
-  st->bind(1, id);
-  st->step();
-  return {{"id", st->text(0)},
-          {"book_id", st->text(1)},
-          {"order", st->int64(2)},
-          {"title", parse_or(st->optional_text(3), "")}};
-}
-
-json page_record(db::Connection& conn, const std::string& id) {
-  auto st = conn.prepare("SELECT id, chapter_id, ord, title_json FROM pages WHERE id = ?");
-  st->bind(1, id);
-  st->step();
-  json out = {{"id", st->text(0)}, {"chapter_id", st->text(1)}, {"order", st->int64(2)}};
-  if (!st->is_null(3)) {
-    out["title"] = parse_or(st->optional_text(3), "");
-  }
-  return out;
-}
-
-json component_record(db::Connection& conn, const std::string& id) {
-  auto st =
-      conn.prepare("SELECT id, page_id, ord, kind, payload_json FROM components WHERE id = ?");
-  st->bind(1, id);
-  st->step();
-  json out = {{"id", st->text(0)},
-              {"page_id", st->text(1)},
-              {"order", st->int64(2)},
-              {"kind", st->text(3)}};
-  if (!st->is_null(4)) {
-    out["payload"] = parse_or(st->optional_text(4), json::object());
-  }
-  return out;
-}
-
-bool is_kind(const std::string& kind) {
-  return !kind.empty() && kind.size() <= kMaxKindLength &&
-         std::all_of(kind.begin(), kind.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-         });
-}
+// New nodes are stored at order 0; place() then gives them their real one.
+constexpr int kUnplaced = 0;
 
 }  // namespace
 
-json ContentService::checked_payload(const http::Body& body) const {
-  auto payload = body.optional_object("payload").value_or(json::object());
-  // Rich text is stored exactly as sent; readers' clients sanitise it when they show it.
-  if (payload.dump().size() > max_block_bytes_) {
-    throw http::ApiError(
-        413, "payload_too_large",
-        "A block may hold at most " + std::to_string(max_block_bytes_ / 1024) + " KiB of content.");
+void ContentService::require_staff(const Principal& who) {
+  if (!is_publisher_staff(who.memberships)) {
+    throw http::forbidden("Only a publisher's owners and editors change books.");
   }
-  return payload;
 }
 
-json ContentService::create_book(const Principal& who, const http::Body& body) {
+records::BookSummary ContentService::create_book(const Principal& who,
+                                                 const records::NewBook& book) {
   require_staff(who);
-  const auto title = text_field(body, "title", kMaxTitleBytes);
-  if (!title) {
-    throw http::ApiError(400, "bad_title", "A new book needs a title.");
-  }
-  const auto description = text_field(body, "description", kMaxDescriptionBytes).value_or("");
-  std::string tenant_id = body.optional_string("tenant_id", 80).value_or("");
-  if (tenant_id.empty()) {
-    std::vector<std::string> mine;
-    for (const auto& m : who.memberships) {
-      if (can_edit_book(who.memberships, m.tenant_id) &&
-          std::find(mine.begin(), mine.end(), m.tenant_id) == mine.end()) {
-        mine.push_back(m.tenant_id);
-      }
-    }
-    if (mine.size() != 1) {
-      throw http::ApiError(400, "tenant_required", "Say which publisher the book belongs to.");
-    }
-    tenant_id = mine.front();
-  } else if (!can_edit_book(who.memberships, tenant_id)) {
-    throw http::forbidden("You don't edit books of this publisher.");
-  }
+  const auto tenant_id = book_workspace(who, book.tenant_id);
   const auto now = to_iso(clock_.now());
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::BookRow row;
   row.id = new_id("bk-");
   row.tenant_id = tenant_id;
-  row.title = *title;
-  row.description = description;
+  row.title = book.title;
+  row.description = book.description;
   row.authors = json::array();
   row.status = "draft";
   row.version = "1.0";
   row.created_at = now;
   row.updated_at = now;
-  repo::BookRepo books(*conn);
+  BookRepo books(*conn);
   books.insert_book(row);
-  auto out = book_summary(*books.by_id(row.id));
+  records::BookSummary out{*books.by_id(row.id)};
   tx.commit();
   return out;
 }
 
-json ContentService::update_book(const Principal& who, const std::string& book_id,
-                                 const http::Body& body) {
-  require_staff(who);  // before the body is judged
-  const auto title = text_field(body, "title", kMaxTitleBytes);
-  const auto description = text_field(body, "description", kMaxDescriptionBytes);
-  const auto status = body.optional_string("status", 20);
-  if (status && std::find(kStatuses.begin(), kStatuses.end(), *status) == kStatuses.end()) {
-    throw http::ApiError(400, "bad_status", "Status must be draft, review, published or archived.");
-  }
-  const auto version = body.optional_string("version", 40);
+records::BookSummary ContentService::update_book(const Principal& who, const std::string& book_id,
+                                                 const records::BookChange& change) {
+  require_staff(who);
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   require_editable_book(content, who, book_id);
-  repo::BookRepo books(*conn);
+  BookRepo books(*conn);
   auto book = *books.by_id(book_id);
   const auto now = to_iso(clock_.now());
   // A book is published when it first becomes so after any other status; the marketplace
   // lists books by that time.
   auto published_at = book.published_at;
-  if (status && *status == "published" && book.status != "published") {
+  if (change.status == "published" && book.status != "published") {
     published_at = now;
   }
-  content.set_book_fields(book_id, title.value_or(book.title), status.value_or(book.status),
-                          description.value_or(book.description), version.value_or(book.version),
-                          published_at);
+  content.set_book_fields(book_id, change.title.value_or(book.title),
+                          change.status.value_or(book.status),
+                          change.description.value_or(book.description),
+                          change.version.value_or(book.version), published_at);
   content.touch_book(book_id, now);
-  auto out = book_summary(*books.by_id(book_id));
+  records::BookSummary out{*books.by_id(book_id)};
   tx.commit();
   return out;
 }
 
-json ContentService::create_chapter(const Principal& who, const http::Body& body) {
-  require_staff(who);  // before the body is judged
-  const std::string book_id = body.required_string("book_id", 80);
-  const auto title = text_field(body, "title", kMaxTitleBytes).value_or("");
-  const auto order = body.optional_int("order");
+records::CreatedChapter ContentService::create_chapter(const Principal& who,
+                                                       const records::NewNode& chapter) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
-  require_editable_book(content, who, book_id);
+  require_editable_book(content, who, chapter.parent_id);
   const auto id = new_id("ch-");
-  content.insert_chapter(id, book_id, title);
-  content.place(Level::kChapter, book_id, id, order);
-  content.touch_book(book_id, to_iso(clock_.now()));
-  auto out = chapter_record(*conn, id);
-  out["pages"] = json::array();
+  BookRepo books(*conn);
+  books.insert_chapter(id, chapter.parent_id, kUnplaced, chapter.title);
+  content.place(Level::kChapter, chapter.parent_id, id, chapter.order);
+  content.touch_book(chapter.parent_id, to_iso(clock_.now()));
+  records::CreatedChapter out{*books.chapter(id)};
   tx.commit();
   return out;
 }
 
-json ContentService::update_chapter(const Principal& who, const std::string& id,
-                                    const http::Body& body) {
-  require_staff(who);  // before the body is judged
-  const auto title = text_field(body, "title", kMaxTitleBytes);
-  const auto order = body.optional_int("order");
+records::ChapterRow ContentService::update_chapter(const Principal& who, const std::string& id,
+                                                   const records::NodeChange& change) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   const auto node = editable(content, who, Level::kChapter, id, "chapter");
-  if (title) {
-    content.set_title(Level::kChapter, id, *title);
+  if (change.title) {
+    content.set_title(Level::kChapter, id, *change.title);
   }
-  if (order) {
-    content.place(Level::kChapter, node.parent_id, id, order);
+  if (change.order) {
+    content.place(Level::kChapter, node.parent_id, id, change.order);
   }
   content.touch_book(node.book_id, to_iso(clock_.now()));
-  auto out = chapter_record(*conn, id);
+  auto out = *BookRepo(*conn).chapter(id);
   tx.commit();
   return out;
 }
@@ -259,42 +167,36 @@ void ContentService::delete_chapter(const Principal& who, const std::string& id)
   tx.commit();
 }
 
-json ContentService::create_page(const Principal& who, const http::Body& body) {
-  require_staff(who);  // before the body is judged
-  const std::string chapter_id = body.required_string("chapter_id", 80);
-  const auto title = text_field(body, "title", kMaxTitleBytes).value_or("");
-  const auto order = body.optional_int("order");
+records::CreatedPage ContentService::create_page(const Principal& who,
+                                                 const records::NewNode& page) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
-  const auto chapter = editable(content, who, Level::kChapter, chapter_id, "chapter");
+  const auto chapter = editable(content, who, Level::kChapter, page.parent_id, "chapter");
   const auto id = new_id("pg-");
-  content.insert_page(id, chapter_id, title);
-  content.place(Level::kPage, chapter_id, id, order);
+  BookRepo books(*conn);
+  books.insert_page(id, page.parent_id, kUnplaced, page.title);
+  content.place(Level::kPage, page.parent_id, id, page.order);
   content.touch_book(chapter.book_id, to_iso(clock_.now()));
-  auto out = page_record(*conn, id);
-  out["components"] = json::array();
+  records::CreatedPage out{*books.page(id)};
   tx.commit();
   return out;
 }
 
-json ContentService::update_page(const Principal& who, const std::string& id,
-                                 const http::Body& body) {
-  require_staff(who);  // before the body is judged
-  const auto title = text_field(body, "title", kMaxTitleBytes);
-  const auto order = body.optional_int("order");
+records::PageRow ContentService::update_page(const Principal& who, const std::string& id,
+                                             const records::NodeChange& change) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   const auto node = editable(content, who, Level::kPage, id, "page");
-  if (title) {
-    content.set_title(Level::kPage, id, *title);
+  if (change.title) {
+    content.set_title(Level::kPage, id, *change.title);
   }
-  if (order) {
-    content.place(Level::kPage, node.parent_id, id, order);
+  if (change.order) {
+    content.place(Level::kPage, node.parent_id, id, change.order);
   }
   content.touch_book(node.book_id, to_iso(clock_.now()));
-  auto out = page_record(*conn, id);
+  auto out = *BookRepo(*conn).page(id);
   tx.commit();
   return out;
 }
@@ -310,46 +212,36 @@ void ContentService::delete_page(const Principal& who, const std::string& id) {
   tx.commit();
 }
 
-json ContentService::create_component(const Principal& who, const http::Body& body) {
-  require_staff(who);  // before the body is judged
-  const std::string page_id = body.required_string("page_id", 80);
-  const std::string kind = body.required_string("kind", kMaxKindLength);
-  if (!is_kind(kind)) {
-    throw http::ApiError(400, "bad_kind",
-                         "A block kind is made of lower-case letters, digits and dashes.");
-  }
-  const auto payload = checked_payload(body);
-  const auto order = body.optional_int("order");
+records::ComponentRow ContentService::create_component(const Principal& who,
+                                                       const records::NewComponent& component) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
-  const auto page = editable(content, who, Level::kPage, page_id, "page");
+  const auto page = editable(content, who, Level::kPage, component.page_id, "page");
   const auto id = new_id("co-");
-  content.insert_component(id, page_id, kind, payload);
-  content.place(Level::kComponent, page_id, id, order);
+  BookRepo books(*conn);
+  books.insert_component(id, component.page_id, kUnplaced, component.kind, component.payload);
+  content.place(Level::kComponent, component.page_id, id, component.order);
   content.touch_book(page.book_id, to_iso(clock_.now()));
-  auto out = component_record(*conn, id);
+  auto out = *books.component(id);
   tx.commit();
   return out;
 }
 
-json ContentService::update_component(const Principal& who, const std::string& id,
-                                      const http::Body& body) {
-  require_staff(who);  // before the body is judged
-  const auto payload = body.has("payload") ? std::optional(checked_payload(body)) : std::nullopt;
-  const auto order = body.optional_int("order");
+records::ComponentRow ContentService::update_component(const Principal& who, const std::string& id,
+                                                       const records::ComponentChange& change) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   const auto node = editable(content, who, Level::kComponent, id, "block");
-  if (payload) {
-    content.set_payload(id, *payload);
+  if (change.payload) {
+    content.set_payload(id, *change.payload);
   }
-  if (order) {
-    content.place(Level::kComponent, node.parent_id, id, order);
+  if (change.order) {
+    content.place(Level::kComponent, node.parent_id, id, change.order);
   }
   content.touch_book(node.book_id, to_iso(clock_.now()));
-  auto out = component_record(*conn, id);
+  auto out = *BookRepo(*conn).component(id);
   tx.commit();
   return out;
 }

@@ -5,13 +5,13 @@
 // publisher's book, as if it did not exist). Every change is one write transaction that also
 // moves the book's `updated_at`.
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
-#include "http/body.hpp"
+#include "records/books.hpp"
+#include "records/content.hpp"
 
 namespace quillara::service {
 
@@ -21,28 +21,34 @@ class ContentService {
   ContentService(db::Database& db, const Clock& clock, std::size_t max_block_bytes)
       : db_(db), clock_(clock), max_block_bytes_(max_block_bytes) {}
 
-  // A new draft book of a workspace the caller edits for; the book summary.
-  nlohmann::json create_book(const Principal& who, const http::Body& body);
-  // Title, status, description and version; the book summary.
-  nlohmann::json update_book(const Principal& who, const std::string& book_id,
-                             const http::Body& body);
+  // 403 for anybody who is staff of no publisher. Callers check it before they read a request,
+  // so a stranger learns nothing from its fields.
+  static void require_staff(const Principal& who);
+  std::size_t max_block_bytes() const { return max_block_bytes_; }
 
-  nlohmann::json create_chapter(const Principal& who, const http::Body& body);
-  nlohmann::json update_chapter(const Principal& who, const std::string& id,
-                                const http::Body& body);
+  // A new draft book of a workspace the caller edits for.
+  records::BookSummary create_book(const Principal& who, const records::NewBook& book);
+  // Title, status, description and version.
+  records::BookSummary update_book(const Principal& who, const std::string& book_id,
+                                   const records::BookChange& change);
+
+  records::CreatedChapter create_chapter(const Principal& who, const records::NewNode& chapter);
+  records::ChapterRow update_chapter(const Principal& who, const std::string& id,
+                                     const records::NodeChange& change);
   void delete_chapter(const Principal& who, const std::string& id);
 
-  nlohmann::json create_page(const Principal& who, const http::Body& body);
-  nlohmann::json update_page(const Principal& who, const std::string& id, const http::Body& body);
+  records::CreatedPage create_page(const Principal& who, const records::NewNode& page);
+  records::PageRow update_page(const Principal& who, const std::string& id,
+                               const records::NodeChange& change);
   void delete_page(const Principal& who, const std::string& id);
 
-  nlohmann::json create_component(const Principal& who, const http::Body& body);
-  nlohmann::json update_component(const Principal& who, const std::string& id,
-                                  const http::Body& body);
+  records::ComponentRow create_component(const Principal& who,
+                                         const records::NewComponent& component);
+  records::ComponentRow update_component(const Principal& who, const std::string& id,
+                                         const records::ComponentChange& change);
   void delete_component(const Principal& who, const std::string& id);
 
  private:
-  nlohmann::json checked_payload(const http::Body& body) const;
   db::Database& db_;
   const Clock& clock_;
   std::size_t max_block_bytes_;

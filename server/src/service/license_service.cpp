@@ -15,9 +15,7 @@
 
 namespace quillara::service {
 
-using http::bad_request;
 using http::forbidden;
-using nlohmann::json;
 
 namespace {
 
@@ -33,12 +31,7 @@ std::string workspace_with(const Principal& who, const std::optional<std::string
   throw forbidden(refusal);
 }
 
-std::string publisher_workspace(const Principal& who, const std::optional<std::string>& tenant_id,
-                                bool owner_only) {
-  if (owner_only) {
-    return workspace_with(who, tenant_id, {Role::kPublisherOwner},
-                          "Only the publisher's owner gives and takes back licences.");
-  }
+std::string team_workspace(const Principal& who, const std::optional<std::string>& tenant_id) {
   return workspace_with(who, tenant_id, {Role::kPublisherOwner, Role::kPublisherEditor},
                         "Only the publisher's team sees its licences.");
 }
@@ -52,80 +45,39 @@ repo::BookRow own_book(db::Connection& conn, const std::string& tenant_id,
   return *book;
 }
 
-std::vector<std::string> text_list(const json& v, const char* field, std::size_t max) {
-  if (!v.is_array() || v.empty()) {
-    throw bad_request(std::string("Field '") + field + "' must be a non-empty list.");
-  }
-  if (v.size() > max) {
-    throw bad_request(std::string("Field '") + field + "' holds at most " + std::to_string(max) +
-                      " entries.");
-  }
-  std::vector<std::string> out;
-  for (const auto& e : v) {
-    if (!e.is_string()) {
-      throw bad_request(std::string("Field '") + field + "' must list texts.");
-    }
-    out.push_back(e.get<std::string>());
-  }
-  return out;
-}
-
 }  // namespace
 
-json LicenseService::seat_licenses(const Principal& who,
-                                   const std::optional<std::string>& tenant_id) {
-  const auto tenant = publisher_workspace(who, tenant_id, false);
-  auto conn = db_.acquire();
-  json out = json::array();
-  for (const auto& l : repo::LicenseRepo(*conn).seat_licenses(tenant)) {
-    out.push_back({{"id", l.id},
-                   {"school_name", l.school_name},
-                   {"school_tenant_id", l.school_tenant_id},
-                   {"book_id", l.book_id},
-                   {"book_title", l.book_title},
-                   {"status", l.status},
-                   {"valid_from", l.valid_from},
-                   {"valid_until", l.valid_until},
-                   {"seats_used", l.seats_used},
-                   {"seats_total", l.seats_total}});
-  }
-  return out;
+std::string LicenseService::owner_workspace(const Principal& who,
+                                            const std::optional<std::string>& tenant_id) {
+  return workspace_with(who, tenant_id, {Role::kPublisherOwner},
+                        "Only the publisher's owner gives and takes back licences.");
 }
 
-json LicenseService::grants(const Principal& who, const std::optional<std::string>& tenant_id) {
-  const auto tenant = publisher_workspace(who, tenant_id, false);
-  auto conn = db_.acquire();
-  json out = json::array();
-  for (const auto& g : repo::LicenseRepo(*conn).grants(tenant)) {
-    out.push_back({{"book_id", g.book_id},
-                   {"book_title", g.book_title},
-                   {"learner_id", g.learner_id},
-                   {"display_name", g.display_name},
-                   {"email", g.email},
-                   {"started_at", g.started_at}});
-  }
-  return out;
+std::string LicenseService::school_workspace(const Principal& who,
+                                             const std::optional<std::string>& tenant_id) {
+  return workspace_with(who, tenant_id, {Role::kSchoolAdmin},
+                        "Only school administrators enrol the school's learners.");
 }
 
-json LicenseService::grant(const Principal& who, const std::optional<std::string>& tenant_id,
-                           const http::Body& body) {
-  const auto tenant = publisher_workspace(who, tenant_id, true);
-  const auto book_id = body.required_string("book_id", 80);
-  const auto emails = text_list(body.json().value("emails", json()), "emails", kMaxGrantAddresses);
-  std::vector<std::string> bad;
-  for (const auto& e : emails) {
-    if (!is_plausible_email(normalise_email(e))) {
-      bad.push_back(e);
-    }
-  }
-  if (!bad.empty()) {
-    std::string list;
-    for (const auto& b : bad) {
-      list += (list.empty() ? "" : ", ") + b;
-    }
-    throw bad_request("Not e-mail addresses: " + list);
-  }
+std::vector<records::SeatLicenseRow> LicenseService::seat_licenses(
+    const Principal& who, const std::optional<std::string>& tenant_id) {
+  const auto tenant = team_workspace(who, tenant_id);
+  auto conn = db_.acquire();
+  return repo::LicenseRepo(*conn).seat_licenses(tenant);
+}
 
+std::vector<records::GrantRow> LicenseService::grants(const Principal& who,
+                                                      const std::optional<std::string>& tenant_id) {
+  const auto tenant = team_workspace(who, tenant_id);
+  auto conn = db_.acquire();
+  return repo::LicenseRepo(*conn).grants(tenant);
+}
+
+records::GrantResult LicenseService::grant(const Principal& who,
+                                           const std::optional<std::string>& tenant_id,
+                                           const records::GrantRequest& request) {
+  const auto tenant = owner_workspace(who, tenant_id);
+  const auto& book_id = request.book_id;
   // Every address is answered alike, whether an account holds it, in which workspace and in
   // which role: the book goes to the address, and its holder (now or later) reads that book
   // and nothing else.
@@ -134,25 +86,20 @@ json LicenseService::grant(const Principal& who, const std::optional<std::string
   db::Transaction tx(*conn);
   own_book(*conn, tenant, book_id);
   repo::LicenseRepo licenses(*conn);
-  json out = {{"granted", json::array()},
-              {"already", json::array()},
-              {"created", json::array()},
-              {"not_found", json::array()},
-              {"not_learner", json::array()}};
-  for (const auto& raw : emails) {
-    const auto email = normalise_email(raw);
-    out[licenses.add_grant(book_id, email, now) ? "granted" : "already"].push_back(email);
+  records::GrantResult out;
+  for (const auto& email : request.emails) {
+    (licenses.add_grant(book_id, email, now) ? out.granted : out.already).push_back(email);
   }
   tx.commit();
   return out;
 }
 
 void LicenseService::revoke(const Principal& who, const std::optional<std::string>& tenant_id,
-                            const http::Body& body) {
-  const auto tenant = publisher_workspace(who, tenant_id, true);
-  const auto book_id = body.required_string("book_id", 80);
+                            const records::RevokeRequest& request) {
+  const auto tenant = owner_workspace(who, tenant_id);
+  const auto& book_id = request.book_id;
   // The grant's key is its address; an account id (as older clients send) names its address.
-  const auto learner = body.required_string("learner_id", 320);
+  const auto& learner = request.learner;
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   own_book(*conn, tenant, book_id);
@@ -167,13 +114,12 @@ void LicenseService::revoke(const Principal& who, const std::optional<std::strin
   tx.commit();
 }
 
-json LicenseService::enroll(const Principal& who, const std::optional<std::string>& tenant_id,
-                            const http::Body& body) {
-  const auto school = workspace_with(who, tenant_id, {Role::kSchoolAdmin},
-                                     "Only school administrators enrol the school's learners.");
-  const auto book_id = body.required_string("book_id", 80);
-  const auto learner_ids =
-      text_list(body.json().value("learner_ids", json()), "learner_ids", kMaxGrantAddresses);
+records::EnrollResult LicenseService::enroll(const Principal& who,
+                                             const std::optional<std::string>& tenant_id,
+                                             const records::EnrollRequest& request) {
+  const auto school = school_workspace(who, tenant_id);
+  const auto& book_id = request.book_id;
+  const auto& learner_ids = request.learner_ids;
   const std::string now = to_iso(clock_.now());
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
@@ -214,10 +160,8 @@ json LicenseService::enroll(const Principal& who, const std::optional<std::strin
                   : "Only " + std::to_string(free) + " seats are left on this book's licence.");
   }
   tx.commit();
-  return {{"enrolled", enrolled},
-          {"already", already},
-          {"seats_used", chosen ? chosen->seats_used + enrolled : enrolled},
-          {"seats_total", chosen ? chosen->seats_total : 0}};
+  return {enrolled, already, chosen ? chosen->seats_used + enrolled : enrolled,
+          chosen ? chosen->seats_total : 0};
 }
 
 }  // namespace quillara::service

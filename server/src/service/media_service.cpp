@@ -17,15 +17,12 @@
 namespace quillara::service {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 void MediaService::register_file(db::Connection& conn, const std::string& rel,
                                  const std::string& content_type, std::uintmax_t size,
                                  const std::string& now) {
-  conn.run(
-      "INSERT OR REPLACE INTO media_files (path, owner_id, purpose, content_type, byte_size, "
-      "filename, created_at) VALUES (?, NULL, 'demo', ?, ?, NULL, ?)",
-      rel, content_type, static_cast<std::int64_t>(size), now);
+  repo::MediaRepo(conn).replace({rel, std::nullopt, "demo", content_type,
+                                 static_cast<std::int64_t>(size), std::nullopt, now});
 }
 
 namespace {
@@ -70,8 +67,10 @@ http::BodyGrant MediaService::upload_grant(const std::optional<Principal>& who,
   return {encoded_body_limit(largest), std::move(hold)};
 }
 
-json MediaService::upload(const Principal& who, const http::Body& body) {
-  const std::string purpose = body.required_string("purpose", 40);
+records::Uploaded MediaService::upload(const Principal& who,
+                                       const records::UploadRequest& request) {
+  const auto& purpose = request.purpose;
+  const auto& content_type = request.content_type;
   const auto rule = upload_rule(purpose);
   if (!rule) {
     throw http::bad_request("Unknown upload purpose '" + purpose + "'.");
@@ -79,14 +78,12 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
   if (!may_upload(who.memberships, purpose)) {
     throw http::forbidden("Your role may not upload files for this purpose.");
   }
-  const std::string filename = body.optional_string("filename", 255).value_or("");
-  const std::string content_type = body.required_string("content_type", 100);
   if (std::find(rule->content_types.begin(), rule->content_types.end(), content_type) ==
       rule->content_types.end()) {
     throw http::ApiError(415, "unsupported_type",
                          "Files of type '" + content_type + "' can't be uploaded here.");
   }
-  const std::string encoded = body.required_string("data_base64", SIZE_MAX);
+  const auto& encoded = request.data_base64;
   if (encoded.size() > (rule->max_bytes + 2) / 3 * 4) {
     throw http::ApiError(413, "payload_too_large", "The file is too large.");
   }
@@ -127,7 +124,8 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
     const auto used = static_cast<std::uintmax_t>(media.used_bytes(who.user_id));
     if (used + bytes.size() <= quota_bytes_) {
       media.insert({rel, who.user_id, purpose, content_type,
-                    static_cast<std::int64_t>(bytes.size()), filename, to_iso(clock_.now())});
+                    static_cast<std::int64_t>(bytes.size()), request.filename,
+                    to_iso(clock_.now())});
       tx.commit();
       stored = true;
     }
@@ -137,7 +135,7 @@ json MediaService::upload(const Principal& who, const http::Body& body) {
     fs::remove(target, ec);
     throw http::ApiError(413, "quota_exceeded", "Your upload space is full.");
   }
-  return {{"url", "/media/" + rel}, {"byte_size", bytes.size()}, {"content_type", content_type}};
+  return {"/media/" + rel, bytes.size(), content_type};
 }
 
 namespace {
@@ -167,17 +165,7 @@ bool shares_workspace(db::Connection& conn, const Principal& who, const std::str
 // workspace where the owner is staff count, so nobody can lend another's file to a book.
 bool in_readable_book(db::Connection& conn, const Principal& who, const std::string& owner_id,
                       const std::string& rel) {
-  auto st = conn.prepare(
-      "SELECT DISTINCT b.id FROM components co JOIN pages p ON p.id = co.page_id "
-      "JOIN chapters c ON c.id = p.chapter_id JOIN books b ON b.id = c.book_id "
-      "JOIN memberships m ON m.tenant_id = b.tenant_id AND m.user_id = ? "
-      "AND m.role IN ('publisher_owner', 'publisher_editor') "
-      "WHERE instr(co.payload_json, ?) > 0");
-  st->bind(1, owner_id).bind(2, "\"/media/" + rel + "\"");
-  std::vector<std::string> books;
-  while (st->step()) {
-    books.push_back(st->text(0));
-  }
+  const auto books = repo::MediaRepo(conn).books_showing(owner_id, rel);
   repo::BookRepo repo(conn);
   return std::any_of(books.begin(), books.end(), [&](const std::string& id) {
     const auto book = repo.by_id(id);
@@ -197,14 +185,13 @@ MediaFile MediaService::file(const std::optional<Principal>& who, const std::str
     throw http::not_found("No such file.");
   }
   auto conn = db_.acquire();
-  auto st = conn->prepare("SELECT content_type, owner_id FROM media_files WHERE path = ?");
-  st->bind(1, rest);
+  const auto stored = repo::MediaRepo(*conn).by_path(rest);
   std::error_code ec;
-  if (!st->step() || !fs::is_regular_file(*path, ec)) {
+  if (!stored || !fs::is_regular_file(*path, ec)) {
     throw http::not_found("No such file.");
   }
-  MediaFile out{*path, st->text(0)};
-  const auto owner = st->optional_text(1);
+  MediaFile out{*path, stored->content_type};
+  const auto& owner = stored->owner_id;
   if (!is_public) {
     if (const auto book_id = media_book_id(rest)) {
       readable_book(*conn, *who, *book_id);  // 403/404 like the book itself

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -12,8 +11,8 @@
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
-#include "http/body.hpp"
 #include "http/router.hpp"
+#include "records/media.hpp"
 
 namespace quillara::service {
 
@@ -34,8 +33,8 @@ class MediaService {
   // its JSON form. 403 for a caller who may upload nothing (or not for that purpose), 429 when
   // the caller already has kUploadsInFlight uploads under way; the grant holds one of them.
   http::BodyGrant upload_grant(const std::optional<Principal>& who, const std::string& purpose);
-  // Decodes and stores an upload; replies {url, byte_size, content_type}.
-  nlohmann::json upload(const Principal& who, const http::Body& body);
+  // Decodes and stores an upload.
+  records::Uploaded upload(const Principal& who, const records::UploadRequest& request);
   // The file for "<rest>" of /media/file/<rest>: files under public/ to anybody; a book's files
   // (books/<id>/…) to callers who may read the book; uploads to their owner's workspaces; 401
   // when a signed-in caller is needed, 403 when this caller may not have it.

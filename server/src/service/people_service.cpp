@@ -17,7 +17,6 @@ namespace quillara::service {
 
 using http::bad_request;
 using http::forbidden;
-using nlohmann::json;
 
 namespace {
 
@@ -46,17 +45,6 @@ Workspace admin_workspace(const Principal& who, const std::optional<std::string>
   throw forbidden("Only publisher owners and school administrators manage people.");
 }
 
-json member_json(const repo::MemberRow& m) {
-  return {{"user_id", m.user_id},
-          {"display_name", m.display_name},
-          {"email", m.email},
-          {"role", m.role},
-          {"linked", m.linked},
-          {"last_login_at", m.last_login_at ? json(*m.last_login_at) : json(nullptr)},
-          {"only_here", m.only_here},
-          {"proof_reader", m.proof_reader}};
-}
-
 struct Line {
   std::string email;
   std::string display_name;
@@ -78,33 +66,21 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // Reads and checks every line; all problems are reported together, a role the caller may not
 // hand out as a refusal (403), anything else as a bad request.
-std::vector<Line> read_lines(const json& users, Role admin) {
-  if (!users.is_array() || users.empty()) {
-    throw bad_request("Field 'users' must be a non-empty list.");
-  }
-  if (users.size() > kMaxPeoplePerRequest) {
-    throw bad_request("At most " + std::to_string(kMaxPeoplePerRequest) +
-                      " people can be added at once.");
-  }
+std::vector<Line> read_lines(const std::vector<records::PersonLine>& users, Role admin) {
   std::vector<Line> lines;
   std::vector<std::string> refused;
   std::vector<std::string> invalid;
   for (std::size_t i = 0; i < users.size(); ++i) {
     const auto& u = users[i];
-    if (!u.is_object()) {
+    if (!u.is_person) {
       invalid.push_back(line_error(i, "not a person."));
       continue;
     }
     Line line;
-    const auto text = [&u](const char* key) {
-      const auto it = u.find(key);
-      return it != u.end() && it->is_string() ? trim(it->get<std::string>()) : std::string();
-    };
-    line.email = normalise_email(text("email"));
-    line.display_name = text("display_name");
-    const auto role_text = text("role");
+    line.email = normalise_email(u.email);
+    line.display_name = u.display_name;
     if (!is_plausible_email(line.email)) {
-      invalid.push_back(line_error(i, "'" + text("email") + "' is not an e-mail address."));
+      invalid.push_back(line_error(i, "'" + u.email + "' is not an e-mail address."));
     }
     if (has_unsafe_characters(line.display_name, false)) {
       invalid.push_back(line_error(i, "the name holds control or text-direction characters."));
@@ -112,26 +88,18 @@ std::vector<Line> read_lines(const json& users, Role admin) {
     if (text_length(line.display_name) > kMaxNameChars) {
       invalid.push_back(line_error(i, "the name is longer than 120 characters."));
     }
-    const auto role = role_text.empty() ? std::optional(Role::kLearner) : parse_role(role_text);
+    const auto role = u.role.empty() ? std::optional(Role::kLearner) : parse_role(u.role);
     if (!role) {
-      invalid.push_back(line_error(i, "'" + role_text + "' is not a role."));
+      invalid.push_back(line_error(i, "'" + u.role + "' is not a role."));
     } else if (!may_hand_out(admin, *role)) {
-      refused.push_back(line_error(i, "you may not give the role '" + role_text + "'."));
+      refused.push_back(line_error(i, "you may not give the role '" + u.role + "'."));
     } else {
       line.role = *role;
     }
-    if (u.contains("learners") && !u["learners"].is_null()) {
-      if (!u["learners"].is_array()) {
-        invalid.push_back(line_error(i, "'learners' must be a list of addresses."));
-      } else {
-        for (const auto& l : u["learners"]) {
-          const auto address = l.is_string() ? normalise_email(l.get<std::string>()) : "";
-          if (!address.empty()) {
-            line.learners.push_back(address);
-          }
-        }
-      }
+    if (u.learners_not_list) {
+      invalid.push_back(line_error(i, "'learners' must be a list of addresses."));
     }
+    line.learners = u.learners;
     if (!line.learners.empty() && role && !follows_learners(*role)) {
       invalid.push_back(line_error(i, "only parents and coaches follow learners."));
     }
@@ -148,6 +116,61 @@ std::vector<Line> read_lines(const json& users, Role admin) {
 
 std::string name_from_address(const std::string& email) { return email.substr(0, email.find('@')); }
 
+// Who invites, and when: the workspace, its name for the mail, and the origin of its links.
+struct Inviter {
+  db::Connection& conn;
+  std::string tenant_id;
+  std::string workspace_name;
+  std::string public_url;
+  TimePoint now;
+};
+
+// Invites the line's person, making an account for an address without one, and mails them.
+void invite(const Inviter& from, const Line& line, const std::optional<repo::UserRow>& user,
+            const std::vector<std::string>& learner_ids) {
+  const std::string now = to_iso(from.now);
+  const std::string& workspace_name = from.workspace_name;
+  repo::InvitationRow invitation;
+  invitation.id = "inv-" + crypto::random_token(9);
+  invitation.tenant_id = from.tenant_id;
+  invitation.role = role_name(line.role);
+  invitation.learners = learner_ids;
+  invitation.created_at = now;
+  std::string text;
+  std::string link;
+  if (!user) {
+    repo::UserRow created;
+    created.id = "u-" + crypto::random_token(12);
+    created.email = line.email;
+    created.display_name =
+        line.display_name.empty() ? name_from_address(line.email) : line.display_name;
+    created.must_change_password = true;
+    created.password_hash = "!";  // no password opens it until its holder chooses one
+    created.created_at = now;
+    repo::UserRepo(from.conn).insert(created);
+    invitation.user_id = created.id;
+    invitation.fresh = true;
+    const std::string token = crypto::random_token();
+    repo::SessionRepo(from.conn).add_reset(crypto::token_hash(token), created.id,
+                                           to_iso(from.now + kInvitationLifetime));
+    link = from.public_url + "/auth/reset/" + token;
+    text = "Hello,\n\n" + workspace_name +
+           " invites you to Quillara. Choose your password here to accept (the link is valid "
+           "for 7 days):\n\n" +
+           link + "\n\nIf you don't want to join, ignore this mail.\n";
+  } else {
+    invitation.user_id = user->id;
+    link = from.public_url + "/";
+    text = "Hello,\n\n" + workspace_name +
+           " invites you to join it on Quillara. Sign in to accept or decline the "
+           "invitation:\n\n" +
+           link + "\n\nIf you don't want to join, decline it or ignore this mail.\n";
+  }
+  repo::InvitationRepo(from.conn).upsert(invitation);
+  repo::OutboxRepo(from.conn).add(
+      line.email, "You are invited to " + workspace_name + " on Quillara", text, link, now);
+}
+
 }  // namespace
 
 std::string temporary_password() { return crypto::random_token(12); }
@@ -156,32 +179,32 @@ std::string temporary_password_hash(const std::string& password) {
   return crypto::hash_password(password, crypto::HashCost::kFast);
 }
 
-json PeopleService::list(const Principal& who, const std::optional<std::string>& tenant_id) {
-  const auto ws = admin_workspace(who, tenant_id);
-  auto conn = db_.acquire();
-  json out = json::array();
-  for (const auto& m : repo::PeopleRepo(*conn).members(ws.tenant_id)) {
-    out.push_back(member_json(m));
-  }
-  return out;
+void PeopleService::require_admin(const Principal& who,
+                                  const std::optional<std::string>& tenant_id) {
+  admin_workspace(who, tenant_id);
 }
 
-json PeopleService::add(const Principal& who, const std::optional<std::string>& tenant_id,
-                        const http::Body& body, const std::string& public_url) {
+std::vector<records::MemberRow> PeopleService::list(const Principal& who,
+                                                    const std::optional<std::string>& tenant_id) {
   const auto ws = admin_workspace(who, tenant_id);
-  const auto lines = read_lines(body.json().value("users", json()), ws.admin_role);
-  const auto now_point = clock_.now();
-  const std::string now = to_iso(now_point);
+  auto conn = db_.acquire();
+  return repo::PeopleRepo(*conn).members(ws.tenant_id);
+}
 
+std::vector<records::AddedPerson> PeopleService::add(const Principal& who,
+                                                     const std::optional<std::string>& tenant_id,
+                                                     const records::AddPeople& request,
+                                                     const std::string& public_url) {
+  const auto ws = admin_workspace(who, tenant_id);
+  const auto lines = read_lines(request.users, ws.admin_role);
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::UserRepo users(*conn);
   repo::PeopleRepo people(*conn);
-  repo::InvitationRepo invitations(*conn);
-  repo::OutboxRepo outbox(*conn);
   const auto tenant = repo::TenantRepo(*conn).by_id(ws.tenant_id);
-  const std::string workspace_name = tenant ? tenant->name : std::string("A workspace");
-  json results = json::array();
+  const Inviter from{*conn, ws.tenant_id, tenant ? tenant->name : std::string("A workspace"),
+                     public_url, clock_.now()};
+  std::vector<records::AddedPerson> results;
   std::vector<std::string> refused;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const auto& line = lines[i];
@@ -195,69 +218,27 @@ json PeopleService::add(const Principal& who, const std::optional<std::string>& 
         learner_ids.push_back(learner->id);
       }
     }
-    json row = {{"email", line.email}, {"role", role_name(line.role)}};
+    records::AddedPerson row{line.email, role_name(line.role), "", "", {}};
     auto user = users.by_email(line.email);
     const auto role = user ? people.role_in(ws.tenant_id, user->id) : std::nullopt;
     if (role) {
       // An existing member keeps the role they have: adding never changes anyone's role.
-      row["status"] = "exists";
-      row["display_name"] = user->display_name;
-      json linked = json::array();
+      row.status = "exists";
+      row.display_name = user->display_name;
       if (*role == "parent" || *role == "coach") {
-        for (std::size_t k = 0; k < learner_ids.size(); ++k) {
-          people.link(user->id, learner_ids[k], *role);
-          linked.push_back(users.by_id(learner_ids[k])->display_name);
+        for (const auto& learner_id : learner_ids) {
+          people.link(user->id, learner_id, *role);
+          row.linked.push_back(users.by_id(learner_id)->display_name);
         }
       }
-      row["linked"] = linked;
       results.push_back(std::move(row));
       continue;
     }
     // Anybody else joins only by accepting: an account that exists is asked in the app, and
     // an address without one gets an account whose first chosen password accepts. The answer
     // is the same either way, so it tells nothing about other workspaces' accounts.
-    repo::InvitationRow invitation;
-    invitation.id = "inv-" + crypto::random_token(9);
-    invitation.tenant_id = ws.tenant_id;
-    invitation.role = role_name(line.role);
-    invitation.learners = learner_ids;
-    invitation.created_at = now;
-    std::string text;
-    std::string link;
-    if (!user) {
-      repo::UserRow created;
-      created.id = "u-" + crypto::random_token(12);
-      created.email = line.email;
-      created.display_name =
-          line.display_name.empty() ? name_from_address(line.email) : line.display_name;
-      created.must_change_password = true;
-      created.password_hash = "!";  // no password opens it until its holder chooses one
-      created.created_at = now;
-      users.insert(created);
-      invitation.user_id = created.id;
-      invitation.fresh = true;
-      const std::string token = crypto::random_token();
-      repo::SessionRepo(*conn).add_reset(crypto::token_hash(token), created.id,
-                                         to_iso(now_point + kInvitationLifetime));
-      link = public_url + "/auth/reset/" + token;
-      text = "Hello,\n\n" + workspace_name +
-             " invites you to Quillara. Choose your password here to accept (the link is valid "
-             "for 7 days):\n\n" +
-             link + "\n\nIf you don't want to join, ignore this mail.\n";
-    } else {
-      invitation.user_id = user->id;
-      link = public_url + "/";
-      text = "Hello,\n\n" + workspace_name +
-             " invites you to join it on Quillara. Sign in to accept or decline the "
-             "invitation:\n\n" +
-             link + "\n\nIf you don't want to join, decline it or ignore this mail.\n";
-    }
-    invitations.upsert(invitation);
-    outbox.add(line.email, "You are invited to " + workspace_name + " on Quillara", text, link,
-               now);
-    row["status"] = "invited";
-    row["display_name"] = "";
-    row["linked"] = json::array();
+    invite(from, line, user, learner_ids);
+    row.status = "invited";
     results.push_back(std::move(row));
   }
   if (!refused.empty()) {
@@ -267,18 +248,9 @@ json PeopleService::add(const Principal& who, const std::optional<std::string>& 
   return results;
 }
 
-json PeopleService::my_invitations(const Principal& who) {
+std::vector<records::InvitationRow> PeopleService::my_invitations(const Principal& who) {
   auto conn = db_.acquire();
-  json out = json::array();
-  for (const auto& r : repo::InvitationRepo(*conn).for_user(who.user_id)) {
-    out.push_back({{"id", r.id},
-                   {"tenant_id", r.tenant_id},
-                   {"tenant_name", r.tenant_name},
-                   {"tenant_kind", r.tenant_kind},
-                   {"role", r.role},
-                   {"created_at", r.created_at}});
-  }
-  return out;
+  return repo::InvitationRepo(*conn).for_user(who.user_id);
 }
 
 void PeopleService::answer_invitation(const Principal& who, const std::string& id, bool accept) {
@@ -311,9 +283,8 @@ void PeopleService::set_proof_reader(const Principal& who,
   }
 }
 
-json PeopleService::reset_password(const Principal& who,
-                                   const std::optional<std::string>& tenant_id,
-                                   const std::string& user_id) {
+records::TemporaryPassword PeopleService::reset_password(
+    const Principal& who, const std::optional<std::string>& tenant_id, const std::string& user_id) {
   const auto ws = admin_workspace(who, tenant_id);
   if (user_id == who.user_id) {
     throw bad_request("Change your own password under Account.");
@@ -337,7 +308,7 @@ json PeopleService::reset_password(const Principal& who,
   sessions.revoke_all_sessions(user_id, now);
   sessions.use_all_resets(user_id, now);
   tx.commit();
-  return {{"temp_password", password}};
+  return {password};
 }
 
 }  // namespace quillara::service

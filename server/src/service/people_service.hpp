@@ -1,19 +1,16 @@
 #pragma once
 // A workspace's people as its administrators manage them: the member list, adding many at once
 // with one-time temporary passwords, linking parents and coaches, and resetting a password.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
-#include "http/body.hpp"
+#include "records/people.hpp"
 
 namespace quillara::service {
-
-// Lines one add request may carry; all of them are added in one transaction.
-inline constexpr std::size_t kMaxPeoplePerRequest = 500;
 
 // A one-time password for a new or reset account: 16 characters from 96 random bits.
 std::string temporary_password();
@@ -25,22 +22,30 @@ class PeopleService {
  public:
   PeopleService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
 
-  nlohmann::json list(const Principal& who, const std::optional<std::string>& tenant_id);
-  // Body {users: [{email, display_name, role, learners}]}: every line is checked before
-  // anything is written, and a refused line refuses the whole request. Somebody who is not a
-  // member yet is invited (mailed through the outbox, with links under `public_url`).
-  nlohmann::json add(const Principal& who, const std::optional<std::string>& tenant_id,
-                     const http::Body& body, const std::string& public_url);
+  // 403 unless the caller manages the people of the named workspace (or of one of theirs when
+  // none is named). Callers check it before they read a request's fields.
+  static void require_admin(const Principal& who, const std::optional<std::string>& tenant_id);
+
+  std::vector<records::MemberRow> list(const Principal& who,
+                                       const std::optional<std::string>& tenant_id);
+  // Every line is checked before anything is written, and a refused line refuses the whole
+  // request. Somebody who is not a member yet is invited (mailed through the outbox, with links
+  // under `public_url`).
+  std::vector<records::AddedPerson> add(const Principal& who,
+                                        const std::optional<std::string>& tenant_id,
+                                        const records::AddPeople& request,
+                                        const std::string& public_url);
   // The caller's open invitations, and their answer to one.
-  nlohmann::json my_invitations(const Principal& who);
+  std::vector<records::InvitationRow> my_invitations(const Principal& who);
   void answer_invitation(const Principal& who, const std::string& id, bool accept);
   // Publisher owners name a learner of their workspace its proof reader (reads every book of
   // the workspace, drafts included), or take the mark away.
   void set_proof_reader(const Principal& who, const std::optional<std::string>& tenant_id,
                         const std::string& user_id, bool on);
   // A new temporary password; the member's sessions end.
-  nlohmann::json reset_password(const Principal& who, const std::optional<std::string>& tenant_id,
-                                const std::string& user_id);
+  records::TemporaryPassword reset_password(const Principal& who,
+                                            const std::optional<std::string>& tenant_id,
+                                            const std::string& user_id);
 
  private:
   db::Database& db_;

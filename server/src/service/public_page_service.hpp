@@ -1,10 +1,10 @@
 #pragma once
 // The public publisher pages and public profiles of the storefront: records anyone may read,
 // holding only what their owner chose to show.
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "db/database.hpp"
+#include "records/public_pages.hpp"
 
 namespace quillara::service {
 
@@ -14,9 +14,9 @@ class PublicPageService {
 
   // A publisher with at least one published book: its name, logo, the words of its page and
   // its catalogue entries. 404 for anything else (unknown, a school, no published book).
-  nlohmann::json publisher(const std::string& slug);
+  records::PublisherPage publisher(const std::string& slug);
   // A profile its owner made visible: 404 for a hidden one, an unknown slug, or a minor.
-  nlohmann::json profile(const std::string& slug);
+  records::PublicProfile profile(const std::string& slug);
 
  private:
   db::Database& db_;

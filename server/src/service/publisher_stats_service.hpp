@@ -1,7 +1,6 @@
 #pragma once
 // The publisher's read-only figures: how learners get on with its books, and what its AI work
 // cost. Everything is counted for the caller's own publisher workspace only.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
+#include "records/publisher_stats.hpp"
 
 namespace quillara::service {
 
@@ -22,12 +22,12 @@ class PublisherStatsService {
 
   // Totals, answers per day, weak topics, hardest questions and a per-book table; narrowed to
   // one book of the workspace when `book_id` is given (404 for any other book).
-  nlohmann::json analytics(const Principal& who, const std::optional<std::string>& book_id);
+  records::Analytics analytics(const Principal& who, const std::optional<std::string>& book_id);
   // Calls, tokens and cost over 24 hours and 30 days, per day, per agent, per model, and the
   // latest calls.
-  nlohmann::json ai_usage(const Principal& who);
+  records::AiUsage ai_usage(const Principal& who);
   // The caller's own AI calls over the 30-day window.
-  nlohmann::json my_ai_usage(const Principal& who);
+  records::AiTotals my_ai_usage(const Principal& who);
 
  private:
   std::string window_start() const;

@@ -27,11 +27,8 @@ constexpr std::size_t kMostTitleChars = 200;
 constexpr std::size_t kDetectChars = 20'000;
 constexpr int kQuestionTokens = 1200;
 
-struct ImportMeta {
-  int questions_per_page = 1;
-  json titles = json::object();  // language code → title
-  std::optional<std::string> lang;
-};
+using ImportMeta = WizardService::ImportMeta;
+using BuiltBook = WizardService::BuiltBook;
 
 ImportMeta read_meta(std::string_view text) {
   ImportMeta meta;
@@ -177,73 +174,104 @@ std::vector<questions::Question> read_ai_questions(const std::string& reply,
   return out;
 }
 
-struct BuiltBook {
-  std::string language;
-  json title;
-  book_plan::Plan plan;
-  std::vector<std::vector<std::vector<questions::Question>>> questions;  // chapter → page → list
-  std::vector<repo::AiUsageRow> usage;
-  int question_count = 0;
+// The form's parts: the PDF (the first part so named) and the optional details.
+struct ImportForm {
+  std::string_view pdf;
+  std::string_view meta;
 };
 
-}  // namespace
-
-json WizardService::import_pdf(const Principal& who, std::string_view content_type,
-                               std::string_view body, const std::function<bool()>& cancelled) {
-  const std::string tenant = publisher_workspace(who);
+ImportForm read_form(std::string_view content_type, std::string_view body) {
   const auto parts = http::parse_form(content_type, body);
   if (!parts) {
     throw http::bad_request("Send the PDF as multipart form data.");
   }
-  std::string_view pdf_bytes;
-  std::string_view meta_text;
+  ImportForm form;
   bool has_pdf = false;
   for (const auto& part : *parts) {
     if (part.name == "pdf" && !has_pdf) {
-      pdf_bytes = part.data;
+      form.pdf = part.data;
       has_pdf = true;
     } else if (part.name == "meta") {
-      meta_text = part.data;
+      form.meta = part.data;
     }
   }
   if (!has_pdf) {
     throw http::bad_request("Add the PDF as the form part 'pdf'.");
   }
-  if (pdf_bytes.size() > kMaxPdfBytes) {
+  if (form.pdf.size() > kMaxPdfBytes) {
     throw http::ApiError(413, "payload_too_large", "The PDF is larger than 32 MB.");
   }
-  const ImportMeta meta = read_meta(meta_text);
+  return form;
+}
 
-  if (running_.fetch_add(1) >= limits_.concurrent_imports) {
-    --running_;
+// Text of the opening pages, enough to tell the language from.
+std::string opening_text(const pdf::DocumentText& doc) {
+  std::string sample;
+  for (const auto& p : doc.pages) {
+    for (const auto& l : p.lines) {
+      if (sample.size() < kDetectChars) {
+        sample += l;
+        sample += '\n';
+      }
+    }
+  }
+  return sample;
+}
+
+// The wizard's titles, else one read from the file (kept to the wizard's limit), else a
+// placeholder.
+json book_title(const ImportMeta& meta, const pdf::DocumentText& doc, const BuiltBook& built) {
+  if (!meta.titles.empty()) {
+    return meta.titles;
+  }
+  std::string fallback = doc.title;
+  if (fallback.empty() && !built.plan.chapters.empty()) {
+    fallback = built.plan.chapters.front().title;
+  }
+  return text_in(built.language, fallback.empty()
+                                     ? "Imported book"
+                                     : truncate_chars(trim(fallback), kMostTitleChars));
+}
+
+}  // namespace
+
+WizardService::ImportSlot::ImportSlot(WizardService& self, const std::string& user_id)
+    : self_(self), user_id_(user_id) {
+  if (self_.running_.fetch_add(1) >= self_.limits_.concurrent_imports) {
+    --self_.running_;
     http::ApiError busy(503, "busy", "Other PDFs are being imported; try again in a minute.");
     busy.headers.emplace_back("Retry-After", "30");
     throw busy;
   }
-  struct Release {
-    std::atomic<int>& n;
-    ~Release() { --n; }
-  } release{running_};
-  {
-    std::lock_guard lock(users_mutex_);
-    if (!users_running_.insert(who.user_id).second) {
-      http::ApiError e(429, "import_running",
-                       "Your previous PDF is still being imported; wait for it to finish.");
-      e.headers.emplace_back("Retry-After", "30");
-      throw e;
-    }
+  std::lock_guard lock(self_.users_mutex_);
+  if (!self_.users_running_.insert(user_id_).second) {
+    --self_.running_;
+    http::ApiError e(429, "import_running",
+                     "Your previous PDF is still being imported; wait for it to finish.");
+    e.headers.emplace_back("Retry-After", "30");
+    throw e;
   }
-  struct ReleaseUser {
-    WizardService& self;
-    const std::string& user;
-    ~ReleaseUser() {
-      std::lock_guard lock(self.users_mutex_);
-      self.users_running_.erase(user);
-    }
-  } release_user{*this, who.user_id};
+  user_held_ = true;
+}
+
+WizardService::ImportSlot::~ImportSlot() {
+  --self_.running_;
+  if (user_held_) {
+    std::lock_guard lock(self_.users_mutex_);
+    self_.users_running_.erase(user_id_);
+  }
+}
+
+records::ImportedBook WizardService::import_pdf(const Principal& who, std::string_view content_type,
+                                                std::string_view body,
+                                                const std::function<bool()>& cancelled) {
+  const std::string tenant = publisher_workspace(who);
+  const auto form = read_form(content_type, body);
+  const ImportMeta meta = read_meta(form.meta);
+  const ImportSlot slot(*this, who.user_id);
   const auto until = std::chrono::steady_clock::now() + limits_.deadline;
   // Between the steps of the import: stop at the deadline or when the client has gone.
-  const auto check_time = [&] {
+  const std::function<void()> check_time = [&] {
     if (cancelled && cancelled()) {
       throw http::ApiError(499, "cancelled", "The import was stopped.");
     }
@@ -251,144 +279,143 @@ json WizardService::import_pdf(const Principal& who, std::string_view content_ty
       throw too_demanding();
     }
   };
-
   // Reading, planning and writing questions take a while: they run on a thread of their own,
   // so a request worker only waits and the transport goes on serving others.
   auto job = std::async(std::launch::async, [&]() -> BuiltBook {
-    pdf::IsolatedLimits isolated;
-    isolated.deadline = limits_.deadline;
-    isolated.max_text_bytes = limits_.max_text_bytes;
-    auto read = pdf::read_text_isolated(pdf_bytes, limits_.max_pages, isolated, cancelled);
-    if (const auto* error = std::get_if<pdf::ReadError>(&read)) {
-      throw unreadable(*error, limits_.max_pages);
-    }
-    const auto& doc = std::get<pdf::DocumentText>(read);
-    std::string sample;
-    std::vector<std::string> all_text;
-    for (const auto& p : doc.pages) {
-      for (const auto& l : p.lines) {
-        if (sample.size() < kDetectChars) {
-          sample += l;
-          sample += '\n';
-        }
-      }
-    }
-    if (sample.find_first_not_of(" \n\t\f") == std::string::npos) {
-      throw http::ApiError(422, "pdf_no_text",
-                           "This PDF has no text to read; scanned pages cannot be imported.");
-    }
-    BuiltBook built;
-    built.language = meta.lang.value_or(language::detect(sample));
-    built.plan = book_plan::plan(doc, built.language);
-    for (const auto& ch : built.plan.chapters) {
-      for (const auto& pg : ch.pages) {
-        all_text.push_back(page_text(pg));
-      }
-    }
-    const auto terms = questions::book_terms(all_text, built.language);
-    for (const auto& ch : built.plan.chapters) {
-      auto& per_page = built.questions.emplace_back();
-      for (const auto& pg : ch.pages) {
-        check_time();
-        const std::string text = page_text(pg);
-        std::vector<questions::Question> qs;
-        if (meta.questions_per_page > 0 && !endpoint_.url.empty() && !text.empty()) {
-          qs = ask_ai(who.user_id, tenant, text, built.language, meta.questions_per_page,
-                      built.usage);
-        }
-        if (static_cast<int>(qs.size()) < meta.questions_per_page) {
-          auto offline = questions::make(text, terms, built.language,
-                                         meta.questions_per_page - static_cast<int>(qs.size()));
-          for (auto& q : offline) {
-            qs.push_back(std::move(q));
-          }
-        }
-        built.question_count += static_cast<int>(qs.size());
-        per_page.push_back(std::move(qs));
-      }
-    }
-    built.title = meta.titles;
-    if (built.title.empty()) {
-      std::string fallback = doc.title;
-      if (fallback.empty() && !built.plan.chapters.empty()) {
-        fallback = built.plan.chapters.front().title;
-      }
-      // A title read from the file keeps to the same limit as one typed in the wizard.
-      built.title = text_in(built.language, fallback.empty()
-                                                ? "Imported book"
-                                                : truncate_chars(trim(fallback), kMostTitleChars));
-    }
-    return built;
+    const auto doc = read_pdf(form.pdf, cancelled);
+    return build_book(doc, meta, who.user_id, tenant, check_time);
   });
   BuiltBook built = job.get();
   check_time();
 
-  const std::string now = to_iso(clock_.now());
   const std::string book_id = "bk-" + crypto::random_token(9);
   auto conn = db_.acquire();
-  if (!built.usage.empty()) {
-    // The AI work was done whether or not the book is stored: it is recorded on its own.
-    db::Transaction tx(*conn);
-    repo::AiUsageRepo usage(*conn);
-    for (auto& row : built.usage) {
-      usage.insert(row);
-    }
-    tx.commit();
+  store_usage(*conn, built.usage);
+  const int page_count = store_book(*conn, book_id, tenant, built);
+  return {book_id, built.plan.chapters.size(), page_count, built.question_count, built.language};
+}
+
+pdf::DocumentText WizardService::read_pdf(std::string_view bytes,
+                                          const std::function<bool()>& cancelled) {
+  pdf::IsolatedLimits isolated;
+  isolated.deadline = limits_.deadline;
+  isolated.max_text_bytes = limits_.max_text_bytes;
+  auto read = pdf::read_text_isolated(bytes, limits_.max_pages, isolated, cancelled);
+  if (const auto* error = std::get_if<pdf::ReadError>(&read)) {
+    throw unreadable(*error, limits_.max_pages);
   }
-  int page_count = 0;
-  {
-    // Everything stored is counted; past the bound the transaction is dropped whole.
-    std::size_t stored = 0;
-    const auto count = [&](const json& payload) {
-      stored += payload.dump().size();
-      if (stored > limits_.max_book_bytes) {
-        throw http::ApiError(422, "pdf_book_too_large",
-                             "The book made from this PDF would be too large. Split the PDF "
-                             "and try again.");
+  return std::get<pdf::DocumentText>(std::move(read));
+}
+
+WizardService::BuiltBook WizardService::build_book(const pdf::DocumentText& doc,
+                                                   const ImportMeta& meta,
+                                                   const std::string& user_id,
+                                                   const std::string& tenant_id,
+                                                   const std::function<void()>& check_time) {
+  const std::string sample = opening_text(doc);
+  if (sample.find_first_not_of(" \n\t\f") == std::string::npos) {
+    throw http::ApiError(422, "pdf_no_text",
+                         "This PDF has no text to read; scanned pages cannot be imported.");
+  }
+  BuiltBook built;
+  built.language = meta.lang.value_or(language::detect(sample));
+  built.plan = book_plan::plan(doc, built.language);
+  std::vector<std::string> all_text;
+  for (const auto& ch : built.plan.chapters) {
+    for (const auto& pg : ch.pages) {
+      all_text.push_back(page_text(pg));
+    }
+  }
+  const auto terms = questions::book_terms(all_text, built.language);
+  const int wanted = meta.questions_per_page;
+  for (const auto& ch : built.plan.chapters) {
+    auto& per_page = built.questions.emplace_back();
+    for (const auto& pg : ch.pages) {
+      check_time();
+      const std::string text = page_text(pg);
+      std::vector<questions::Question> qs;
+      if (wanted > 0 && !endpoint_.url.empty() && !text.empty()) {
+        qs = ask_ai(user_id, tenant_id, text, built.language, wanted, built.usage);
       }
-      return payload;
-    };
-    db::Transaction tx(*conn);
-    repo::BookRepo books(*conn);
-    repo::BookRow row;
-    row.id = book_id;
-    row.tenant_id = tenant;
-    row.title = built.title;
-    row.description = "";
-    row.authors = json::array();
-    row.version = "1.0";
-    row.status = "draft";
-    row.created_at = now;
-    row.updated_at = now;
-    books.insert_book(row);
-    for (std::size_t c = 0; c < built.plan.chapters.size(); ++c) {
-      const auto& chapter = built.plan.chapters[c];
-      const std::string chapter_id = "ch-" + crypto::random_token(9);
-      books.insert_chapter(chapter_id, book_id, static_cast<int>(c + 1),
-                           text_in(built.language, truncate_chars(chapter.title, kMostTitleChars)));
-      for (std::size_t p = 0; p < chapter.pages.size(); ++p) {
-        const auto& page = chapter.pages[p];
-        const std::string page_id = "pg-" + crypto::random_token(9);
-        books.insert_page(page_id, chapter_id, static_cast<int>(p + 1),
-                          page.heading.empty() ? json() : text_in(built.language, page.heading));
-        ++page_count;
-        int order = 1;
-        books.insert_component(
-            "cp-" + crypto::random_token(9), page_id, order++, "rich-text",
-            count({{"html", text_in(built.language, book_plan::to_html(page))}}));
-        for (const auto& q : built.questions[c][p]) {
-          books.insert_component("cp-" + crypto::random_token(9), page_id, order++, "quiz-mcq",
-                                 count(question_payload(q, built.language)));
+      if (static_cast<int>(qs.size()) < wanted) {
+        auto offline =
+            questions::make(text, terms, built.language, wanted - static_cast<int>(qs.size()));
+        for (auto& q : offline) {
+          qs.push_back(std::move(q));
         }
       }
+      built.question_count += static_cast<int>(qs.size());
+      per_page.push_back(std::move(qs));
     }
-    tx.commit();
   }
-  return {{"book_id", book_id},
-          {"chapter_count", built.plan.chapters.size()},
-          {"page_count", page_count},
-          {"mcq_count", built.question_count},
-          {"detected_language", built.language}};
+  built.title = book_title(meta, doc, built);
+  return built;
+}
+
+void WizardService::store_usage(db::Connection& conn, const std::vector<repo::AiUsageRow>& usage) {
+  if (usage.empty()) {
+    return;
+  }
+  // The AI work was done whether or not the book is stored: it is recorded on its own.
+  db::Transaction tx(conn);
+  repo::AiUsageRepo repo(conn);
+  for (const auto& row : usage) {
+    repo.insert(row);
+  }
+  tx.commit();
+}
+
+int WizardService::store_book(db::Connection& conn, const std::string& book_id,
+                              const std::string& tenant_id, const BuiltBook& built) {
+  // Everything stored is counted; past the bound the transaction is dropped whole.
+  std::size_t stored = 0;
+  const auto count = [&](const json& payload) {
+    stored += payload.dump().size();
+    if (stored > limits_.max_book_bytes) {
+      throw http::ApiError(422, "pdf_book_too_large",
+                           "The book made from this PDF would be too large. Split the PDF "
+                           "and try again.");
+    }
+    return payload;
+  };
+  const std::string now = to_iso(clock_.now());
+  const auto& language = built.language;
+  db::Transaction tx(conn);
+  repo::BookRepo books(conn);
+  repo::BookRow row;
+  row.id = book_id;
+  row.tenant_id = tenant_id;
+  row.title = built.title;
+  row.description = "";
+  row.authors = json::array();
+  row.version = "1.0";
+  row.status = "draft";
+  row.created_at = now;
+  row.updated_at = now;
+  books.insert_book(row);
+  int page_count = 0;
+  for (std::size_t c = 0; c < built.plan.chapters.size(); ++c) {
+    const auto& chapter = built.plan.chapters[c];
+    const std::string chapter_id = "ch-" + crypto::random_token(9);
+    books.insert_chapter(chapter_id, book_id, static_cast<int>(c + 1),
+                         text_in(language, truncate_chars(chapter.title, kMostTitleChars)));
+    for (std::size_t p = 0; p < chapter.pages.size(); ++p) {
+      const auto& page = chapter.pages[p];
+      const std::string page_id = "pg-" + crypto::random_token(9);
+      books.insert_page(page_id, chapter_id, static_cast<int>(p + 1),
+                        page.heading.empty() ? json() : text_in(language, page.heading));
+      ++page_count;
+      int order = 1;
+      books.insert_component("cp-" + crypto::random_token(9), page_id, order++, "rich-text",
+                             count({{"html", text_in(language, book_plan::to_html(page))}}));
+      for (const auto& q : built.questions[c][p]) {
+        books.insert_component("cp-" + crypto::random_token(9), page_id, order++, "quiz-mcq",
+                               count(question_payload(q, language)));
+      }
+    }
+  }
+  tx.commit();
+  return page_count;
 }
 
 std::vector<questions::Question> WizardService::ask_ai(const std::string& user_id,

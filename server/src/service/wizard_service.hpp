@@ -6,15 +6,19 @@
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "core/book_plan.hpp"
 #include "core/clock.hpp"
+#include "core/pdf_text.hpp"
 #include "core/principal.hpp"
 #include "core/question_maker.hpp"
 #include "db/database.hpp"
+#include "records/wizard.hpp"
 #include "repo/ai_usage_repo.hpp"
 #include "service/ai_client.hpp"
 
@@ -43,16 +47,61 @@ class WizardService {
   WizardService(db::Database& db, const Clock& clock, AiEndpoint endpoint, WizardLimits limits)
       : db_(db), clock_(clock), endpoint_(std::move(endpoint)), limits_(limits) {}
 
-  // Reads the multipart form (parts "pdf" and "meta"), builds the book on an import thread of
-  // its own and answers {book_id, chapter_count, page_count, mcq_count, detected_language}.
+  // Reads the multipart form (parts "pdf" and "meta") and builds the book on an import thread
+  // of its own.
   // 403 for anybody but a publisher's staff, 400 for a malformed form, 413 for a PDF over
   // 32 MiB, 422 for an encrypted, damaged, textless or too long PDF, 503 when busy.
   // One import per user at a time (429 import_running); `cancelled` answers true once the
   // client has gone, and the import stops then.
-  nlohmann::json import_pdf(const Principal& who, std::string_view content_type,
-                            std::string_view body, const std::function<bool()>& cancelled = {});
+  records::ImportedBook import_pdf(const Principal& who, std::string_view content_type,
+                                   std::string_view body,
+                                   const std::function<bool()>& cancelled = {});
+
+  // What the wizard asked for besides the PDF.
+  struct ImportMeta {
+    int questions_per_page = 1;
+    nlohmann::json titles = nlohmann::json::object();  // language code → title
+    std::optional<std::string> lang;
+  };
+  // The book made from a PDF, before anything is stored.
+  struct BuiltBook {
+    std::string language;
+    nlohmann::json title;
+    book_plan::Plan plan;
+    std::vector<std::vector<std::vector<questions::Question>>> questions;  // chapter → page
+    std::vector<repo::AiUsageRow> usage;
+    int question_count = 0;
+  };
 
  private:
+  // Holds one of the import places, and the caller's own one, while it lives; 503 or 429 when
+  // there is none.
+  class ImportSlot {
+   public:
+    ImportSlot(WizardService& self, const std::string& user_id);
+    ~ImportSlot();
+    ImportSlot(const ImportSlot&) = delete;
+    ImportSlot& operator=(const ImportSlot&) = delete;
+
+   private:
+    WizardService& self_;
+    std::string user_id_;
+    bool user_held_ = false;
+  };
+
+  // Reading: the PDF's text, in a process of its own under the import's limits.
+  pdf::DocumentText read_pdf(std::string_view bytes, const std::function<bool()>& cancelled);
+  // Building: chapters, pages and questions planned from the text. `check_time` runs between
+  // pages and throws once the import must stop.
+  BuiltBook build_book(const pdf::DocumentText& doc, const ImportMeta& meta,
+                       const std::string& user_id, const std::string& tenant_id,
+                       const std::function<void()>& check_time);
+  // Storing: the AI calls made (kept whatever becomes of the book), then the book itself in one
+  // transaction; returns the number of pages stored.
+  void store_usage(db::Connection& conn, const std::vector<repo::AiUsageRow>& usage);
+  int store_book(db::Connection& conn, const std::string& book_id, const std::string& tenant_id,
+                 const BuiltBook& built);
+
   // Questions for one page from the AI service (none when it fails); the call is added to
   // `usage` whatever its outcome.
   std::vector<questions::Question> ask_ai(const std::string& user_id, const std::string& tenant_id,

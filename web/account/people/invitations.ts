@@ -1,7 +1,8 @@
 import { ChangeDetectionStrategy, Component, inject, signal } from '@angular/core';
 
 import { TranslatePipe } from '../../core/t.pipe';
-import { Invitation, InvitationsApi } from './people.api';
+import { pageLoad } from '../../core/ui/page-load';
+import { Invitation, InvitationsApi } from './people-api';
 import { ErrorLineComponent } from '../../core/forms/error-line';
 
 /**
@@ -61,16 +62,11 @@ import { ErrorLineComponent } from '../../core/forms/error-line';
 })
 export class InvitationsComponent {
   private readonly api = inject(InvitationsApi);
-  protected readonly invitations = signal<Invitation[]>([]);
+  /** The invitations waiting for an answer; none when they cannot be loaded. */
+  protected readonly invitations = pageLoad<Invitation[]>([], () => this.api.list().catch(() => []))
+    .value;
   protected readonly busy = signal(false);
   protected readonly failed = signal(false);
-
-  constructor() {
-    void this.api
-      .list()
-      .then((list) => this.invitations.set(list))
-      .catch(() => this.invitations.set([]));
-  }
 
   protected async answer(invitation: Invitation, accept: boolean): Promise<void> {
     this.busy.set(true);

@@ -17,7 +17,7 @@ import { I18nService } from '../../core/i18n.service';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
-import { Member, PeopleApi } from './people.api';
+import { Member, PeopleApi } from './people-api';
 import {
   AddResult,
   LineProblem,

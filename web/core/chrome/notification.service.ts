@@ -4,6 +4,7 @@ import { ApiClient } from '../api-client';
 import { AuthService } from '../auth.service';
 import { asList, asRecord, encodeId, text } from '../backend';
 import { CLOCK, NOTIFICATIONS, TIMERS } from '../browser-globals';
+import { poller } from '../poller';
 
 export type ToastKind = 'info' | 'success' | 'warn' | 'error';
 
@@ -66,7 +67,7 @@ export class NotificationService {
     this.notifications.permission(),
   );
   private nextId = 1;
-  private poll: unknown = null;
+  private readonly poll = poller(INBOX_POLL_MS, () => void this.refresh());
   /** Bumped on every start and stop, so a reply of an earlier session is dropped. */
   private generation = 0;
 
@@ -158,13 +159,12 @@ export class NotificationService {
   private startPolling(): void {
     this.stopPolling();
     void this.refresh();
-    this.poll = this.timers.setInterval(() => void this.refresh(), INBOX_POLL_MS);
+    this.poll.start();
   }
 
   private stopPolling(): void {
     this.generation++;
-    if (this.poll !== null) this.timers.clearInterval(this.poll);
-    this.poll = null;
+    this.poll.stop();
     this.inboxState.set([]);
   }
 }

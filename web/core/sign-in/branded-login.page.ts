@@ -8,10 +8,11 @@ import { encodeId } from '../backend';
 import { I18nService } from '../i18n.service';
 import { LanguagePickerComponent } from '../language-picker';
 import { TranslatePipe } from '../t.pipe';
-import { SrcDirective } from '../../study/shared/src.directive';
+import { SrcDirective } from '../ui/src.directive';
 import { CredentialFieldsComponent } from './credential-fields';
 import { Tenant, mapTenant } from '../tenant';
 import { ThemeService } from '../theme.service';
+import { pageLoad } from '../ui/page-load';
 import {
   BrandedPublisher,
   brandedLoginErrorKey,
@@ -135,8 +136,10 @@ export default class BrandedLoginPage {
 
   protected readonly slug: string = inject(ActivatedRoute).snapshot.paramMap.get('slug') ?? '';
 
-  protected readonly loading = signal(true);
-  protected readonly publisher = signal<BrandedPublisher | null>(null);
+  /** The publisher named on the page; the load never fails, it names none instead. */
+  private readonly page = pageLoad<BrandedPublisher | null>(null, () => this.load());
+  protected readonly loading = this.page.loading;
+  protected readonly publisher = this.page.value;
   protected readonly brand = signal<Tenant | null>(null);
   protected readonly heroUrl = signal('');
   protected readonly email = signal('');
@@ -154,16 +157,12 @@ export default class BrandedLoginPage {
     () => this.i18n.pick(this.brand()?.loginTagline) || this.i18n.t('branded.tagline'),
   );
 
-  constructor() {
-    void this.load();
-  }
-
   /**
    * Catalogue and branding are asked together. The catalogue names the
    * publisher (its workspace and book count); the branding alone names it
    * only when the catalogue answered without any of its books.
    */
-  private async load(): Promise<void> {
+  private async load(): Promise<BrandedPublisher | null> {
     const branding = this.api
       .get(`/tenants/by-slug/${encodeId(this.slug)}/branding`)
       .then((reply) => this.adoptBrand(mapTenant(reply)))
@@ -178,11 +177,10 @@ export default class BrandedLoginPage {
     }
     await branding;
     const brand = this.brand();
-    if (fromCatalogue) this.publisher.set(fromCatalogue);
-    else if (!catalogueFailed && brand) {
-      this.publisher.set({ id: '', slug: this.slug, name: brand.name, books: 0 });
-    }
-    this.loading.set(false);
+    if (fromCatalogue) return fromCatalogue;
+    return !catalogueFailed && brand
+      ? { id: '', slug: this.slug, name: brand.name, books: 0 }
+      : null;
   }
 
   private adoptBrand(brand: Tenant): void {

@@ -1,3 +1,4 @@
+import { percent } from '../numbers';
 import { RuntimeKind } from '../runtime';
 
 /** One platform's record of the release list (`GET /app/releases`). */
@@ -42,7 +43,7 @@ export function isNewerVersion(a: string, b: string): boolean {
 /** Download progress in whole percent (halves up, at most 100); null without a total. */
 export function progressPercent(received: number, total: number): number | null {
   if (!Number.isFinite(received) || !Number.isFinite(total) || total <= 0) return null;
-  return Math.min(100, Math.round((received * 100) / total));
+  return Math.min(100, percent(received, total));
 }
 
 function isObject(value: unknown): value is Record<string, unknown> {

@@ -1,6 +1,7 @@
 import { Injectable, inject, signal } from '@angular/core';
 
-import { FETCH, TIMERS, WINDOW } from '../browser-globals';
+import { FETCH, WINDOW } from '../browser-globals';
+import { poller } from '../poller';
 import { HOST_BRIDGE } from '../host-bridge';
 import { RuntimeKind, apiUrl, clientHeaders, platformOrigin, runtimeKind } from '../runtime';
 import { MOBILE_UPDATER, UpdateProgress } from './app-update';
@@ -42,7 +43,6 @@ export const PROGRESS_POLL_MS = 300;
 @Injectable({ providedIn: 'root' })
 export class UpdateService {
   private readonly fetch = inject(FETCH);
-  private readonly timers = inject(TIMERS);
   private readonly host = inject(HOST_BRIDGE);
   private readonly mobile = inject(MOBILE_UPDATER);
   private readonly win = inject(WINDOW);
@@ -64,12 +64,22 @@ export class UpdateService {
   /** Versions put off with "Later" during this run. */
   private readonly postponed = new Set<string>();
   private started = false;
+  private readonly checks = poller(CHECK_INTERVAL_MS, () => void this.check());
+  private readonly progress = poller(PROGRESS_POLL_MS, () => {
+    this.host.invoke('update_progress').then(
+      (reply) => {
+        // A reply that arrives after the call failed must not move the banner.
+        if (this.phaseState() === 'downloading') this.track(reply as UpdateProgress, true);
+      },
+      () => undefined,
+    );
+  });
 
   start(): void {
     if (this.started || this.kind === 'browser') return;
     this.started = true;
     void this.check();
-    this.timers.setInterval(() => void this.check(), CHECK_INTERVAL_MS);
+    this.checks.start();
   }
 
   async check(): Promise<void> {
@@ -160,15 +170,7 @@ export class UpdateService {
   }
 
   private async installOnDesktop(release: ReleaseRecord): Promise<void> {
-    const timer = this.timers.setInterval(() => {
-      this.host.invoke('update_progress').then(
-        (reply) => {
-          // A reply that arrives after the call failed must not move the banner.
-          if (this.phaseState() === 'downloading') this.track(reply as UpdateProgress, true);
-        },
-        () => undefined,
-      );
-    }, PROGRESS_POLL_MS);
+    this.progress.start();
     try {
       await this.host.invoke('update_install', {
         input: {
@@ -179,7 +181,7 @@ export class UpdateService {
         },
       });
     } finally {
-      this.timers.clearInterval(timer);
+      this.progress.stop();
     }
   }
 

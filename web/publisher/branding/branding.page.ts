@@ -18,7 +18,7 @@ import { platformOrigin } from '../../core/runtime';
 import { TranslatePipe } from '../../core/t.pipe';
 import { ThemeService } from '../../core/theme.service';
 import { LayoutId, ThemePreset } from '../../core/themes';
-import { SrcDirective } from '../../study/shared/src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import {
   BrandingState,
   TEXT_LANGS,

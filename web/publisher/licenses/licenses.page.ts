@@ -14,7 +14,7 @@ import { EmptyCardComponent } from '../../core/ui/empty-card';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
 import { RetryCardComponent } from '../../core/ui/retry-card';
-import { DirectGrant, GrantOutcome, LicensesApi, OwnBook } from './licenses.api';
+import { DirectGrant, GrantOutcome, LicensesApi, OwnBook } from './licenses-api';
 import {
   SeatLicense,
   licenseState,

@@ -5,7 +5,7 @@ import { provideRouter } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { deferred } from '../../core/testing';
+import { deferred, fakeI18n, tCompact } from '../../core/testing';
 import { AssignmentRecord } from './assignment-store-rules';
 import { AnswerRecord, Book } from '../shared/book';
 import { MySubmission } from './student-assignments-rules';
@@ -13,7 +13,7 @@ import StudentAssignmentsPage from './student-assignments.page';
 import { quizItemsOf } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
 import { SubmissionsService } from './submissions.service';
-import { answerRecord, fakeI18n, smallBook, tCompact } from '../shared/testing';
+import { answerRecord, smallBook } from '../shared/testing';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 const DAY = 86_400_000;

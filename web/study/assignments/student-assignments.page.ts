@@ -16,7 +16,7 @@ import { TranslatePipe } from '../../core/t.pipe';
 import { EmptyCardComponent } from '../../core/ui/empty-card';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { PageLoad, pageLoad } from '../../core/ui/page-load';
-import { percent } from '../progress/progress-rules';
+import { percent } from '../../core/numbers';
 import {
   AssignmentRow,
   assignmentRow,

@@ -1,7 +1,6 @@
 import { RetentionItem } from '../shared/book';
 import {
   firstName,
-  goalPercent,
   reviewCounts,
   ringOffset,
   streakCells,
@@ -27,8 +26,6 @@ describe('lobby figures', () => {
       key: 'student.lobby.todayLeft',
       params: { left: 30 },
     });
-    expect(goalPercent(0)).toBe(0);
-    expect(goalPercent(0.666)).toBe(67);
   });
 
   it('greets by the first word of the display name', () => {

@@ -12,11 +12,6 @@ export function studyMinutes(todayXP: number): number {
   return Math.min(90, Math.round(todayXP * 0.3));
 }
 
-/** The daily-goal share (0…1) as a whole percentage. */
-export function goalPercent(share: number): number {
-  return Math.round(share * 100);
-}
-
 export interface Note {
   key: string;
   params: Record<string, number>;

@@ -3,18 +3,18 @@ import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
-import { FamilyApi } from '../../family/family.api';
+import { FamilyApi } from '../../family/family-api';
 import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { MemoryStorage } from '../../core/testing';
+import { fakeI18n, MemoryStorage, tCompact } from '../../core/testing';
 import { AssignmentStore } from '../assignments/assignment-store.service';
 import { AssignmentRecord } from '../assignments/assignment-store-rules';
 import { Enrollment, MasteryItem, RetentionItem } from '../shared/book';
 import { gameKey } from '../shared/game-rules';
 import LobbyPage from './lobby.page';
-import { MediaService } from '../shared/media.service';
+import { MediaService } from '../../core/media.service';
 import { StudyService } from '../shared/study.service';
-import { enrollment, fakeI18n, tCompact } from '../shared/testing';
+import { enrollment } from '../shared/testing';
 import { WeakQueueService } from '../practice/weak-queue.service';
 
 const NOW = new Date(2026, 2, 10, 12).getTime();

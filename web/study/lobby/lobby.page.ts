@@ -10,6 +10,7 @@ import { RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
+import { DAY_MONTH, formatDate } from '../../core/dates';
 import { I18nService } from '../../core/i18n.service';
 import { MultilingualText } from '../../core/languages';
 import { PickPipe } from '../../core/pick.pipe';
@@ -18,6 +19,7 @@ import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { InvitationsComponent } from '../../account/people/invitations';
 import { LinkRequestsComponent } from '../../family/link-requests';
+import { percent } from '../../core/numbers';
 import { pageLoad } from '../../core/ui/page-load';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
 import { AssignmentStore } from '../assignments/assignment-store.service';
@@ -26,7 +28,6 @@ import { GamificationService } from '../shared/gamification.service';
 import {
   RING_LENGTH,
   firstName,
-  goalPercent,
   reviewCounts,
   ringOffset,
   streakCells,
@@ -34,7 +35,7 @@ import {
   todayNote,
 } from './lobby-rules';
 import { PomodoroComponent } from './pomodoro';
-import { SrcDirective } from '../shared/src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { StudyService } from '../shared/study.service';
 import { WeakQueueService } from '../practice/weak-queue.service';
 import { FigureTileComponent } from '../../core/ui/figure-tile';
@@ -98,17 +99,17 @@ export default class LobbyPage {
 
   protected readonly ringLength = RING_LENGTH;
   protected readonly ringOffset = computed(() => ringOffset(this.game.dailyProgress().pct));
-  protected readonly goalPct = computed(() => goalPercent(this.game.todayGoalPct()));
+  protected readonly goalPct = computed(() => percent(this.game.todayGoalPct(), 1));
   protected readonly minutes = computed(() => studyMinutes(this.game.state().todayXP));
   protected readonly note = computed(() => {
     const { todayXP, dailyGoal } = this.game.state();
     return todayNote(todayXP, this.game.todayGoalPct(), dailyGoal);
   });
   protected readonly strip = computed(() => {
-    const format = new Intl.DateTimeFormat(this.i18n.lang(), { day: 'numeric', month: 'short' });
+    const lang = this.i18n.lang();
     return streakCells(this.now(), this.game.streak()).map((cell) => ({
       ...cell,
-      title: `${format.format(cell.at)} · ${this.i18n.t(
+      title: `${formatDate(cell.at, lang, DAY_MONTH)} · ${this.i18n.t(
         cell.active ? 'student.lobby.active' : 'student.lobby.inactive',
       )}`,
     }));

@@ -2,13 +2,14 @@ import { signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
+import { fakeI18n } from '../../core/testing';
 import { AuthService } from '../../core/auth.service';
 import { I18nService } from '../../core/i18n.service';
 import { Bookmark } from '../shared/book';
 import BookmarksPage from './bookmarks.page';
 import { NotesService } from '../shared/notes.service';
 import { StudyService } from '../shared/study.service';
-import { bookOf, chapterOf, fakeI18n, pageOf } from '../shared/testing';
+import { bookOf, chapterOf, pageOf } from '../shared/testing';
 
 const biology = bookOf([chapterOf('c1', 2, 'Cells', [pageOf('p1', 1, [], 'Walls')])]);
 

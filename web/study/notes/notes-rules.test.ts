@@ -1,3 +1,4 @@
+import { pick, t } from '../../core/testing';
 import { Book, Bookmark, Note } from '../shared/book';
 import {
   Labels,
@@ -7,7 +8,6 @@ import {
   groupBookmarks,
   groupNotes,
 } from './notes-rules';
-import { pick, t } from '../shared/testing';
 
 const labels: Labels = { text: pick, t };
 

@@ -5,12 +5,12 @@ import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/route
 import { AuthService } from '../../core/auth.service';
 import { WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { deferred } from '../../core/testing';
+import { deferred, fakeI18n } from '../../core/testing';
 import { Book, Enrollment, NOTE_COLORS, Note } from '../shared/book';
 import NotesPage from './notes.page';
 import { NotesService } from '../shared/notes.service';
 import { StudyService } from '../shared/study.service';
-import { bookOf, chapterOf, enrollment, fakeI18n, pageOf } from '../shared/testing';
+import { bookOf, chapterOf, enrollment, pageOf } from '../shared/testing';
 
 const biology = bookOf([
   chapterOf('c1', 1, 'Cells', [pageOf('p1', 1, [], 'Walls'), pageOf('p2', 2, [], 'Membranes')]),

@@ -3,7 +3,7 @@ import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/route
 import { of } from 'rxjs';
 
 import { I18nService } from '../../core/i18n.service';
-import { deferred } from '../../core/testing';
+import { deferred, fakeI18n } from '../../core/testing';
 import { AnswerRecord } from '../shared/book';
 import { renderPracticePage } from './testing';
 import MistakesPage from './mistakes.page';
@@ -12,7 +12,6 @@ import {
   answerRecord as answer,
   bookOf,
   chapterOf,
-  fakeI18n,
   pageOf,
   question,
   studyReading,

@@ -1,18 +1,11 @@
-import {
-  ChangeDetectionStrategy,
-  Component,
-  DOCUMENT,
-  PendingTasks,
-  computed,
-  inject,
-  signal,
-} from '@angular/core';
-import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
+import { ChangeDetectionStrategy, Component, DOCUMENT, computed, inject } from '@angular/core';
+import { toSignal } from '@angular/core/rxjs-interop';
 import { ActivatedRoute, RouterLink } from '@angular/router';
-import { combineLatest } from 'rxjs';
+import { combineLatest, map } from 'rxjs';
 
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
 import { RetryCardComponent } from '../../core/ui/retry-card';
 import { Book, QuizItem } from '../shared/book';
 import { mistakesSet } from './practice-rules';
@@ -21,6 +14,20 @@ import { StudyService } from '../shared/study.service';
 import { TutorPanelComponent } from '../shared/tutor-panel';
 
 type LoadState = 'loading' | 'notFound' | 'ready';
+
+/** The book and the chapter, if any, of the address. */
+interface Address {
+  bookId: string;
+  chapterId: string | null;
+}
+
+/** The book, the chapter asked for and the questions of the current round. */
+interface Round {
+  book: Book;
+  chapterId: string | null;
+  items: QuizItem[];
+  round: number;
+}
 
 /**
  * A mixed re-test of the questions of a book, or of one chapter, last
@@ -44,74 +51,63 @@ type LoadState = 'loading' | 'notFound' | 'ready';
 export default class MistakesPage {
   private readonly route = inject(ActivatedRoute);
   private readonly study = inject(StudyService);
-  private readonly pending = inject(PendingTasks);
   private readonly document = inject(DOCUMENT);
 
-  protected readonly loadState = signal<LoadState>('loading');
-  protected readonly bookId = signal('');
-  private readonly chapterIdState = signal<string | null>(null);
-  private readonly bookState = signal<Book | null>(null);
-  protected readonly items = signal<readonly QuizItem[]>([]);
-  private readonly roundState = signal(0);
-  /** Counts the loads, so that a slower earlier load never replaces a newer one. */
-  private loadCount = 0;
+  private readonly address = toSignal(
+    combineLatest([this.route.paramMap, this.route.queryParamMap]).pipe(
+      map(([params, query]) => ({
+        bookId: params.get('bookId') ?? '',
+        chapterId: query.get('chapter'),
+      })),
+    ),
+    { initialValue: { bookId: '', chapterId: null } as Address },
+  );
+  protected readonly bookId = computed(() => this.address().bookId);
+
+  private readonly load = pageLoad<Round | null, Address>(null, {
+    params: this.address,
+    fetch: async ({ bookId, chapterId }) => {
+      const book = await this.study.book(bookId);
+      return { book, chapterId, items: await this.mistakes(book, chapterId), round: 0 };
+    },
+  });
+  /** A book that cannot be loaded counts as not found. */
+  protected readonly loadState = computed<LoadState>(() => {
+    const status = this.load.status();
+    return status === 'failed' ? 'notFound' : status;
+  });
+  protected readonly items = computed(() => this.load.value()?.items ?? []);
 
   /** The title of the requested chapter; empty without one or when the book has no such chapter. */
   protected readonly chapterTitle = computed(() => {
-    const chapterId = this.chapterIdState();
-    const chapter = this.bookState()?.chapters.find((entry) => entry.id === chapterId);
+    const loaded = this.load.value();
+    const chapter = loaded?.book.chapters.find((entry) => entry.id === loaded.chapterId);
     return chapter ? this.study.text(chapter.title) : '';
   });
   /** The current round alone, keyed by its number, so every round gets a new runner. */
-  protected readonly rounds = computed(() => [{ round: this.roundState(), items: this.items() }]);
-
-  constructor() {
-    combineLatest([this.route.paramMap, this.route.queryParamMap])
-      .pipe(takeUntilDestroyed())
-      .subscribe(([params, query]) => {
-        void this.pending.run(() => this.open(params.get('bookId') ?? '', query.get('chapter')));
-      });
-  }
+  protected readonly rounds = computed(() => [
+    { round: this.load.value()?.round ?? 0, items: this.items() },
+  ]);
 
   protected retry(): void {
-    void this.pending.run(() => this.open(this.bookId(), this.chapterIdState()));
+    void this.load.reload();
   }
 
   /** Another round with what is still wrong after the answers just given. */
   protected async again(): Promise<void> {
-    const load = ++this.loadCount;
-    const book = this.bookState();
-    if (!book) return;
-    const items = await this.mistakes(book);
-    if (load !== this.loadCount) return;
-    this.items.set(items);
-    this.roundState.update((round) => round + 1);
+    const shown = this.load.value();
+    if (!shown) return;
+    const items = await this.mistakes(shown.book, shown.chapterId);
+    // Another book or chapter opened meanwhile: its own load shows it.
+    if (this.load.value() !== shown) return;
+    this.load.value.set({ ...shown, items, round: shown.round + 1 });
     this.document.querySelector('main')?.scrollTo?.({ top: 0, behavior: 'smooth' });
   }
 
-  private async open(bookId: string, chapterId: string | null): Promise<void> {
-    const load = ++this.loadCount;
-    this.bookId.set(bookId);
-    this.chapterIdState.set(chapterId);
-    this.loadState.set('loading');
-    let book: Book;
-    try {
-      book = await this.study.book(bookId);
-    } catch {
-      if (load === this.loadCount) this.loadState.set('notFound');
-      return;
-    }
-    const items = await this.mistakes(book);
-    if (load !== this.loadCount) return;
-    this.bookState.set(book);
-    this.items.set(items);
-    this.loadState.set('ready');
-  }
-
-  private async mistakes(book: Book): Promise<QuizItem[]> {
+  private async mistakes(book: Book, chapterId: string | null): Promise<QuizItem[]> {
     // The round's answers count once stored; without answers there are no mistakes to show.
     await this.study.saved();
     const answers = await this.study.answers(book.id).catch(() => []);
-    return mistakesSet(this.study.quizzesOf(book), answers, this.chapterIdState());
+    return mistakesSet(this.study.quizzesOf(book), answers, chapterId);
   }
 }

@@ -4,11 +4,10 @@ import { TestBed } from '@angular/core/testing';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK, FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { MemoryStorage, fakeFetch, fakeWindow, jsonResponse } from '../../core/testing';
+import { fakeFetch, fakeI18n, fakeWindow, jsonResponse, MemoryStorage } from '../../core/testing';
 import { Book, Chapter, Component as BookComponent, QuizItem } from '../shared/book';
 import { QuestionRunnerComponent } from './question-runner';
 import { RunResult } from './runner-rules';
-import { fakeI18n } from '../shared/testing';
 import { TutorService } from '../shared/tutor.service';
 
 const question = (id: string): BookComponent => ({

@@ -9,6 +9,7 @@ import {
   output,
 } from '@angular/core';
 
+import { percent } from '../../core/numbers';
 import { TranslatePipe } from '../../core/t.pipe';
 import { QuizItem } from '../shared/book';
 import { QuizAnswer, QuizCardComponent } from '../shared/quiz-card';
@@ -200,7 +201,7 @@ export class QuestionRunnerComponent {
   private readonly progress = computed(() =>
     runProgress(this.index(), this.answered(), this.items().length),
   );
-  protected readonly progressPct = computed(() => Math.round(this.progress() * 100));
+  protected readonly progressPct = computed(() => percent(this.progress(), 1));
   protected readonly correctCount = computed(
     () => this.results().filter((result) => result.correct).length,
   );

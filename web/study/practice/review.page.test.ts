@@ -5,20 +5,12 @@ import { provideRouter } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { deferred } from '../../core/testing';
+import { deferred, fakeI18n } from '../../core/testing';
 import { RetentionItem } from '../shared/book';
 import { renderPracticePage } from './testing';
 import ReviewPage from './review.page';
 import { StudyService } from '../shared/study.service';
-import {
-  bookLoader,
-  bookOf,
-  chapterOf,
-  fakeI18n,
-  pageOf,
-  question,
-  studyReading,
-} from '../shared/testing';
+import { bookLoader, bookOf, chapterOf, pageOf, question, studyReading } from '../shared/testing';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
 const at = (offsetMs: number) => new Date(NOW + offsetMs).toISOString();

@@ -1,6 +1,6 @@
 /** Pure rules of the question runner: its score, the groups of the summary and the progress. */
 import { QuizItem } from '../shared/book';
-import { percent } from '../progress/progress-rules';
+import { percent } from '../../core/numbers';
 
 /** The outcome of one question in a run. */
 export interface RunResult {

@@ -4,7 +4,7 @@ import { ActivatedRoute, convertToParamMap, provideRouter } from '@angular/route
 
 import { AuthService } from '../../core/auth.service';
 import { I18nService } from '../../core/i18n.service';
-import { deferred } from '../../core/testing';
+import { deferred, fakeI18n } from '../../core/testing';
 import { AnswerRecord, Enrollment } from '../shared/book';
 import { renderPracticePage } from './testing';
 import SmartTestPage from './smart-test.page';
@@ -16,7 +16,6 @@ import {
   bookOf,
   chapterOf,
   enrollment,
-  fakeI18n,
   pageOf,
   question,
   studyReading,

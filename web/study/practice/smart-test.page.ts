@@ -1,11 +1,4 @@
-import {
-  ChangeDetectionStrategy,
-  Component,
-  PendingTasks,
-  computed,
-  inject,
-  signal,
-} from '@angular/core';
+import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import { ActivatedRoute, RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
@@ -46,19 +39,24 @@ export default class SmartTestPage {
   private readonly auth = inject(AuthService);
   private readonly route = inject(ActivatedRoute);
   protected readonly study = inject(StudyService);
-  private readonly pending = inject(PendingTasks);
-
-  /** Counts the pool loads, so that a slower earlier one never replaces a newer one. */
-  private poolLoads = 0;
 
   protected readonly sizes = SIZES;
   protected readonly bookId = signal('');
   protected readonly size = signal<number>(10);
   protected readonly running = signal(false);
   protected readonly questions = signal<readonly QuizItem[]>([]);
-  protected readonly pool = signal<Pools>(EMPTY_POOLS);
   protected readonly list = pageLoad<readonly Enrollment[]>([], () => this.load());
   protected readonly books = this.list.value;
+  /** The chosen book's pools; when the book cannot be loaded the figures keep their values. */
+  private readonly pools = pageLoad<Pools, string>(EMPTY_POOLS, {
+    params: this.bookId,
+    fetch: (bookId) => (bookId ? this.loadPools(bookId) : Promise.resolve(EMPTY_POOLS)),
+  });
+  protected readonly pool = this.pools.value;
+  /** The page loads until the books and the first book's pools are in. */
+  protected readonly loading = computed(
+    () => this.list.loading() || (this.pools.loading() && this.pool() === EMPTY_POOLS),
+  );
   protected readonly bookOptions = computed<SelectOption[]>(() =>
     this.books().map((book) => ({ value: book.bookId, label: this.study.text(book.bookTitle) })),
   );
@@ -67,7 +65,6 @@ export default class SmartTestPage {
 
   protected chooseBook(bookId: string): void {
     this.bookId.set(bookId);
-    void this.pending.run(() => this.loadPools(bookId));
   }
 
   protected chooseSize(size: number): void {
@@ -82,7 +79,7 @@ export default class SmartTestPage {
 
   /** The summary stays on screen while the pools are rebuilt from the answers just given. */
   protected finished(): void {
-    void this.pending.run(() => this.loadPools(this.bookId()));
+    void this.pools.refresh();
   }
 
   protected backToSetup(): void {
@@ -98,25 +95,17 @@ export default class SmartTestPage {
     }
     const bookId = startBook(books, this.route.snapshot.queryParamMap.get('book'));
     this.bookId.set(bookId);
-    if (bookId) await this.loadPools(bookId);
     return books;
   }
 
-  /** The pools of a book; when the book cannot be loaded the figures keep their values. */
-  private async loadPools(bookId: string): Promise<void> {
-    const load = ++this.poolLoads;
-    try {
-      // The answers of a test just taken count once stored.
-      await this.study.saved();
-      const [book, answers] = await Promise.all([
-        this.study.book(bookId),
-        this.study.answers(bookId).catch(() => []),
-      ]);
-      if (load === this.poolLoads) {
-        this.pool.set(buildPools(this.study.quizzesOf(book), answers));
-      }
-    } catch {
-      // The previous figures stay.
-    }
+  /** The pools of a book from the learner's stored answers. */
+  private async loadPools(bookId: string): Promise<Pools> {
+    // The answers of a test just taken count once stored.
+    await this.study.saved();
+    const [book, answers] = await Promise.all([
+      this.study.book(bookId),
+      this.study.answers(bookId).catch(() => []),
+    ]);
+    return buildPools(this.study.quizzesOf(book), answers);
   }
 }

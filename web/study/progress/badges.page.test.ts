@@ -5,11 +5,10 @@ import { provideRouter } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { MemoryStorage } from '../../core/testing';
+import { MemoryStorage, tCompact } from '../../core/testing';
 import BadgesPage from './badges.page';
 import { gameKey } from '../shared/game-rules';
 import { StudyService } from '../shared/study.service';
-import { tCompact } from '../shared/testing';
 
 function render(stored: object, perfectUnits = async () => [] as unknown[]) {
   TestBed.configureTestingModule({

@@ -5,7 +5,6 @@ import {
   bookStats,
   masteryPercent,
   nextLevel,
-  percent,
   profileCounts,
   recentBadges,
   strongTopics,
@@ -89,16 +88,6 @@ describe('book statistics and totals', () => {
       completion: 25,
     });
     expect(totals([])).toMatchObject({ accuracy: 0, completion: 0 });
-  });
-
-  it.each([
-    [1, 8, 13],
-    [5, 8, 63],
-    [1, 3, 33],
-    [2, 3, 67],
-    [0, 0, 0],
-  ])('rounds %i of %i to %i %%, halves up', (part, whole, expected) => {
-    expect(percent(part, whole)).toBe(expected);
   });
 });
 

@@ -1,18 +1,13 @@
 /** Figures of the learner's progress, badges and profile screens. */
 import { MultilingualText } from '../../core/languages';
+import { percent } from '../../core/numbers';
 import { BADGES, Badge, badgeKey, badgeProgress } from '../shared/badges';
 import { AnswerRecord, Book, Component, MasteryItem } from '../shared/book';
 import { GameState, XP_PER_LEVEL } from '../shared/game-rules';
 
-/** Whole percent of part in whole, halves up; 0 when the whole is 0. */
-export function percent(part: number, whole: number): number {
-  // Multiplying first keeps exact halves exact, so they round up.
-  return whole > 0 ? Math.round((part * 100) / whole) : 0;
-}
-
 /** A topic's mastery in whole percent. */
 export function masteryPercent(score: number): number {
-  return Math.round(score * 100);
+  return percent(score, 1);
 }
 
 export interface Counts {

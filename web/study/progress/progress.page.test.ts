@@ -2,11 +2,12 @@ import { signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
+import { fakeI18n, tCompact } from '../../core/testing';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { AnswerRecord, Component, Enrollment, MasteryItem, RetentionItem } from '../shared/book';
-import { MediaService } from '../shared/media.service';
+import { MediaService } from '../../core/media.service';
 import ProgressPage from './progress.page';
 import { GamificationService } from '../shared/gamification.service';
 import { StudyService } from '../shared/study.service';
@@ -16,10 +17,8 @@ import {
   bookOf,
   chapterOf,
   enrollment,
-  fakeI18n,
   pageOf,
   question,
-  tCompact,
 } from '../shared/testing';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');

@@ -5,14 +5,14 @@ import { provideRouter } from '@angular/router';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { MemoryStorage, deferred } from '../../core/testing';
+import { deferred, fakeI18n, MemoryStorage, tCompact } from '../../core/testing';
 import { AnswerRecord, MasteryItem, Note } from '../shared/book';
 import { gameKey } from '../shared/game-rules';
-import { MediaService } from '../shared/media.service';
+import { MediaService } from '../../core/media.service';
 import { NotesService } from '../shared/notes.service';
 import StudentProfilePage from './student-profile.page';
 import { StudyService } from '../shared/study.service';
-import { answerRecord as answer, enrollment, fakeI18n, tCompact } from '../shared/testing';
+import { answerRecord as answer, enrollment } from '../shared/testing';
 
 const NOW = new Date(2026, 2, 10, 12).getTime();
 

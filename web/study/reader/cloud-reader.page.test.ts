@@ -6,13 +6,13 @@ import { of } from 'rxjs';
 
 import { LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { MemoryStorage, deferred } from '../../core/testing';
+import { deferred, fakeI18n, MemoryStorage } from '../../core/testing';
 import { AnswerRecord, Book, Bookmark, Component as BookComponent } from '../shared/book';
 import CloudReaderPage from './cloud-reader.page';
 import { NotesService } from '../shared/notes.service';
 import { QuizAnswer, QuizCardComponent } from '../shared/quiz-card';
 import { StudyService } from '../shared/study.service';
-import { fakeI18n, question, studyReading, TutorPanelStub } from '../shared/testing';
+import { question, studyReading, TutorPanelStub } from '../shared/testing';
 import { TutorPanelComponent } from '../shared/tutor-panel';
 import { TutorService } from '../shared/tutor.service';
 

@@ -4,17 +4,22 @@ import {
   DestroyRef,
   ElementRef,
   computed,
+  effect,
   inject,
+  linkedSignal,
   signal,
+  untracked,
 } from '@angular/core';
 import { NgTemplateOutlet } from '@angular/common';
-import { takeUntilDestroyed } from '@angular/core/rxjs-interop';
+import { toSignal } from '@angular/core/rxjs-interop';
 import { ActivatedRoute, RouterLink } from '@angular/router';
+import { map } from 'rxjs';
 
 import { LOCAL_STORAGE, readStorage, writeStorage } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
+import { pageLoad } from '../../core/ui/page-load';
 import { RetryCardComponent } from '../../core/ui/retry-card';
 import { Book, Bookmark, Component as BookComponent, Chapter, Page } from '../shared/book';
 import { NotesService } from '../shared/notes.service';
@@ -41,7 +46,7 @@ import {
   tally,
   withBookmark,
 } from './reader-rules';
-import { SrcDirective } from '../shared/src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { latestAnswers } from '../shared/study-rules';
 import { StudyService } from '../shared/study.service';
 import { TutorPanelComponent } from '../shared/tutor-panel';
@@ -63,6 +68,15 @@ interface Block {
 }
 
 type LoadState = 'loading' | 'failed' | 'reading';
+
+/** A book as opened: with the learner's stored answers and bookmarks, and the page to start on. */
+interface Opened {
+  book: Book;
+  choices: ReadonlyMap<string, number>;
+  results: ReadonlyMap<string, boolean>;
+  bookmarks: readonly Bookmark[];
+  startPageId: string;
+}
 
 /**
  * A book page by page: table of contents with progress, the page's
@@ -95,17 +109,35 @@ export default class CloudReaderPage {
   private readonly storage = inject(LOCAL_STORAGE);
   private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 
-  protected readonly loadState = signal<LoadState>('loading');
-  protected readonly book = signal<Book | null>(null);
-  protected readonly bookId = signal('');
-  protected readonly currentPageId = signal('');
-  private readonly choicesState = signal<ReadonlyMap<string, number>>(new Map());
-  private readonly resultsState = signal<ReadonlyMap<string, boolean>>(new Map());
-  private readonly bookmarksState = signal<readonly Bookmark[]>([]);
+  protected readonly bookId = toSignal(
+    this.route.paramMap.pipe(map((params) => params.get('bookId') ?? '')),
+    { initialValue: '' },
+  );
+  private readonly opened = pageLoad<Opened | null, string>(null, {
+    params: this.bookId,
+    fetch: (bookId) => this.open(bookId),
+  });
+  protected readonly loadState = computed<LoadState>(() => {
+    const status = this.opened.status();
+    return status === 'ready' ? 'reading' : status;
+  });
+  protected readonly book = computed(() => this.opened.value()?.book ?? null);
+  // What the learner changes on the page, started afresh from every load.
+  protected readonly currentPageId = linkedSignal(() => this.opened.value()?.startPageId ?? '');
+  private readonly choicesState = linkedSignal<ReadonlyMap<string, number>>(
+    () => this.opened.value()?.choices ?? new Map(),
+  );
+  private readonly resultsState = linkedSignal<ReadonlyMap<string, boolean>>(
+    () => this.opened.value()?.results ?? new Map(),
+  );
+  private readonly bookmarksState = linkedSignal<readonly Bookmark[]>(
+    () => this.opened.value()?.bookmarks ?? [],
+  );
   protected readonly bookmarkBusy = signal(false);
-  protected readonly bookmarkFailed = signal(false);
-  /** Counts the loads, so that a slower earlier load never replaces a newer one. */
-  private loadCount = 0;
+  protected readonly bookmarkFailed = linkedSignal(() => {
+    this.opened.value();
+    return false;
+  });
 
   /** The collapsed table of contents is built once opened: a long book's list costs to build. */
   protected readonly narrowTocOpen = signal(false);
@@ -177,8 +209,9 @@ export default class CloudReaderPage {
   });
 
   constructor() {
-    this.route.paramMap.pipe(takeUntilDestroyed()).subscribe((params) => {
-      void this.open(params.get('bookId') ?? '');
+    // The tutor is told about the start page of every book opened.
+    effect(() => {
+      if (this.opened.value()) untracked(() => this.tutor.setContext(this.context(), true));
     });
     // Leaving the reader closes the tutor panel.
     inject(DestroyRef).onDestroy(() => {
@@ -205,33 +238,28 @@ export default class CloudReaderPage {
   }
 
   /** Loads the book, the learner's answers and bookmarks together, then picks the start page. */
-  protected async open(bookId: string): Promise<void> {
-    const load = ++this.loadCount;
-    this.bookId.set(bookId);
-    this.loadState.set('loading');
+  private async open(bookId: string): Promise<Opened> {
     const [book, answers, bookmarks] = await Promise.all([
-      this.study.book(bookId).catch(() => null),
+      this.study.book(bookId),
       this.study.answers(bookId).catch(() => []),
       this.notes.bookmarks(bookId).catch(() => []),
     ]);
-    if (load !== this.loadCount) return;
-    const stored = storedAnswers(latestAnswers(answers));
-    this.choicesState.set(stored.choices);
-    this.resultsState.set(stored.results);
-    this.bookmarksState.set(bookmarks);
-    this.bookmarkFailed.set(false);
-    this.book.set(book);
-    const pages = allPages(book);
     const requested = this.route.snapshot.queryParamMap.get('page');
-    this.currentPageId.set(
-      startPageId(pages, requested, readStorage(this.storage, lastPageKey(bookId))),
-    );
-    this.tutor.setContext(this.context(), true);
-    this.loadState.set(book ? 'reading' : 'failed');
+    const stored = storedAnswers(latestAnswers(answers));
+    return {
+      book,
+      ...stored,
+      bookmarks,
+      startPageId: startPageId(
+        allPages(book),
+        requested,
+        readStorage(this.storage, lastPageKey(bookId)),
+      ),
+    };
   }
 
   protected retry(): void {
-    void this.open(this.bookId());
+    void this.opened.reload();
   }
 
   protected goTo(pageId: string): void {

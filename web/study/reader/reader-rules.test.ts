@@ -24,7 +24,8 @@ import {
   withBookmark,
 } from './reader-rules';
 import { pickText } from '../../core/languages';
-import { latestAnswers, resolveText } from '../shared/study-rules';
+import { resolveText } from '../../core/languages';
+import { latestAnswers } from '../shared/study-rules';
 import { bookOf, chapterOf, pageOf as page, question as quiz } from '../shared/testing';
 
 const text = (id: string, html = '<p>Text</p>'): Component => ({

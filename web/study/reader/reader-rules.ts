@@ -4,7 +4,8 @@
  * tutor's page context and the classification of content blocks.
  */
 import { AnswerRecord, Book, Bookmark, Chapter, Component, Page } from '../shared/book';
-import { percent } from '../progress/progress-rules';
+import { percent } from '../../core/numbers';
+import { plainText } from '../../core/text';
 
 /** Prefix of the local-storage key that holds the last page per book. */
 export const LAST_PAGE_PREFIX = 'lumetra.reader.last.';
@@ -159,14 +160,6 @@ export function bookmarkOf(bookmarks: readonly Bookmark[], pageId: string): Book
 /** The list with a new bookmark in place of any entry for the same page. */
 export function withBookmark(bookmarks: readonly Bookmark[], added: Bookmark): Bookmark[] {
   return [...bookmarks.filter((bookmark) => bookmark.pageId !== added.pageId), added];
-}
-
-/** HTML reduced to plain text: every tag becomes a space, runs of white space collapse. */
-export function plainText(html: string): string {
-  return html
-    .replace(/<[^>]*>/g, ' ')
-    .replace(/\s+/g, ' ')
-    .trim();
 }
 
 /** What the tutor is told about the page on screen. */

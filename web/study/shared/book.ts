@@ -13,7 +13,7 @@ import {
   optionalText,
   text,
 } from '../../core/backend';
-import { MultilingualText } from '../../core/languages';
+import { MultilingualText, mapMultilingual } from '../../core/languages';
 import { SHARED_RULES } from '../../core/shared-rules';
 
 /** The component kinds that hold a question. */
@@ -142,17 +142,6 @@ export interface Bookmark {
   bookId: string;
   pageId: string;
   createdAt: string;
-}
-
-/** A multilingual value: a string, or an object of its string entries; anything else is empty. */
-export function mapMultilingual(value: unknown): MultilingualText {
-  if (typeof value === 'string') return value;
-  if (!isRecord(value)) return '';
-  return Object.fromEntries(
-    Object.entries(value).filter(
-      (entry): entry is [string, string] => typeof entry[1] === 'string',
-    ),
-  );
 }
 
 export function mapComponent(value: unknown): Component {

@@ -6,8 +6,8 @@ import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { MemoryStorage } from '../../core/testing';
 import { GamificationService } from './gamification.service';
 import { gameKey, levelFor, parseGameState } from './game-rules';
-import { LearnerPrefsService } from './learner-prefs.service';
-import { PREFS_KEY } from './learner-prefs';
+import { LearnerPrefsService } from '../../core/learner-prefs.service';
+import { PREFS_KEY } from '../../core/learner-prefs';
 
 /** Local noon of a day in March 2026, whatever the machine's time zone. */
 const march = (day: number, hour = 12) => new Date(2026, 2, day, hour).getTime();

@@ -12,7 +12,7 @@ import { TranslatePipe } from '../../core/t.pipe';
 import { Component as BookComponent } from './book';
 import { GamificationService } from './gamification.service';
 import { feedbackText, optionMark, validChoice } from './quiz-rules';
-import { SrcDirective } from './src.directive';
+import { SrcDirective } from '../../core/ui/src.directive';
 import { StudyService } from './study.service';
 import { LETTERS } from './tutor-rules';
 import { TutorService } from './tutor.service';

@@ -1,5 +1,6 @@
 import { AnswerRecord, Component, mapBook } from './book';
-import { latestAnswers, quizItemsOf, quizOf, resolveText } from './study-rules';
+import { resolveText } from '../../core/languages';
+import { latestAnswers, quizItemsOf, quizOf } from './study-rules';
 import { pickText } from '../../core/languages';
 
 const pick = (value: Parameters<typeof pickText>[0]) => pickText(value, 'nl');

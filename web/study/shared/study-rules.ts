@@ -1,26 +1,8 @@
 /** Pure rules over the book structure: display texts, questions, topics and answers. */
 import { isRecord, num } from '../../core/backend';
-import { MultilingualText } from '../../core/languages';
+import { Picker, resolveText } from '../../core/languages';
 import { SHARED_RULES } from '../../core/shared-rules';
 import { AnswerRecord, Book, Chapter, Choice, Component, QUIZ_KINDS, Quiz, QuizItem } from './book';
-
-/** Picks the current language's entry of a multilingual object. */
-export type Picker = (value: MultilingualText) => string;
-
-/**
- * One display string for a text value: null or absent is empty, a string is
- * itself, an object with a `text` property is that property resolved, and any
- * other object is picked in the current language.
- */
-export function resolveText(value: unknown, pick: Picker): string {
-  if (value === null || value === undefined) return '';
-  if (typeof value === 'string') return value;
-  if (isRecord(value)) {
-    if ('text' in value) return resolveText(value['text'], pick);
-    return pick(value as MultilingualText);
-  }
-  return String(value);
-}
 
 const present = (value: unknown) => value !== null && value !== undefined;
 

@@ -23,14 +23,8 @@ import {
   mapPerfectUnit,
   mapRetentionItem,
 } from './book';
-import {
-  Picker,
-  chapterTopic,
-  isQuizComponent,
-  quizItemsOf,
-  quizOf,
-  resolveText,
-} from './study-rules';
+import { Picker } from '../../core/languages';
+import { chapterTopic, isQuizComponent, quizItemsOf, quizOf } from './study-rules';
 
 /**
  * Books and the learner's study records. Full books are cached for the
@@ -113,7 +107,7 @@ export class StudyService {
 
   /** One display string for a (multilingual) text value, in the current language. */
   text(value: unknown): string {
-    return resolveText(value, this.pick);
+    return this.i18n.text(value);
   }
 
   isQuiz(component: Component): boolean {

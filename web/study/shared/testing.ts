@@ -5,7 +5,9 @@
 import { Component as NgComponent } from '@angular/core';
 
 import { AnswerRecord, Book, Chapter, Component, Enrollment, Page } from './book';
-import { chapterTopic, isQuizComponent, quizItemsOf, quizOf, resolveText } from './study-rules';
+import { resolveText } from '../../core/languages';
+import { pick } from '../../core/testing';
+import { chapterTopic, isQuizComponent, quizItemsOf, quizOf } from './study-rules';
 
 /** When answers were given unless a test says otherwise. */
 export const ANSWERED_AT = '2026-03-01T10:00:00Z';
@@ -65,28 +67,6 @@ export function answerRecord(
 
 export function enrollment(bookId: string, bookTitle = bookId, chapterCount = 1): Enrollment {
   return { bookId, bookTitle, coverUrl: '', chapterCount };
-}
-
-/** The fake translator: the key, then its parameters as JSON after a space. */
-export function t(key: string, params?: object): string {
-  return params ? `${key} ${JSON.stringify(params)}` : key;
-}
-
-/** The key with its non-empty parameters as JSON right after it. */
-export function tCompact(key: string, params?: object): string {
-  return params && Object.keys(params).length ? `${key}${JSON.stringify(params)}` : key;
-}
-
-/** A text as is, or the English of a multilingual one ('' without). */
-export function pick(value: unknown): string {
-  return typeof value === 'string'
-    ? value
-    : ((value as Record<string, string> | null | undefined)?.['en'] ?? '');
-}
-
-/** A stand-in for I18nService in English with the fake translator given. */
-export function fakeI18n(translate: (key: string, params?: object) => string = t) {
-  return { lang: () => 'en', pick, t: translate };
 }
 
 /** StudyService's reading helpers over the fake `pick`, to spread into a fake of the service. */

@@ -4,14 +4,14 @@ import { ApiClient } from '../../core/api-client';
 import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import {
-  FetchHandler,
-  MemoryStorage,
   fakeFetch,
   fakeWindow,
+  FetchHandler,
+  MemoryStorage,
+  t,
   textResponse,
 } from '../../core/testing';
 import { Quiz } from './book';
-import { t } from './testing';
 import { TutorService } from './tutor.service';
 
 /** A streamed reply whose body arrives in the given pieces. */

@@ -1,8 +1,8 @@
 import { Injectable, computed, inject, signal } from '@angular/core';
 
-import { AuthService } from '../../core/auth.service';
-import { LOCAL_STORAGE, readStorage, writeStorage } from '../../core/browser-globals';
-import { AvatarLook } from '../../core/shell/user-avatar';
+import { AuthService } from './auth.service';
+import { LOCAL_STORAGE, readStorage, writeStorage } from './browser-globals';
+import { AvatarLook } from './shell/user-avatar';
 import { DEFAULT_PREF, LearnerPref, PREFS_KEY, PrefShelf, parseShelf } from './learner-prefs';
 
 /** Each user's avatar, tutor character and theme preset, kept on this device. */

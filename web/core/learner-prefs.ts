@@ -1,5 +1,5 @@
 /** The learner's device-local preferences: avatar, tutor character and theme preset. */
-import { JsonRecord, isRecord } from '../../core/backend';
+import { JsonRecord, isRecord } from './backend';
 
 export interface LearnerPref {
   emoji: string;

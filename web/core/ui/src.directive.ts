@@ -1,6 +1,6 @@
 import { Directive, ElementRef, effect, inject, input } from '@angular/core';
 
-import { MediaService } from './media.service';
+import { MediaService } from '../media.service';
 
 /**
  * Sets an element's `src` (img, audio, video) to the resolved media address.

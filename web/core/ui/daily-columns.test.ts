@@ -1,7 +1,7 @@
 import { Component } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 
-import { I18nService } from '../../core/i18n.service';
+import { I18nService } from '../i18n.service';
 import { DailyColumnsComponent } from './daily-columns';
 import { DayValue } from './daily-columns-rules';
 

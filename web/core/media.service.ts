@@ -1,9 +1,9 @@
 import { Injectable, effect, inject } from '@angular/core';
 
-import { ApiClient } from '../../core/api-client';
-import { AuthService } from '../../core/auth.service';
-import { FETCH, WINDOW } from '../../core/browser-globals';
-import { apiUrl, clientHeaders, runtimeKind } from '../../core/runtime';
+import { ApiClient } from './api-client';
+import { AuthService } from './auth.service';
+import { FETCH, WINDOW } from './browser-globals';
+import { apiUrl, clientHeaders, runtimeKind } from './runtime';
 
 const MEDIA_PREFIX = '/media/';
 

@@ -1,4 +1,4 @@
-#include "seed/demo_seed.hpp"
+#include "db/seed/demo_seed.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -9,6 +9,7 @@
 #include "core/grading.hpp"
 #include "core/retention.hpp"
 #include "core/uploads.hpp"
+#include "db/seed/publisher_history.hpp"
 #include "embedded.hpp"
 #include "repo/assignment_repo.hpp"
 #include "repo/book_repo.hpp"
@@ -19,7 +20,6 @@
 #include "repo/study_repo.hpp"
 #include "repo/tenant_repo.hpp"
 #include "repo/user_repo.hpp"
-#include "seed/publisher_history.hpp"
 #include "service/media_service.hpp"
 
 // The workspace itself (tenants, people, classes, books, assignments) is data, compiled in from

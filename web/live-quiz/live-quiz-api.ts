@@ -2,8 +2,10 @@ import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../core/api-client';
 import { asList, asRecord, encodeId, num, optionalText, text } from '../core/backend';
+import { mapMultilingual } from '../core/languages';
 import {
   LiveAction,
+  LiveBook,
   LiveHistoryEntry,
   LiveMe,
   LivePlayer,
@@ -93,6 +95,15 @@ export function mapSession(value: unknown): LiveSession {
   };
 }
 
+function mapBook(value: unknown): LiveBook {
+  const r = asRecord(value);
+  return {
+    id: text(r['id']),
+    title: mapMultilingual(r['title']),
+    chapterCount: num(r['chapter_count']),
+  };
+}
+
 export function mapHistory(value: unknown): LiveHistoryEntry {
   const r = asRecord(value);
   return {
@@ -117,6 +128,11 @@ export class LiveQuizApi {
 
   async create(title: string, questions: readonly LiveQuestionSpec[]): Promise<LiveSession> {
     return mapSession(await this.api.post('/live-quiz', { title, questions }));
+  }
+
+  /** The books to take questions from. */
+  async books(): Promise<LiveBook[]> {
+    return asList(await this.api.get('/books')).map(mapBook);
   }
 
   async mine(): Promise<LiveHistoryEntry[]> {

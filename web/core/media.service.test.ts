@@ -1,9 +1,9 @@
 import { ChangeDetectionStrategy, Component, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 
-import { ApiClient } from '../../core/api-client';
-import { AuthService } from '../../core/auth.service';
-import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
+import { ApiClient } from './api-client';
+import { AuthService } from './auth.service';
+import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from './browser-globals';
 import {
   FetchHandler,
   MemoryStorage,
@@ -11,9 +11,9 @@ import {
   fakeFetch,
   fakeWindow,
   textResponse,
-} from '../../core/testing';
+} from './testing';
 import { MediaService, mediaFilePath } from './media.service';
-import { SrcDirective } from './src.directive';
+import { SrcDirective } from './ui/src.directive';
 
 let made = 0;
 const revoked: string[] = [];

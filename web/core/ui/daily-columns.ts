@@ -1,6 +1,6 @@
 import { ChangeDetectionStrategy, Component, computed, inject, input, signal } from '@angular/core';
 
-import { I18nService } from '../../core/i18n.service';
+import { I18nService } from '../i18n.service';
 import { DayValue, chartScale, columnHeight, dayLabel } from './daily-columns-rules';
 
 /** A column per day on a 1-2-5 scale, with a readout line and a table for screen readers. */

@@ -1,4 +1,5 @@
 /** The scale and labels of the daily columns chart. */
+import { DAY_MONTH, formatDay } from '../dates';
 
 export interface DayValue {
   /** YYYY-MM-DD. */
@@ -26,9 +27,5 @@ export function columnHeight(value: number, scale: number): number | null {
 
 /** A day as numeric day and short month in the given language, read at 12:00 UTC; "—" when unreadable. */
 export function dayLabel(day: string, lang: string): string {
-  const at = /^\d{4}-\d{2}-\d{2}$/.test(day) ? Date.parse(`${day}T12:00:00Z`) : NaN;
-  if (Number.isNaN(at)) return '—';
-  return new Intl.DateTimeFormat(lang, { day: 'numeric', month: 'short', timeZone: 'UTC' }).format(
-    at,
-  );
+  return formatDay(day, lang, DAY_MONTH);
 }

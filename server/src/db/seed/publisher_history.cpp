@@ -1,4 +1,4 @@
-#include "seed/publisher_history.hpp"
+#include "db/seed/publisher_history.hpp"
 
 #include <algorithm>
 
