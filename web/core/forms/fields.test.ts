@@ -41,6 +41,7 @@ const OPTIONS: SelectOption[] = [
     />
     <lmt-textarea-field fieldId="f-note" label="f.note" [maxLength]="10" [(value)]="note" />
     <lmt-text-field fieldId="f-title" label="f.title" [maxLength]="5" [(value)]="title" />
+    <lmt-text-field fieldId="f-rename" ariaLabel="f.rename" onChange current [(value)]="renamed" />
     <lmt-text-field
       fieldId="f-code"
       label="f.code"
@@ -86,6 +87,7 @@ class FormHost {
   readonly page = signal('');
   readonly note = signal('hi');
   readonly title = signal('');
+  readonly renamed = signal('Cells');
   readonly pin = signal('');
   readonly kind = signal('exam');
   readonly score = signal<number | null>(70);
@@ -191,6 +193,16 @@ describe('form fields', () => {
     expect([code.value, page.pin()]).toEqual(['123456', '123456']);
     expect([code.dir, field<HTMLInputElement>('f-name').dir]).toEqual(['ltr', 'auto']);
     expect(host.querySelector('label[for=f-code]')?.textContent?.trim()).toBe('f.code{"n":6}');
+  });
+
+  it('commit a renamed title once it is changed, marking the current one', () => {
+    const { field, type, page } = render();
+    type('f-rename', 'Cell walls');
+    expect(page.renamed()).toBe('Cells');
+    type('f-rename', 'Cell walls', 'change');
+    expect(page.renamed()).toBe('Cell walls');
+    expect(field('f-rename').getAttribute('aria-current')).toBe('page');
+    expect(field('f-name').hasAttribute('aria-current')).toBe(false);
   });
 
   it('name a select without a label and translate its options where asked', () => {
