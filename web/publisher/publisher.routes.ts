@@ -6,19 +6,19 @@ import { roleGuard, unsavedEditsGuard } from '../core/routing/guards';
 /** Children of the publishing studio shell (publisher owners and editors). */
 export const publisherRoutes: Routes = [
   { path: '', pathMatch: 'full', redirectTo: 'overview' },
-  { path: 'overview', loadComponent: () => import('./overview.page') },
-  { path: 'wizard', loadComponent: () => import('./wizard.page') },
-  { path: 'audio-studio', loadComponent: () => import('./audio-studio.page') },
-  { path: 'analytics', loadComponent: () => import('./analytics.page') },
-  { path: 'ai-cockpit', loadComponent: () => import('./ai-cockpit.page') },
-  { path: 'curriculum', loadComponent: () => import('./curriculum.page') },
+  { path: 'overview', loadComponent: () => import('./overview/overview.page') },
+  { path: 'wizard', loadComponent: () => import('./wizard/wizard.page') },
+  { path: 'audio-studio', loadComponent: () => import('./audio-studio/audio-studio.page') },
+  { path: 'analytics', loadComponent: () => import('./analytics/analytics.page') },
+  { path: 'ai-cockpit', loadComponent: () => import('./ai-cockpit/ai-cockpit.page') },
+  { path: 'curriculum', loadComponent: () => import('./curriculum/curriculum.page') },
   { path: 'curriculum/book/:bookId/page/:pageId', redirectTo: editorPageRedirect },
   {
     path: 'curriculum/book/:bookId',
     canDeactivate: [unsavedEditsGuard],
-    loadComponent: () => import('./book-editor.page'),
+    loadComponent: () => import('./book-editor/book-editor.page'),
   },
-  { path: 'questions', loadComponent: () => import('./question-bank.page') },
+  { path: 'questions', loadComponent: () => import('./question-bank/question-bank.page') },
   { path: 'licenses', loadComponent: () => import('./licenses/licenses.page') },
   { path: 'branding', loadComponent: () => import('./branding/branding.page') },
   {

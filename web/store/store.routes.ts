@@ -4,32 +4,32 @@ import { Routes } from '@angular/router';
 export const storeRoutes: Routes = [
   {
     path: 'marketplace',
-    loadComponent: () => import('./marketplace.page'),
+    loadComponent: () => import('./marketplace/marketplace.page'),
     data: { titleKey: 'title.marketplace' },
   },
   {
     path: 'marketplace/:bookId',
-    loadComponent: () => import('./marketplace-detail.page'),
+    loadComponent: () => import('./marketplace/marketplace-detail.page'),
     data: { titleKey: 'title.marketplace' },
   },
   {
     path: 'cart',
-    loadComponent: () => import('./cart.page'),
+    loadComponent: () => import('./cart/cart.page'),
     data: { titleKey: 'title.cart' },
   },
   {
     path: 'wishlist',
-    loadComponent: () => import('./wishlist.page'),
+    loadComponent: () => import('./wishlist/wishlist.page'),
     data: { titleKey: 'title.wishlist' },
   },
   {
     path: 'pricing',
-    loadComponent: () => import('./pricing.page'),
+    loadComponent: () => import('./pricing/pricing.page'),
     data: { titleKey: 'title.pricing' },
   },
   {
     path: 'u/:slug',
-    loadComponent: () => import('./public-profile.page'),
+    loadComponent: () => import('./public-pages/public-profile.page'),
     data: { titleKey: 'title.profile' },
   },
 ];
@@ -41,7 +41,7 @@ export const storeRoutes: Routes = [
 export const publicPublisherRoutes: Routes = [
   {
     path: 'publisher/:slug',
-    loadComponent: () => import('./public-publisher.page'),
+    loadComponent: () => import('./public-pages/public-publisher.page'),
     data: { titleKey: 'title.publisher' },
   },
 ];
@@ -50,12 +50,12 @@ export const publicPublisherRoutes: Routes = [
 export const browserStoreRoutes: Routes = [
   {
     path: 'download',
-    loadComponent: () => import('./download.page'),
+    loadComponent: () => import('./download/download.page'),
     data: { titleKey: 'title.download' },
   },
   {
     path: 'pricing',
-    loadComponent: () => import('./pricing.page'),
+    loadComponent: () => import('./pricing/pricing.page'),
     data: { titleKey: 'title.pricing' },
   },
 ];

@@ -1,0 +1,102 @@
+import { Injectable, inject } from '@angular/core';
+
+import { ApiClient } from '../../core/api-client';
+import { asList, encodeId } from '../../core/backend';
+import {
+  BookSummary,
+  ClassStats,
+  LearnerProgressRow,
+  NewAssignment,
+  SchoolLearner,
+  Submission,
+  TeacherAssignment,
+  TeacherClass,
+  WeakTopic,
+  mapAssignment,
+  mapBook,
+  mapClass,
+  mapProgressRow,
+  mapSchoolLearner,
+  mapStats,
+  mapSubmission,
+  mapWeakTopic,
+} from './teacher-records';
+
+/** How many weak topics a class screen asks for. */
+const WEAK_TOPIC_LIMIT = 8;
+
+/** Every call the teaching screens make: classes, members, figures, books, assignments, grades. */
+@Injectable({ providedIn: 'root' })
+export class TeacherApi {
+  private readonly api = inject(ApiClient);
+
+  async classes(): Promise<TeacherClass[]> {
+    return asList(await this.api.get('/classes')).map(mapClass);
+  }
+
+  async createClass(name: string, grade: string | null): Promise<TeacherClass> {
+    return mapClass(await this.api.post('/classes', { name, grade }));
+  }
+
+  async deleteClass(id: string): Promise<void> {
+    await this.api.del(`/classes/${encodeId(id)}`);
+  }
+
+  async classDetail(id: string): Promise<TeacherClass> {
+    return mapClass(await this.api.get(`/classes/${encodeId(id)}`));
+  }
+
+  async classStats(id: string): Promise<ClassStats> {
+    return mapStats(await this.api.get(`/classes/${encodeId(id)}/stats`));
+  }
+
+  async classProgress(id: string): Promise<LearnerProgressRow[]> {
+    return asList(await this.api.get(`/classes/${encodeId(id)}/progress`)).map(mapProgressRow);
+  }
+
+  async addMembers(id: string, learnerIds: readonly string[]): Promise<void> {
+    await this.api.post(`/classes/${encodeId(id)}/members`, { learner_ids: learnerIds });
+  }
+
+  async removeMember(id: string, learnerId: string): Promise<void> {
+    await this.api.del(`/classes/${encodeId(id)}/members/${encodeId(learnerId)}`);
+  }
+
+  async schoolLearners(): Promise<SchoolLearner[]> {
+    return asList(await this.api.get('/school/learners')).map(mapSchoolLearner);
+  }
+
+  async weakTopics(classId: string): Promise<WeakTopic[]> {
+    const path = `/analytics/weak-topics?class_id=${encodeId(classId)}&limit=${WEAK_TOPIC_LIMIT}`;
+    return asList(await this.api.get(path)).map(mapWeakTopic);
+  }
+
+  async books(): Promise<BookSummary[]> {
+    return asList(await this.api.get('/books')).map(mapBook);
+  }
+
+  async assignments(): Promise<TeacherAssignment[]> {
+    return asList(await this.api.get('/assignments')).map(mapAssignment);
+  }
+
+  async createAssignment(body: NewAssignment): Promise<void> {
+    await this.api.post('/assignments', body);
+  }
+
+  async deleteAssignment(id: string): Promise<void> {
+    await this.api.del(`/assignments/${encodeId(id)}`);
+  }
+
+  async submissions(assignmentId: string): Promise<Submission[]> {
+    return asList(await this.api.get(`/assignments/${encodeId(assignmentId)}/submissions`)).map(
+      mapSubmission,
+    );
+  }
+
+  async grade(submissionId: string, teacherNote: string, score: number | null): Promise<void> {
+    await this.api.patch(`/submissions/${encodeId(submissionId)}/grade`, {
+      teacher_note: teacherNote,
+      score,
+    });
+  }
+}
