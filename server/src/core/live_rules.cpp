@@ -19,19 +19,6 @@ constexpr std::array<std::pair<Action, const char*>, 4> kActions = {{{Action::kS
                                                                      {Action::kNext, "next"},
                                                                      {Action::kEnd, "end"}}};
 
-// Cuts a UTF-8 text to at most `chars` code points.
-std::string cut(const std::string& text, std::size_t chars) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == chars) {
-        return text.substr(0, i);
-      }
-      ++seen;
-    }
-  }
-  return text;
-}
 }  // namespace
 
 std::optional<State> parse_state(const std::string& text) {
@@ -130,7 +117,7 @@ std::string unique_name(const std::string& name, const std::set<std::string>& ta
   }
   for (int n = 2;; ++n) {
     const auto suffix = " " + std::to_string(n);
-    auto candidate = trim(cut(name, kMaxNameLength - suffix.size())) + suffix;
+    auto candidate = trim(truncate_chars(name, kMaxNameLength - suffix.size())) + suffix;
     if (!taken.contains(candidate)) {
       return candidate;
     }

@@ -42,7 +42,7 @@ std::string language_name(std::string name) {
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
     name.pop_back();
   }
-  const bool plain = !name.empty() && tutor::char_count(name) <= kMostLanguageChars &&
+  const bool plain = !name.empty() && text_length(name) <= kMostLanguageChars &&
                      std::all_of(name.begin(), name.end(), [](char c) {
                        return static_cast<unsigned char>(c) >= 0x80 ||
                               std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '-' ||
@@ -89,7 +89,7 @@ Conversation read_conversation(const json& messages) {
       throw http::bad_request("A message's 'role' must be system, user or assistant.");
     }
     auto content = m["content"].get<std::string>();
-    if (tutor::char_count(content) > kMostMessageChars) {
+    if (text_length(content) > kMostMessageChars) {
       throw http::bad_request("A message is too long.");
     }
     if (role == "system") {
@@ -192,7 +192,7 @@ void AiService::stream_chat(const Principal& who, const ChatRequest& request,
   usage.at = to_iso(clock_.now());
   usage.model = endpoint_.url.empty() ? "offline" : endpoint_.model;
   for (const auto& m : request.messages) {
-    usage.chars_in += static_cast<std::int64_t>(tutor::char_count(m.content));
+    usage.chars_in += static_cast<std::int64_t>(text_length(m.content));
   }
 
   bool client_gone = false;
@@ -201,7 +201,7 @@ void AiService::stream_chat(const Principal& who, const ChatRequest& request,
       client_gone = true;
       return false;
     }
-    usage.chars_out += static_cast<std::int64_t>(tutor::char_count(text));
+    usage.chars_out += static_cast<std::int64_t>(text_length(text));
     return true;
   };
 

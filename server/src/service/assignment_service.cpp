@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/content.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 #include "repo/book_repo.hpp"
@@ -159,7 +159,7 @@ std::pair<json, bool> AssignmentService::submit(const Principal& who,
   }
 
   repo::SubmissionRow row;
-  row.id = earlier ? earlier->id : "sb-" + crypto::random_token(12);
+  row.id = earlier ? earlier->id : ids::make(ids::kSubmission);
   row.assignment_id = a->id;
   row.learner_id = who.user_id;
   row.right_count = right;
@@ -222,7 +222,7 @@ json AssignmentService::create(const Principal& who, const http::Body& body) {
   }
 
   repo::AssignmentRow row;
-  row.id = "a-" + crypto::random_token(12);
+  row.id = ids::make(ids::kAssignment);
   row.tenant_id = school;
   if (cls) {
     row.class_id = cls->id;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/class_figures.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 
@@ -104,8 +104,8 @@ json ClassService::create(const Principal& who, const http::Body& body) {
   }
   const auto school = teaching_school(who, body.optional_string("tenant_id", 80));
 
-  repo::ClassRow row{
-      "c-" + crypto::random_token(12), school, who.user_id, *name, grade, to_iso(clock_.now()), 0};
+  repo::ClassRow row{ids::make(ids::kClass), school, who.user_id, *name, grade,
+                     to_iso(clock_.now()),   0};
   auto conn = db_.acquire();
   repo::ClassRepo(*conn).insert(row);
   return class_json(row);

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/access.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 #include "repo/book_repo.hpp"
@@ -74,8 +74,6 @@ std::optional<json> text_field(const http::Body& body, const std::string& name,
   }
   return v;
 }
-
-std::string new_id(const char* prefix) { return prefix + crypto::random_token(9); }
 
 json chapter_record(db::Connection& conn, const std::string& id) {
   auto st = conn.prepare("SELECT id, book_id, ord, title_json FROM chapters WHERE id = ?");
@@ -160,7 +158,7 @@ json ContentService::create_book(const Principal& who, const http::Body& body) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::BookRow row;
-  row.id = new_id("bk-");
+  row.id = ids::make(ids::kBook);
   row.tenant_id = tenant_id;
   row.title = *title;
   row.description = description;
@@ -217,7 +215,7 @@ json ContentService::create_chapter(const Principal& who, const http::Body& body
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   require_editable_book(content, who, book_id);
-  const auto id = new_id("ch-");
+  const auto id = ids::make(ids::kChapter);
   content.insert_chapter(id, book_id, title);
   content.place(Level::kChapter, book_id, id, order);
   content.touch_book(book_id, to_iso(clock_.now()));
@@ -268,7 +266,7 @@ json ContentService::create_page(const Principal& who, const http::Body& body) {
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   const auto chapter = editable(content, who, Level::kChapter, chapter_id, "chapter");
-  const auto id = new_id("pg-");
+  const auto id = ids::make(ids::kPage);
   content.insert_page(id, chapter_id, title);
   content.place(Level::kPage, chapter_id, id, order);
   content.touch_book(chapter.book_id, to_iso(clock_.now()));
@@ -324,7 +322,7 @@ json ContentService::create_component(const Principal& who, const http::Body& bo
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   const auto page = editable(content, who, Level::kPage, page_id, "page");
-  const auto id = new_id("co-");
+  const auto id = ids::make(ids::kComponent);
   content.insert_component(id, page_id, kind, payload);
   content.place(Level::kComponent, page_id, id, order);
   content.touch_book(page.book_id, to_iso(clock_.now()));

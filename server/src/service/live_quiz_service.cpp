@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "core/access.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/live_rules.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
@@ -276,7 +276,7 @@ json LiveQuizService::create(const Principal& who, const http::Body& body) {
     throw http::ApiError(503, "busy", "No free room code; try again in a moment.");
   }
   repo::LiveRoomRow room;
-  room.id = "lq-" + crypto::random_token(12);
+  room.id = ids::make(ids::kLiveRoom);
   room.tenant_id = *tenant;
   room.host_id = who.user_id;
   room.title = title;
@@ -365,7 +365,7 @@ json LiveQuizService::join(const Principal& who, const http::Body& body,
       taken.insert(p.display_name);
     }
     repo::LivePlayerRow player;
-    player.id = "lp-" + crypto::random_token(12);
+    player.id = ids::make(ids::kLivePlayer);
     player.room_id = room->id;
     player.user_id = who.user_id;
     player.display_name = live::unique_name(*name, taken);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/people_rules.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
@@ -217,7 +218,7 @@ json PeopleService::add(const Principal& who, const std::optional<std::string>& 
     // an address without one gets an account whose first chosen password accepts. The answer
     // is the same either way, so it tells nothing about other workspaces' accounts.
     repo::InvitationRow invitation;
-    invitation.id = "inv-" + crypto::random_token(9);
+    invitation.id = ids::make(ids::kInvitation);
     invitation.tenant_id = ws.tenant_id;
     invitation.role = role_name(line.role);
     invitation.learners = learner_ids;
@@ -226,7 +227,7 @@ json PeopleService::add(const Principal& who, const std::optional<std::string>& 
     std::string link;
     if (!user) {
       repo::UserRow created;
-      created.id = "u-" + crypto::random_token(12);
+      created.id = ids::make(ids::kUser);
       created.email = line.email;
       created.display_name =
           line.display_name.empty() ? name_from_address(line.email) : line.display_name;

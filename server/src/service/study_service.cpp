@@ -1,8 +1,8 @@
 #include "service/study_service.hpp"
 
 #include "core/content.hpp"
-#include "core/crypto.hpp"
 #include "core/grading.hpp"
+#include "core/ids.hpp"
 #include "core/notes.hpp"
 #include "core/retention.hpp"
 #include "core/shared_rules.hpp"
@@ -102,7 +102,7 @@ json StudyService::record_answer(const Principal& who, const http::Body& body) {
   if (auto after = retention_after_answer(before, correct, now)) {
     repo::RetentionRow row = item.value_or(repo::RetentionRow{});
     if (row.id.empty()) {
-      row.id = "r-" + crypto::random_token(12);
+      row.id = ids::make(ids::kRetentionItem);
     }
     row.book_id = book_id;
     row.component_id = component_id;
@@ -156,8 +156,7 @@ std::pair<json, bool> StudyService::add_bookmark(const Principal& who, const htt
   if (auto existing = study.bookmark_on_page(who.user_id, page_id)) {
     return {repo::bookmark_json(*existing), false};
   }
-  const repo::BookmarkRow row{"bm-" + crypto::random_token(12), book_id, page_id,
-                              to_iso(clock_.now())};
+  const repo::BookmarkRow row{ids::make(ids::kBookmark), book_id, page_id, to_iso(clock_.now())};
   study.insert_bookmark(who.user_id, row);
   tx.commit();
   return {repo::bookmark_json(row), true};
@@ -215,7 +214,7 @@ json StudyService::create_note(const Principal& who, const http::Body& body) {
   if (!is_identifier(page_id) || !repo::BookRepo(*conn).has_page(book_id, page_id)) {
     throw http::ApiError(400, "page_not_in_book", "The page is not part of this book.");
   }
-  row.id = "nt-" + crypto::random_token(12);
+  row.id = ids::make(ids::kNote);
   row.book_id = book_id;
   row.page_id = page_id;
   row.created_at = to_iso(clock_.now());
