@@ -43,6 +43,7 @@ struct App::Impl {
   std::unique_ptr<service::CalendarService> calendar;
   std::unique_ptr<service::PeopleService> people;
   std::unique_ptr<service::LicenseService> licenses;
+  std::unique_ptr<service::DevService> dev;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -166,6 +167,9 @@ void App::Impl::build_services() {
   calendar = std::make_unique<service::CalendarService>(d, clock, *assignments);
   people = std::make_unique<service::PeopleService>(d, clock);
   licenses = std::make_unique<service::LicenseService>(d, clock);
+  if (o.dev) {
+    dev = std::make_unique<service::DevService>(d);
+  }
 
   if (o.seed_demo) {
     auto conn = d.acquire();
@@ -194,17 +198,20 @@ void App::Impl::add_routes() {
       });
   auto& r = *router;
   auto& ctx = *context;
-  routes::add_system_routes(r, ctx);
+  routes::add_system_routes(r, *releases);
+  if (dev) {
+    routes::add_dev_routes(r, *dev);
+  }
   routes::add_auth_routes(r, ctx);
   routes::add_tenant_routes(r, ctx);
   routes::add_book_routes(r, ctx);
-  routes::add_study_routes(r, ctx);
-  routes::add_assignment_routes(r, ctx);
-  routes::add_class_routes(r, ctx);
-  routes::add_ai_routes(r, ctx);
+  routes::add_study_routes(r, *study);
+  routes::add_assignment_routes(r, *assignments);
+  routes::add_class_routes(r, *classes);
+  routes::add_ai_routes(r, *ai);
   routes::add_media_routes(r, ctx);
   routes::add_notification_routes(r, ctx);
-  routes::add_live_quiz_routes(r, ctx);
+  routes::add_live_quiz_routes(r, *live_quiz);
   routes::add_account_routes(r, ctx);
   routes::add_publisher_tools_routes(r, ctx);
   routes::add_content_routes(r, ctx);

@@ -11,10 +11,9 @@ void AiUsageRepo::insert(const AiUsageRow& r) {
 }
 
 std::int64_t AiUsageRepo::chars_since(const std::string& user_id, const std::string& since) {
-  auto st = conn_.prepare(
-      "SELECT COALESCE(SUM(chars_in + chars_out), 0) FROM ai_usage WHERE user_id = ? AND at >= ?");
-  st->bind(1, user_id).bind(2, since);
-  return st->step() ? st->int64(0) : 0;
+  return conn_.query_value<std::int64_t>(
+      "SELECT COALESCE(SUM(chars_in + chars_out), 0) FROM ai_usage WHERE user_id = ? AND at >= ?",
+      0, user_id, since);
 }
 
 }  // namespace quillara::repo
