@@ -13,6 +13,7 @@
 #include "http/static_site.hpp"
 #include "routes/routes.hpp"
 #include "seed/demo_seed.hpp"
+#include "service/dev_service.hpp"
 
 namespace quillara {
 

@@ -4,7 +4,10 @@
 
 #include "app_context.hpp"
 #include "http/router.hpp"
-#include "service/dev_service.hpp"
+
+namespace quillara::service {
+class DevService;
+}  // namespace quillara::service
 
 namespace quillara::routes {
 
