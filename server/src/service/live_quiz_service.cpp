@@ -106,14 +106,14 @@ std::shared_ptr<const LiveQuizService::SharedView> LiveQuizService::build_shared
   }
   const auto q = static_cast<std::size_t>(room.current_q);
   if ((room.state == "question" || room.state == "reveal") && q < v->questions.size()) {
-    const auto& spec = v->questions[q];
+    const auto& stored = v->questions[q];
     json question = {{"index", room.current_q},
-                     {"stem", spec["stem"]},
-                     {"options", spec["options"]},
-                     {"seconds", spec["seconds"]}};
+                     {"stem", stored["stem"]},
+                     {"options", stored["options"]},
+                     {"seconds", stored["seconds"]}};
     if (room.state == "reveal") {
-      question["correct"] = spec["correct"];
-      question["counts"] = rooms.counts(room.id, room.current_q, spec["options"].size());
+      question["correct"] = stored["correct"];
+      question["counts"] = rooms.counts(room.id, room.current_q, stored["options"].size());
     }
     v->base["question"] = std::move(question);
   }
@@ -386,18 +386,18 @@ void LiveQuizService::answer(const Principal& who, const std::string& id,
     throw too_late("This question is closed.");
   }
   const auto questions = questions_of(room);
-  const auto& spec = questions.at(static_cast<std::size_t>(room.current_q));
-  if (choice < 0 || choice >= static_cast<long long>(spec["options"].size())) {
+  const auto& stored = questions.at(static_cast<std::size_t>(room.current_q));
+  if (choice < 0 || choice >= static_cast<long long>(stored["options"].size())) {
     throw http::bad_request("choice must be the index of one of the options.");
   }
   const auto started = parse_iso(room.q_started_at.value_or(""));
-  const milliseconds allowed(spec["seconds"].get<long long>() * 1000);
+  const milliseconds allowed(stored["seconds"].get<long long>() * 1000);
   const auto left = started ? std::chrono::duration_cast<milliseconds>(*started + allowed - now)
                             : milliseconds(0);
   if (left.count() < 0) {
     throw too_late("Time is up for this question.");
   }
-  const bool correct = choice == spec["correct"].get<long long>();
+  const bool correct = choice == stored["correct"].get<long long>();
   const repo::LiveAnswerRow row{player->id, room.current_q, static_cast<int>(choice), correct,
                                 live::points_for(correct, left, allowed)};
   if (!rooms.insert_answer(room.id, row, to_iso(now))) {
