@@ -13,6 +13,7 @@
 #include "http/server.hpp"
 #include "http/static_site.hpp"
 #include "routes/routes.hpp"
+#include "service/dev_service.hpp"
 
 namespace quillara {
 
@@ -44,6 +45,7 @@ struct App::Impl {
   std::unique_ptr<service::PeopleService> people;
   std::unique_ptr<service::LicenseService> licenses;
   std::unique_ptr<service::PublicPageService> public_pages;
+  std::unique_ptr<service::DevService> dev;
   std::unique_ptr<http::StaticSite> site;
   std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
@@ -168,6 +170,9 @@ void App::Impl::build_services() {
   people = std::make_unique<service::PeopleService>(d, clock);
   licenses = std::make_unique<service::LicenseService>(d, clock);
   public_pages = std::make_unique<service::PublicPageService>(d);
+  if (o.dev) {
+    dev = std::make_unique<service::DevService>(d);
+  }
 
   if (o.seed_demo) {
     auto conn = d.acquire();
@@ -196,17 +201,20 @@ void App::Impl::add_routes() {
       });
   auto& r = *router;
   auto& ctx = *context;
-  routes::add_system_routes(r, ctx);
+  routes::add_system_routes(r, *releases);
+  if (dev) {
+    routes::add_dev_routes(r, *dev);
+  }
   routes::add_auth_routes(r, ctx);
   routes::add_tenant_routes(r, ctx);
   routes::add_book_routes(r, *books);
-  routes::add_study_routes(r, ctx);
-  routes::add_assignment_routes(r, ctx);
-  routes::add_class_routes(r, ctx);
-  routes::add_ai_routes(r, ctx);
+  routes::add_study_routes(r, *study);
+  routes::add_assignment_routes(r, *assignments);
+  routes::add_class_routes(r, *classes);
+  routes::add_ai_routes(r, *ai);
   routes::add_media_routes(r, *media);
   routes::add_notification_routes(r, ctx);
-  routes::add_live_quiz_routes(r, ctx);
+  routes::add_live_quiz_routes(r, *live_quiz);
   routes::add_account_routes(r, ctx);
   routes::add_publisher_tools_routes(r, *wizard, *publisher_stats);
   routes::add_content_routes(r, *content);

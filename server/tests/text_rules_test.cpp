@@ -1,6 +1,10 @@
 // Formats of text fields.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 
 namespace quillara {
@@ -20,6 +24,24 @@ TEST(TextRules, FieldFormats) {
   EXPECT_TRUE(is_plausible_email("a@b.co"));
   EXPECT_FALSE(is_plausible_email("a@b"));
   EXPECT_FALSE(is_plausible_email("a b@c.de"));
+}
+
+TEST(TextRules, NewIdsAreIdentifiersOfTheirKind) {
+  crypto::init();
+  const ids::Kind kinds[] = {
+      ids::kBook,         ids::kChapter,       ids::kPage,          ids::kComponent,
+      ids::kUser,         ids::kSession,       ids::kInvitation,    ids::kPushSubscription,
+      ids::kConversation, ids::kCalendarEvent, ids::kRetentionItem, ids::kBookmark,
+      ids::kNote,         ids::kClass,         ids::kAssignment,    ids::kSubmission,
+      ids::kLiveRoom,     ids::kLivePlayer};
+  std::set<std::string_view> prefixes;
+  for (const auto& kind : kinds) {
+    EXPECT_TRUE(prefixes.insert(kind.prefix).second) << "two kinds share " << kind.prefix;
+    const auto id = ids::make(kind);
+    EXPECT_TRUE(id.starts_with(kind.prefix)) << id;
+    EXPECT_TRUE(is_identifier(id)) << id;
+    EXPECT_NE(ids::make(kind), id);
+  }
 }
 
 TEST(TextRules, TrimAndLength) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/text.hpp"
 #include "core/tutor_rules.hpp"
 #include "db/database.hpp"
 #include "test_support.hpp"
@@ -187,7 +188,7 @@ TEST(TutorRules, WordTokensAndCharacters) {
     EXPECT_EQ(joined, text);
   }
   EXPECT_EQ(tutor::word_tokens("Light bends.\nIt slows").size(), 4u);
-  EXPECT_EQ(tutor::char_count("ışık"), 4u);
+  EXPECT_EQ(text_length("ışık"), 4u);
   EXPECT_EQ(tutor::token_event("a\nb"), "event: token\ndata: {\"text\":\"a\\nb\"}\n\n");
 }
 
@@ -381,8 +382,7 @@ TEST_F(TutorTest, EveryUseIsRecordedWithItsWorkspaceAndSize) {
   const auto body = chat("Why is there a shadow?", kMaterial);
   const auto events = post_stream(server, body, &raw);
   std::size_t chars_in = 0;
-  for (const auto& m : body["messages"])
-    chars_in += tutor::char_count(m["content"].get<std::string>());
+  for (const auto& m : body["messages"]) chars_in += text_length(m["content"].get<std::string>());
 
   // A workspace the caller belongs to may be named; another one may not.
   auto named = body;
@@ -401,7 +401,7 @@ TEST_F(TutorTest, EveryUseIsRecordedWithItsWorkspaceAndSize) {
   EXPECT_EQ(st->text(2), "tutor");
   EXPECT_EQ(st->text(3), "offline");
   EXPECT_EQ(st->int64(4), static_cast<std::int64_t>(chars_in));
-  EXPECT_EQ(st->int64(5), static_cast<std::int64_t>(tutor::char_count(answer(events))));
+  EXPECT_EQ(st->int64(5), static_cast<std::int64_t>(text_length(answer(events))));
   EXPECT_TRUE(st->boolean(6));
   EXPECT_EQ(st->text(7), to_iso(test_epoch()));
   ASSERT_TRUE(st->step());

@@ -1,8 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
+import { SHARED_RULES } from '../core/shared-rules';
 import { LiveSession } from './live-quiz';
 import {
   Picked,
+  TIME_CHOICES,
   addPicked,
   candidateOf,
   codeDigits,
@@ -122,5 +124,15 @@ describe('the room', () => {
     expect(revealDue(session({ answered: 0 }), 0, -1)).toBe(true);
     expect(revealDue(session({ answered: 2 }), 0, 0)).toBe(false);
     expect(revealDue(session({ state: 'reveal', answered: 2 }), 0, -1)).toBe(false);
+  });
+});
+
+describe('answer times', () => {
+  it('offers only answer times the backend accepts', () => {
+    const { seconds_min, seconds_max } = SHARED_RULES.live_quiz;
+    for (const seconds of TIME_CHOICES) {
+      expect(seconds).toBeGreaterThanOrEqual(seconds_min);
+      expect(seconds).toBeLessThanOrEqual(seconds_max);
+    }
   });
 });

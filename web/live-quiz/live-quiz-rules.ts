@@ -1,3 +1,4 @@
+import { SHARED_RULES } from '../core/shared-rules';
 import { LiveQuestionSpec, LiveSession } from './live-quiz';
 
 /** How often a room is fetched again, and how often its countdown moves. */
@@ -5,12 +6,14 @@ export const POLL_MS = 1500;
 export const TICK_MS = 250;
 export const TIME_CHOICES = [10, 20, 30, 45, 60] as const;
 export const DEFAULT_SECONDS = 20;
-export const MAX_QUESTIONS = 50;
-export const MAX_TITLE = 120;
-export const MAX_STEM = 1000;
-export const MAX_OPTION = 300;
-export const MAX_NAME = 40;
-export const CODE_LENGTH = 6;
+/** A room's limits, which the backend applies too. */
+const LIMITS = SHARED_RULES.live_quiz;
+export const MAX_QUESTIONS = LIMITS.questions_max;
+export const MAX_TITLE = LIMITS.title_max;
+export const MAX_STEM = LIMITS.stem_max;
+export const MAX_OPTION = LIMITS.option_max;
+export const MAX_NAME = LIMITS.name_max;
+export const CODE_LENGTH = LIMITS.code_length;
 /** The countdown turns to the warning colour from here on. */
 export const WARN_SECONDS = 5;
 export const OPTION_COLOURS = ['#c0392b', '#1c4a8f', '#c58b00', '#13a05a', '#8c45b5', '#2a8f86'];
@@ -92,7 +95,13 @@ export function candidateOf(
 ): Picked | null {
   if (kind !== 'quiz-mcq') return null;
   const trimmed = stem.trim();
-  if (trimmed === '' || choices.length < 2 || choices.length > 6) return null;
+  if (
+    trimmed === '' ||
+    choices.length < LIMITS.options_min ||
+    choices.length > LIMITS.options_max
+  ) {
+    return null;
+  }
   const correct = choices.findIndex((c) => c.correct);
   if (correct < 0) return null;
   return {
@@ -117,7 +126,7 @@ export function emptyDraft(): OwnDraft {
 export function ownValid(draft: OwnDraft): boolean {
   return (
     draft.stem.trim() !== '' &&
-    draft.options.filter((o) => o.trim() !== '').length >= 2 &&
+    draft.options.filter((o) => o.trim() !== '').length >= LIMITS.options_min &&
     (draft.options[draft.correct] ?? '').trim() !== ''
   );
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "core/text.hpp"
@@ -19,19 +18,6 @@ constexpr std::array<std::pair<Action, const char*>, 4> kActions = {{{Action::kS
                                                                      {Action::kNext, "next"},
                                                                      {Action::kEnd, "end"}}};
 
-// Cuts a UTF-8 text to at most `chars` code points.
-std::string cut(const std::string& text, std::size_t chars) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == chars) {
-        return text.substr(0, i);
-      }
-      ++seen;
-    }
-  }
-  return text;
-}
 }  // namespace
 
 std::optional<State> parse_state(const std::string& text) {
@@ -115,10 +101,12 @@ void rank(std::vector<Standing>& players) {
   });
 }
 
+const SharedRules::LiveQuiz& limits() { return shared_rules().live_quiz; }
+
 std::optional<std::string> display_name(const std::string& raw) {
   auto name = trim(raw);
   const auto length = text_length(name);
-  if (length == 0 || length > kMaxNameLength) {
+  if (length == 0 || length > limits().name_max) {
     return std::nullopt;
   }
   return name;
@@ -130,19 +118,27 @@ std::string unique_name(const std::string& name, const std::set<std::string>& ta
   }
   for (int n = 2;; ++n) {
     const auto suffix = " " + std::to_string(n);
-    auto candidate = trim(cut(name, kMaxNameLength - suffix.size())) + suffix;
+    auto candidate = trim(truncate_chars(name, limits().name_max - suffix.size())) + suffix;
     if (!taken.contains(candidate)) {
       return candidate;
     }
   }
 }
 
+std::uint32_t code_count() {
+  std::uint32_t count = 1;
+  for (std::size_t i = 0; i < limits().code_length; ++i) {
+    count *= 10;
+  }
+  return count;
+}
+
 std::string new_code(const std::function<std::uint32_t()>& random,
                      const std::function<bool(const std::string&)>& taken, int attempts) {
+  const std::size_t digits = limits().code_length;
   for (int i = 0; i < attempts; ++i) {
-    std::array<char, 7> buf{};
-    (void)std::snprintf(buf.data(), buf.size(), "%06u", static_cast<unsigned>(random() % 1000000U));
-    std::string code(buf.data());
+    std::string code = std::to_string(random() % code_count());
+    code.insert(0, digits - code.size(), '0');
     if (!taken(code)) {
       return code;
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/shared_rules.hpp"
+
 namespace quillara::live {
 
 enum class State { kLobby, kQuestion, kReveal, kEnded };
@@ -46,14 +48,20 @@ struct Standing {
 // score sooner), then the earlier join.
 void rank(std::vector<Standing>& players);
 
-// A display name trimmed to 1–40 characters; empty when nothing is left or it is too long.
-constexpr std::size_t kMaxNameLength = 40;
+// The limits of a room, which the web client applies too (shared_rules().live_quiz).
+const SharedRules::LiveQuiz& limits();
+
+// A display name trimmed to 1 to limits().name_max characters; empty when nothing is left or
+// it is too long.
 std::optional<std::string> display_name(const std::string& raw);
-// `name` unless taken, else "name 2", "name 3", … (the base shortened to keep 40 characters).
+// `name` unless taken, else "name 2", "name 3", … (the base shortened to keep within the
+// limit).
 std::string unique_name(const std::string& name, const std::set<std::string>& taken);
 
-// A 6-digit join code from `random` (any 32-bit source) that `taken` does not hold; empty after
-// `attempts` collisions in a row.
+// How many join codes there are: 10 to the power of the code's digits.
+std::uint32_t code_count();
+// A join code of limits().code_length digits from `random` (any 32-bit source) that `taken`
+// does not hold; empty after `attempts` collisions in a row.
 std::string new_code(const std::function<std::uint32_t()>& random,
                      const std::function<bool(const std::string&)>& taken, int attempts = 20);
 

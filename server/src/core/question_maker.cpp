@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/language.hpp"
+#include "core/text.hpp"
 
 namespace quillara::questions {
 
@@ -17,12 +18,6 @@ const char* const kBlank = "_____";
 
 bool is_letter_byte(unsigned char u) {
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80;
-}
-
-// Characters (not bytes) of a UTF-8 word.
-std::size_t char_count(const std::string& w) {
-  return static_cast<std::size_t>(std::count_if(
-      w.begin(), w.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 struct Word {
@@ -53,7 +48,7 @@ bool is_term(const std::string& word, const std::string& language) {
   if (word.find("\xE2\x80") != std::string::npos || word.find('\xC2') != std::string::npos) {
     return false;
   }
-  return char_count(word) >= kMinTermChars &&
+  return text_length(word) >= kMinTermChars &&
          !language::is_stop_word(language, language::lower(word));
 }
 
@@ -94,8 +89,8 @@ std::uint64_t hash_of(const std::string& s) {
 }
 
 std::size_t length_gap(const std::string& a, const std::string& b) {
-  const auto x = char_count(a);
-  const auto y = char_count(b);
+  const auto x = text_length(a);
+  const auto y = text_length(b);
   return x > y ? x - y : y - x;
 }
 
@@ -130,7 +125,7 @@ std::vector<Question> make(const std::string& page_text, const std::vector<std::
     const Word* best = nullptr;
     for (const auto& w : words) {
       if (is_term(w.text, language) &&
-          (best == nullptr || char_count(w.text) > char_count(best->text))) {
+          (best == nullptr || text_length(w.text) > text_length(best->text))) {
         best = &w;
       }
     }

@@ -8,6 +8,20 @@ namespace quillara {
 
 namespace {
 
+SharedRules::LiveQuiz read_live_quiz(const nlohmann::json& j) {
+  const auto size = [&j](const char* key) { return j.at(key).get<std::size_t>(); };
+  return {.code_length = size("code_length"),
+          .title_max = size("title_max"),
+          .questions_max = size("questions_max"),
+          .stem_max = size("stem_max"),
+          .option_max = size("option_max"),
+          .options_min = size("options_min"),
+          .options_max = size("options_max"),
+          .seconds_min = j.at("seconds_min").get<long long>(),
+          .seconds_max = j.at("seconds_max").get<long long>(),
+          .name_max = size("name_max")};
+}
+
 SharedRules read_rules(const nlohmann::json& j) {
   SharedRules r;
   const auto& questions = j.at("questions");
@@ -20,6 +34,7 @@ SharedRules read_rules(const nlohmann::json& j) {
   r.note_comment_max = notes.at("comment_max").get<std::size_t>();
   r.note_colours = notes.at("colours").get<std::vector<std::string>>();
   r.message_body_max = j.at("messages").at("body_max").get<std::size_t>();
+  r.live_quiz = read_live_quiz(j.at("live_quiz"));
   const auto& xp = j.at("xp");
   r.xp = {xp.at("correct").get<int>(), xp.at("wrong").get<int>(), xp.at("perfect_unit").get<int>()};
   const auto& labels = j.at("tutor_labels");

@@ -16,6 +16,14 @@ struct SharedRules {
   std::size_t note_comment_max = 0;       // characters
   std::vector<std::string> note_colours;
   std::size_t message_body_max = 0;  // characters of one message
+  // Limits of a live quiz room; texts in characters, answer times in seconds.
+  struct LiveQuiz {
+    std::size_t code_length = 0;  // digits of a join code
+    std::size_t title_max = 0, questions_max = 0, stem_max = 0, option_max = 0;
+    std::size_t options_min = 0, options_max = 0;
+    long long seconds_min = 0, seconds_max = 0;
+    std::size_t name_max = 0;  // a player's display name
+  } live_quiz;
   // XP of an answer and of a chapter finished without a mistake.
   struct Xp {
     int correct = 0, wrong = 0, perfect_unit = 0;

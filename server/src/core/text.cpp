@@ -20,11 +20,13 @@ std::string trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-std::size_t text_length(const std::string& utf8) {
-  // Every byte except UTF-8 continuation bytes starts a character.
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+namespace {
+// Every byte except UTF-8 continuation bytes (10xxxxxx) starts a character.
+bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+}  // namespace
+
+std::size_t text_length(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), starts_character));
 }
 
 bool is_hex_colour(const std::string& s) {
@@ -86,8 +88,7 @@ std::string normalise_email(const std::string& s) {
 std::string truncate_chars(std::string_view s, std::size_t max_chars) {
   std::size_t chars = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    // A character starts at every byte that is not a continuation byte (10xxxxxx).
-    if ((static_cast<unsigned char>(s[i]) & 0xc0) != 0x80 && chars++ == max_chars) {
+    if (starts_character(s[i]) && chars++ == max_chars) {
       return std::string(s.substr(0, i));
     }
   }

@@ -14,7 +14,8 @@ bool is_slug(const std::string& s);                 // [a-z0-9-]{1,60}
 bool is_plausible_email(const std::string& s);      // x@y.z without blanks
 std::string normalise_email(const std::string& s);  // trimmed, lower-case ASCII
 std::string trim(const std::string& s);             // without blanks at either end
-std::size_t text_length(const std::string& utf8);   // characters (code points)
+// Characters (code points) of UTF-8 text: the one character count of the server.
+std::size_t text_length(std::string_view utf8);
 // The first `max_chars` characters, never cutting one in two.
 std::string truncate_chars(std::string_view utf8, std::size_t max_chars);
 bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars);

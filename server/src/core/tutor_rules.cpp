@@ -188,12 +188,6 @@ std::vector<std::string> word_tokens(std::string_view text) {
   return out;
 }
 
-std::size_t char_count(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
 std::string offline_answer(const std::vector<ChatMessage>& messages) {
   std::string material_text;
   std::string question;

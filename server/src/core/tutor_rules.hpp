@@ -25,9 +25,6 @@ std::string error_event(std::string_view message);
 // joined give the text back unchanged.
 std::vector<std::string> word_tokens(std::string_view text);
 
-// Characters (Unicode code points) of UTF-8 text.
-std::size_t char_count(std::string_view text);
-
 // A short, encouraging explanation built only from what the conversation carries: the
 // "Current material: " line of the system message and the last user message (an explain
 // request with its "Question: ", "Correct answer: ", "The learner chose: " and "Explanation in

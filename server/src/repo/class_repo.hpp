@@ -7,23 +7,12 @@
 
 #include "core/class_figures.hpp"
 #include "db/database.hpp"
+#include "records/classes.hpp"
 
 namespace quillara::repo {
 
-struct ClassRow {
-  std::string id;
-  std::string tenant_id;
-  std::string teacher_id;
-  std::string name;
-  std::optional<std::string> grade;
-  std::string created_at;
-  int member_count = 0;
-};
-
-struct PersonRef {
-  std::string id;
-  std::string display_name;
-};
+using records::ClassRow;
+using records::PersonRef;
 
 class ClassRepo {
  public:

@@ -1,19 +1,19 @@
 #include "repo/limit_repo.hpp"
 
+#include <tuple>
+
 namespace quillara::repo {
 
 FailureCount SignInFailureRepo::count_since(const std::string& user_id, const std::string& client,
                                             const std::string& since) {
-  auto st = conn_.prepare(
+  const auto row = conn_.query_one<std::tuple<std::int64_t, std::optional<std::string>>>(
       "SELECT COUNT(*), MIN(at) FROM sign_in_failures WHERE user_id = ? AND client = ? AND at >= "
-      "?");
-  st->bind(1, user_id).bind(2, client).bind(3, since);
-  FailureCount out;
-  if (st->step()) {
-    out.count = st->int64(0);
-    out.oldest = st->optional_text(1);
+      "?",
+      user_id, client, since);
+  if (!row) {
+    return {};
   }
-  return out;
+  return {std::get<0>(*row), std::get<1>(*row)};
 }
 
 std::int64_t SignInFailureRepo::add(const SignInFailureRow& row) {

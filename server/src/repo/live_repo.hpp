@@ -23,6 +23,7 @@ struct LiveRoomRow {
   std::string active_at;
   // Changes whenever anything in the room's view does (kept up by the database).
   long long version = 0;
+  static LiveRoomRow from_row(const db::Statement& st);
 };
 
 struct LivePlayerRow {
@@ -33,6 +34,7 @@ struct LivePlayerRow {
   int score = 0;
   std::optional<std::string> last_right_at;
   std::int64_t joined = 0;
+  static LivePlayerRow from_row(const db::Statement& st);
 };
 
 struct LiveAnswerRow {
@@ -41,6 +43,7 @@ struct LiveAnswerRow {
   int choice = 0;
   bool correct = false;
   int points = 0;
+  static LiveAnswerRow from_row(const db::Statement& st);
 };
 
 class LiveRepo {

@@ -8,19 +8,16 @@ void OutboxRepo::add(const std::string& to, const std::string& subject, const st
             to, subject, body, link, now);
 }
 
-nlohmann::json OutboxRepo::list(const std::optional<std::string>& to, int limit) {
-  auto st = conn_.prepare(
-      "SELECT id, to_address, subject, body, link, created_at FROM outbox "
-      "WHERE (?1 IS NULL OR to_address = ?1) ORDER BY id DESC LIMIT ?2");
-  st->bind(1, to).bind(2, limit);
-  auto out = nlohmann::json::array();
-  while (st->step()) {
-    out.push_back({{"id", st->int64(0)},
-                   {"to", st->text(1)},
-                   {"subject", st->text(2)},
-                   {"text", st->text(3)},
-                   {"link", st->text(4)},
-                   {"created_at", st->text(5)}});
+std::vector<OutboxMail> OutboxRepo::list(const std::optional<std::string>& to, int limit) {
+  using Row =
+      std::tuple<std::int64_t, std::string, std::string, std::string, std::string, std::string>;
+  std::vector<OutboxMail> out;
+  for (auto& [id, address, subject, body, link, created_at] :
+       conn_.query_all<Row>("SELECT id, to_address, subject, body, link, created_at FROM outbox "
+                            "WHERE (?1 IS NULL OR to_address = ?1) ORDER BY id DESC LIMIT ?2",
+                            to, limit)) {
+    out.push_back({id, std::move(address), std::move(subject), std::move(body), std::move(link),
+                   std::move(created_at)});
   }
   return out;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // A learner's enrolments, answers and retention items.
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,54 +8,31 @@
 #include "core/grading.hpp"
 #include "core/retention.hpp"
 #include "db/database.hpp"
+#include "records/study.hpp"
 
 namespace quillara::repo {
 
-struct AnswerInsert {
-  std::string user_id;
-  std::string book_id;
-  std::string component_id;
-  bool correct = false;
-  std::optional<long long> chosen_index;
-  std::string topic;
-  std::string at;
-};
-
-struct BookmarkRow {
-  std::string id;
-  std::string book_id;
-  std::string page_id;
-  std::string created_at;
-};
-
-struct NoteRow {
-  std::string id;
-  std::string book_id;
-  std::string page_id;
-  std::string text;
-  std::optional<std::string> note;  // the reader's comment
-  std::string color;
-  std::string created_at;
-};
-
-struct RetentionRow {
-  std::string id;
-  std::string book_id;
-  std::string component_id;
-  std::optional<std::string> page_id;
-  RetentionState state;
-};
+using records::AnswerInsert;
+using records::AnswerRecord;
+using records::BookmarkRow;
+using records::Enrollment;
+using records::Mastery;
+using records::NoteRow;
+using records::PerfectUnit;
+using records::RetentionItem;
+using records::RetentionRow;
 
 class StudyRepo {
  public:
   explicit StudyRepo(db::Connection& conn) : conn_(conn) {}
 
-  nlohmann::json enrollments(const std::string& user_id);
+  std::vector<Enrollment> enrollments(const std::string& user_id);
   void enroll(const std::string& user_id, const std::string& book_id,
               const std::optional<std::string>& tenant_id, const std::string& now);
 
   std::int64_t insert_answer(const AnswerInsert& a);
-  nlohmann::json answers(const std::string& user_id, const std::optional<std::string>& book_id);
+  std::vector<AnswerRecord> answers(const std::string& user_id,
+                                    const std::optional<std::string>& book_id);
   // Per question of the book: whether the user's latest answer was right (of answers at the
   // same instant, the one stored last).
   std::map<std::string, bool> latest_answers(const std::string& user_id,
@@ -70,14 +46,14 @@ class StudyRepo {
   bool insert_perfect_unit(const std::string& user_id, const std::string& book_id,
                            const std::string& chapter_id, const std::string& at);
   // The user's flawless chapters, oldest first.
-  nlohmann::json perfect_units(const std::string& user_id);
+  std::vector<PerfectUnit> perfect_units(const std::string& user_id);
   // Per book and topic: attempts and the share answered correctly.
-  nlohmann::json mastery(const std::string& user_id);
+  std::vector<Mastery> mastery(const std::string& user_id);
 
   std::optional<RetentionRow> retention_item(const std::string& user_id,
                                              const std::string& component_id);
   void save_retention_item(const std::string& user_id, const RetentionRow& row);
-  nlohmann::json retention(const std::string& user_id, bool include_resolved);
+  std::vector<RetentionItem> retention(const std::string& user_id, bool include_resolved);
 
   // Newest first.
   std::vector<BookmarkRow> bookmarks(const std::string& user_id,
@@ -100,9 +76,5 @@ class StudyRepo {
  private:
   db::Connection& conn_;
 };
-
-nlohmann::json retention_json(const RetentionRow& row);
-nlohmann::json bookmark_json(const BookmarkRow& row);
-nlohmann::json note_json(const NoteRow& row);
 
 }  // namespace quillara::repo

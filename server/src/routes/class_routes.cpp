@@ -1,5 +1,7 @@
 #include "http/errors.hpp"
+#include "records/classes.hpp"
 #include "routes/routes.hpp"
+#include "service/class_service.hpp"
 
 namespace quillara::routes {
 
@@ -28,50 +30,53 @@ std::size_t limit_param(RequestContext& ctx, std::size_t fallback, std::size_t m
 
 }  // namespace
 
-void add_class_routes(http::Router& r, AppContext& app) {
+void add_class_routes(http::Router& r, service::ClassService& classes) {
   r.add("GET", "/classes", Auth::kRequired,
-        [&app](RequestContext& ctx) { return Reply::ok(app.classes.list(ctx.user())); });
+        [&classes](RequestContext& ctx) { return Reply::ok(classes.list(ctx.user())); });
 
-  r.add("POST", "/classes", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::created(app.classes.create(ctx.user(), ctx.body()));
+  r.add("POST", "/classes", Auth::kRequired, [&classes](RequestContext& ctx) {
+    const auto request = records::ClassCreate::from_body(ctx.body());
+    return Reply::created(classes.create(ctx.user(), request));
   });
 
-  r.add("GET", "/classes/{id}", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.classes.detail(ctx.user(), ctx.param(0)));
+  r.add("GET", "/classes/{id}", Auth::kRequired, [&classes](RequestContext& ctx) {
+    return Reply::ok(classes.detail(ctx.user(), ctx.param(0)));
   });
 
-  r.add("DELETE", "/classes/{id}", Auth::kRequired, [&app](RequestContext& ctx) {
-    app.classes.remove(ctx.user(), ctx.param(0));
+  r.add("DELETE", "/classes/{id}", Auth::kRequired, [&classes](RequestContext& ctx) {
+    classes.remove(ctx.user(), ctx.param(0));
     return Reply::done();
   });
 
-  r.add("GET", "/classes/{id}/stats", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.classes.stats(ctx.user(), ctx.param(0)));
+  r.add("GET", "/classes/{id}/stats", Auth::kRequired, [&classes](RequestContext& ctx) {
+    return Reply::ok(classes.stats(ctx.user(), ctx.param(0)));
   });
 
-  r.add("GET", "/classes/{id}/progress", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.classes.progress(ctx.user(), ctx.param(0)));
+  r.add("GET", "/classes/{id}/progress", Auth::kRequired, [&classes](RequestContext& ctx) {
+    return Reply::ok(classes.progress(ctx.user(), ctx.param(0)));
   });
 
-  r.add("POST", "/classes/{id}/members", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.classes.add_members(ctx.user(), ctx.param(0), ctx.body()));
+  r.add("POST", "/classes/{id}/members", Auth::kRequired, [&classes](RequestContext& ctx) {
+    const auto request = records::MembersAdd::from_body(ctx.body());
+    return Reply::ok(classes.add_members(ctx.user(), ctx.param(0), request));
   });
 
-  r.add("DELETE", "/classes/{id}/members/{learner}", Auth::kRequired, [&app](RequestContext& ctx) {
-    app.classes.remove_member(ctx.user(), ctx.param(0), ctx.param(1));
-    return Reply::done();
-  });
+  r.add("DELETE", "/classes/{id}/members/{learner}", Auth::kRequired,
+        [&classes](RequestContext& ctx) {
+          classes.remove_member(ctx.user(), ctx.param(0), ctx.param(1));
+          return Reply::done();
+        });
 
   r.add("GET", "/school/learners", Auth::kRequired,
-        [&app](RequestContext& ctx) { return Reply::ok(app.classes.school_learners(ctx.user())); });
+        [&classes](RequestContext& ctx) { return Reply::ok(classes.school_learners(ctx.user())); });
 
-  r.add("GET", "/analytics/weak-topics", Auth::kRequired, [&app](RequestContext& ctx) {
+  r.add("GET", "/analytics/weak-topics", Auth::kRequired, [&classes](RequestContext& ctx) {
     const auto class_id = ctx.query("class_id");
     if (class_id.empty()) {
       throw http::bad_request("Parameter 'class_id' is required.");
     }
     const auto limit = limit_param(ctx, 8, service::kWeakTopicsMax);
-    return Reply::ok(app.classes.weak_topics(ctx.user(), class_id, limit));
+    return Reply::ok(classes.weak_topics(ctx.user(), class_id, limit));
   });
 }
 

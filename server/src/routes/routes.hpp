@@ -6,19 +6,25 @@
 #include "http/router.hpp"
 #include "service/public_page_service.hpp"
 
+namespace quillara::service {
+class DevService;
+}  // namespace quillara::service
+
 namespace quillara::routes {
 
-void add_system_routes(http::Router& r, AppContext& app);
+void add_system_routes(http::Router& r, service::ReleaseService& releases);
+// Only a development server has these.
+void add_dev_routes(http::Router& r, service::DevService& dev);
 void add_auth_routes(http::Router& r, AppContext& app);
 void add_tenant_routes(http::Router& r, AppContext& app);
 void add_book_routes(http::Router& r, service::BookService& books);
-void add_study_routes(http::Router& r, AppContext& app);
-void add_assignment_routes(http::Router& r, AppContext& app);
-void add_class_routes(http::Router& r, AppContext& app);
-void add_ai_routes(http::Router& r, AppContext& app);
+void add_study_routes(http::Router& r, service::StudyService& study);
+void add_assignment_routes(http::Router& r, service::AssignmentService& assignments);
+void add_class_routes(http::Router& r, service::ClassService& classes);
+void add_ai_routes(http::Router& r, service::AiService& ai);
 void add_media_routes(http::Router& r, service::MediaService& media);
 void add_notification_routes(http::Router& r, AppContext& app);
-void add_live_quiz_routes(http::Router& r, AppContext& app);
+void add_live_quiz_routes(http::Router& r, service::LiveQuizService& live_quiz);
 void add_account_routes(http::Router& r, AppContext& app);
 // The PDF import and the publisher's figures.
 void add_publisher_tools_routes(http::Router& r, service::WizardService& wizard,

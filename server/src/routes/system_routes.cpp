@@ -1,8 +1,7 @@
-#include "core/text.hpp"
 #include "http/errors.hpp"
-#include "repo/book_repo.hpp"
-#include "repo/outbox_repo.hpp"
 #include "routes/routes.hpp"
+#include "service/dev_service.hpp"
+#include "service/release_service.hpp"
 
 namespace quillara::routes {
 
@@ -10,42 +9,35 @@ using http::Auth;
 using http::Reply;
 using http::RequestContext;
 
-void add_system_routes(http::Router& r, AppContext& app) {
+void add_system_routes(http::Router& r, service::ReleaseService& releases) {
   r.add("GET", "/health", Auth::kPublic, [](RequestContext&) { return Reply::ok({{"ok", true}}); });
 
   r.add("GET", "/app/releases", Auth::kPublic,
-        [&app](RequestContext&) { return Reply::ok(app.releases.current()); });
+        [&releases](RequestContext&) { return Reply::ok(releases.current()); });
+}
 
-  if (!app.options.dev) {
-    return;
-  }
-
-  // Development only: the mail the server would have sent.
-  r.add("GET", "/dev/outbox", Auth::kPublic, [&app](RequestContext& ctx) {
+void add_dev_routes(http::Router& r, service::DevService& dev) {
+  // The mail the server would have sent.
+  r.add("GET", "/dev/outbox", Auth::kPublic, [&dev](RequestContext& ctx) {
     std::optional<std::string> to;
     if (!ctx.query("to").empty()) {
-      to = normalise_email(ctx.query("to"));
+      to = ctx.query("to");
     }
-    auto conn = app.db.acquire();
-    return Reply::ok(repo::OutboxRepo(*conn).list(to, 100));
+    return Reply::ok(dev.outbox(to));
   });
 
-  r.add("DELETE", "/dev/outbox", Auth::kPublic, [&app](RequestContext&) {
-    auto conn = app.db.acquire();
-    repo::OutboxRepo(*conn).clear();
+  r.add("DELETE", "/dev/outbox", Auth::kPublic, [&dev](RequestContext&) {
+    dev.clear_outbox();
     return Reply::done();
   });
 
-  // Development only: replaces a component's content, so tests can plant any rich text.
-  r.add("PUT", "/dev/components/{id}", Auth::kPublic, [&app](RequestContext& ctx) {
+  // Replaces a component's content, so tests can plant any rich text.
+  r.add("PUT", "/dev/components/{id}", Auth::kPublic, [&dev](RequestContext& ctx) {
     const auto& body = ctx.body().json();
     if (!body.contains("payload") || !body["payload"].is_object()) {
       throw http::bad_request("payload must be an object.");
     }
-    auto conn = app.db.acquire();
-    if (!repo::BookRepo(*conn).replace_payload(ctx.param(0), body["payload"])) {
-      throw http::not_found("No such component.");
-    }
+    dev.replace_payload(ctx.param(0), body["payload"]);
     return Reply::done();
   });
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 #include "repo/account_repo.hpp"
@@ -139,7 +140,7 @@ json AccountService::add_push_subscription(const Principal& who, const http::Bod
     if (static_cast<std::size_t>(count->int64(0)) >= kMaxPushSubscriptions) {
       throw ApiError(409, "too_many_devices", "Remove a registered device first.");
     }
-    id = "ps-" + crypto::random_token(9);
+    id = ids::make(ids::kPushSubscription);
     conn->run(
         "INSERT INTO push_subscriptions (id, user_id, kind, endpoint, device_label, created_at) "
         "VALUES (?, ?, ?, ?, ?, ?)",

@@ -14,17 +14,12 @@
 #include "core/principal.hpp"
 #include "core/tutor_rules.hpp"
 #include "db/database.hpp"
-#include "http/body.hpp"
+#include "records/ai.hpp"
 #include "service/ai_client.hpp"
 
 namespace quillara::service {
 
-struct ChatRequest {
-  std::string agent;
-  int max_tokens = 500;
-  std::vector<tutor::ChatMessage> messages;
-  std::optional<std::string> tenant_id;  // the workspace the use is counted for
-};
+using records::ChatRequest;
 
 // Writes bytes to the client; false once the client has gone.
 using StreamWriter = std::function<bool(std::string_view)>;
@@ -44,11 +39,9 @@ class AiService {
   AiService(db::Database& db, const Clock& clock, AiEndpoint endpoint, TutorLimits limits = {})
       : db_(db), clock_(clock), endpoint_(std::move(endpoint)), limits_(limits) {}
 
-  // Checks the body (400) and the workspace named in it (403 when not the caller's). Only
-  // "user" and "assistant" turns are taken from the client; the system prompt is this server's
-  // own, naming the material and language a client's "system" turn (or the "context" and
-  // "language" fields) gives, and nothing else of it.
-  ChatRequest parse(const Principal& who, const http::Body& body) const;
+  // Settles the workspace the use is counted for: the one the request names (403 when it is
+  // not the caller's), else the caller's first.
+  static void settle_workspace(const Principal& who, ChatRequest& request);
   // Takes one of the caller's stream slots: 429 when they all are open or the day's budget is
   // spent.
   StreamSlot open_stream(const Principal& who);

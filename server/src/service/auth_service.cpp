@@ -7,6 +7,7 @@
 
 #include "core/access.hpp"
 #include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 #include "repo/invitation_repo.hpp"
@@ -233,7 +234,7 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
   failures.clear(user->id, client);
   client_failures_.undo(client);  // a successful sign-in is no failure of the client
   sessions.purge_expired_access_tokens(now);
-  const std::string session_id = "s-" + crypto::random_token(12);
+  const std::string session_id = ids::make(ids::kSession);
   sessions.create_session(session_id, user->id, now);
   LoginResult result{session_json(*conn, user->id), issue(*conn, session_id)};
   tx.commit();

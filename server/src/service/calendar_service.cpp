@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/calendar_rules.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 
@@ -178,7 +178,7 @@ json CalendarService::list(const Principal& who, const std::string& from, const 
 json CalendarService::create(const Principal& who, const http::Body& body) {
   EventRow row;
   apply_fields(row, body.json());
-  row.id = "ev-" + crypto::random_token(12);
+  row.id = ids::make(ids::kCalendarEvent);
   row.owner_id = who.user_id;
   auto conn = db_.acquire();
   db::Transaction tx(*conn);

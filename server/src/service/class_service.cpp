@@ -3,23 +3,11 @@
 #include <set>
 
 #include "core/class_figures.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 
 namespace quillara::service {
-
-using nlohmann::json;
-
-namespace {
-
-constexpr std::size_t kClassNameMax = 120;
-constexpr std::size_t kGradeMax = 20;
-constexpr std::size_t kMembersPerCall = 500;
-
-json optional_number(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
-
-}  // namespace
 
 void require_teaching(const Principal& who) {
   if (!teaches_anywhere(who.memberships)) {
@@ -64,21 +52,11 @@ repo::ClassRow open_class(db::Connection& conn, const Principal& who, const std:
   throw http::not_found("No such class.");
 }
 
-json class_json(const repo::ClassRow& c) {
-  return {{"id", c.id},
-          {"tenant_id", c.tenant_id},
-          {"teacher_id", c.teacher_id},
-          {"name", c.name},
-          {"grade", c.grade ? json(*c.grade) : json(nullptr)},
-          {"member_count", c.member_count},
-          {"created_at", c.created_at}};
-}
-
-json ClassService::list(const Principal& who) {
+std::vector<records::ClassRow> ClassService::list(const Principal& who) {
   require_teaching(who);
   auto conn = db_.acquire();
   repo::ClassRepo classes(*conn);
-  json out = json::array();
+  std::vector<records::ClassRow> out;
   std::set<std::string> seen;
   for (const auto& m : who.memberships) {
     if (!teaches_in(who.memberships, m.tenant_id) || !seen.insert(m.tenant_id).second) {
@@ -86,34 +64,25 @@ json ClassService::list(const Principal& who) {
     }
     const bool admin = has_role_in(who.memberships, m.tenant_id, {Role::kSchoolAdmin});
     const auto teacher = admin ? std::nullopt : std::optional<std::string>(who.user_id);
-    for (const auto& c : classes.in_school(m.tenant_id, teacher)) {
-      out.push_back(class_json(c));
-    }
+    auto rows = classes.in_school(m.tenant_id, teacher);
+    out.insert(out.end(), std::make_move_iterator(rows.begin()),
+               std::make_move_iterator(rows.end()));
   }
   return out;
 }
 
-json ClassService::create(const Principal& who, const http::Body& body) {
-  const auto name = body.trimmed_text("name", kClassNameMax);
-  if (!name || name->empty()) {
-    throw http::ApiError(400, "name_required", "Field 'name' is required.");
-  }
-  auto grade = body.trimmed_text("grade", kGradeMax);
-  if (grade && grade->empty()) {
-    grade.reset();
-  }
-  const auto school = teaching_school(who, body.optional_string("tenant_id", 80));
-
-  repo::ClassRow row{
-      "c-" + crypto::random_token(12), school, who.user_id, *name, grade, to_iso(clock_.now()), 0};
+records::ClassRow ClassService::create(const Principal& who, const records::ClassCreate& request) {
+  const auto school = teaching_school(who, request.tenant_id);
+  records::ClassRow row{ids::make(ids::kClass), school, who.user_id, request.name, request.grade,
+                        to_iso(clock_.now()),   0};
   auto conn = db_.acquire();
   repo::ClassRepo(*conn).insert(row);
-  return class_json(row);
+  return row;
 }
 
-json ClassService::detail(const Principal& who, const std::string& id) {
+records::ClassRow ClassService::detail(const Principal& who, const std::string& id) {
   auto conn = db_.acquire();
-  return class_json(open_class(*conn, who, id));
+  return open_class(*conn, who, id);
 }
 
 void ClassService::remove(const Principal& who, const std::string& id) {
@@ -123,7 +92,7 @@ void ClassService::remove(const Principal& who, const std::string& id) {
   tx.commit();
 }
 
-json ClassService::stats(const Principal& who, const std::string& id) {
+records::ClassStats ClassService::stats(const Principal& who, const std::string& id) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn, db::Transaction::Kind::kRead);
   const auto c = open_class(*conn, who, id);
@@ -135,77 +104,53 @@ json ClassService::stats(const Principal& who, const std::string& id) {
     answered += f.answered;
     correct += f.correct;
   }
-  return {{"class_id", c.id},
-          {"learner_count", c.member_count},
-          {"answered", answered},
-          {"correct", correct},
-          {"avg_mastery", optional_number(class_mastery(learners))},
-          {"pending_submissions", classes.pending_submissions(c.id)}};
+  return {c.id,    c.member_count,          answered,
+          correct, class_mastery(learners), classes.pending_submissions(c.id)};
 }
 
-json ClassService::progress(const Principal& who, const std::string& id) {
+std::vector<records::LearnerProgress> ClassService::progress(const Principal& who,
+                                                             const std::string& id) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn, db::Transaction::Kind::kRead);
   const auto c = open_class(*conn, who, id);
   repo::ClassRepo classes(*conn);
   const auto figures = learner_figures(classes.tallies(c.id));
   const auto reviews = classes.open_reviews(c.id, to_iso(clock_.now()));
-  json out = json::array();
-  for (const auto& learner : classes.members(c.id)) {
+  std::vector<records::LearnerProgress> out;
+  for (auto& learner : classes.members(c.id)) {
     const auto f = figures.find(learner.id);
     const auto r = reviews.find(learner.id);
-    const LearnerFigures none;
-    const auto& mine = f != figures.end() ? f->second : none;
-    out.push_back({{"learner_id", learner.id},
-                   {"display_name", learner.display_name},
-                   {"answered", mine.answered},
-                   {"correct", mine.correct},
-                   {"avg_mastery", optional_number(mine.avg_mastery)},
-                   {"open_reviews", r != reviews.end() ? r->second : 0},
-                   {"last_at", mine.last_at ? json(*mine.last_at) : json(nullptr)}});
+    out.push_back({learner.id, std::move(learner.display_name),
+                   f != figures.end() ? f->second : LearnerFigures{},
+                   r != reviews.end() ? r->second : 0});
   }
   return out;
 }
 
-json ClassService::weak_topics(const Principal& who, const std::string& class_id,
-                               std::size_t limit) {
+std::vector<WeakTopic> ClassService::weak_topics(const Principal& who, const std::string& class_id,
+                                                 std::size_t limit) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn, db::Transaction::Kind::kRead);
   const auto c = open_class(*conn, who, class_id);
-  json out = json::array();
-  for (const auto& t :
-       quillara::weak_topics(repo::ClassRepo(*conn).tallies(c.id), kWeakTopicBelow, limit)) {
-    out.push_back(
-        {{"topic", t.topic}, {"avg_score", t.avg_score}, {"learner_count", t.learner_count}});
-  }
-  return out;
+  return quillara::weak_topics(repo::ClassRepo(*conn).tallies(c.id), kWeakTopicBelow, limit);
 }
 
-json ClassService::add_members(const Principal& who, const std::string& id,
-                               const http::Body& body) {
-  const auto* ids = body.json().contains("learner_ids") ? &body.json()["learner_ids"] : nullptr;
-  if (ids == nullptr || !ids->is_array()) {
-    throw http::bad_request("Field 'learner_ids' must be a list of learner ids.");
-  }
-  if (ids->size() > kMembersPerCall) {
-    throw http::bad_request("Add at most " + std::to_string(kMembersPerCall) +
-                            " learners at a time.");
-  }
+records::ClassRow ClassService::add_members(const Principal& who, const std::string& id,
+                                            const records::MembersAdd& request) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   const auto c = open_class(*conn, who, id);
   repo::ClassRepo classes(*conn);
-  for (const auto& learner : *ids) {
-    if (!learner.is_string() ||
-        !classes.is_school_learner(c.tenant_id, learner.get<std::string>())) {
+  for (const auto& learner : request.learner_ids) {
+    if (!classes.is_school_learner(c.tenant_id, learner)) {
       throw http::ApiError(400, "not_a_learner",
                            "Only learners of the class's school can join it.");
     }
-    classes.add_member(c.id, learner.get<std::string>());
+    classes.add_member(c.id, learner);
   }
   auto updated = classes.by_id(c.id);
   tx.commit();
-  return class_json(*updated);
+  return *updated;
 }
 
 void ClassService::remove_member(const Principal& who, const std::string& id,
@@ -217,17 +162,16 @@ void ClassService::remove_member(const Principal& who, const std::string& id,
   tx.commit();
 }
 
-json ClassService::school_learners(const Principal& who) {
+std::vector<records::PersonRef> ClassService::school_learners(const Principal& who) {
   require_teaching(who);
   auto conn = db_.acquire();
   repo::ClassRepo classes(*conn);
-  json out = json::array();
+  std::vector<records::PersonRef> out;
   std::set<std::string> schools;
   for (const auto& m : who.memberships) {
     if (teaches_in(who.memberships, m.tenant_id) && schools.insert(m.tenant_id).second) {
-      for (const auto& p : classes.school_learners(m.tenant_id)) {
-        out.push_back({{"id", p.id}, {"display_name", p.display_name}});
-      }
+      auto learners = classes.school_learners(m.tenant_id);
+      out.insert(out.end(), learners.begin(), learners.end());
     }
   }
   return out;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/access.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
 #include "repo/book_repo.hpp"
@@ -59,8 +59,6 @@ std::string book_workspace(const Principal& who, const std::string& named) {
   return mine.front();
 }
 
-std::string new_id(const char* prefix) { return prefix + crypto::random_token(9); }
-
 // New nodes are stored at order 0; place() then gives them their real one.
 constexpr int kUnplaced = 0;
 
@@ -80,7 +78,7 @@ records::BookSummary ContentService::create_book(const Principal& who,
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::BookRow row;
-  row.id = new_id("bk-");
+  row.id = ids::make(ids::kBook);
   row.tenant_id = tenant_id;
   row.title = book.title;
   row.description = book.description;
@@ -128,7 +126,7 @@ records::CreatedChapter ContentService::create_chapter(const Principal& who,
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   require_editable_book(content, who, chapter.parent_id);
-  const auto id = new_id("ch-");
+  const auto id = ids::make(ids::kChapter);
   BookRepo books(*conn);
   books.insert_chapter(id, chapter.parent_id, kUnplaced, chapter.title);
   content.place(Level::kChapter, chapter.parent_id, id, chapter.order);
@@ -173,7 +171,7 @@ records::CreatedPage ContentService::create_page(const Principal& who,
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   const auto chapter = editable(content, who, Level::kChapter, page.parent_id, "chapter");
-  const auto id = new_id("pg-");
+  const auto id = ids::make(ids::kPage);
   BookRepo books(*conn);
   books.insert_page(id, page.parent_id, kUnplaced, page.title);
   content.place(Level::kPage, page.parent_id, id, page.order);
@@ -218,7 +216,7 @@ records::ComponentRow ContentService::create_component(const Principal& who,
   db::Transaction tx(*conn);
   ContentRepo content(*conn);
   const auto page = editable(content, who, Level::kPage, component.page_id, "page");
-  const auto id = new_id("co-");
+  const auto id = ids::make(ids::kComponent);
   BookRepo books(*conn);
   books.insert_component(id, component.page_id, kUnplaced, component.kind, component.payload);
   content.place(Level::kComponent, component.page_id, id, component.order);

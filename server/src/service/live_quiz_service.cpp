@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "core/access.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/live_rules.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
@@ -22,64 +22,9 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr std::size_t kMaxTitle = 120;
-constexpr std::size_t kMaxQuestions = 50;
-constexpr std::size_t kMaxStem = 1000;
-constexpr std::size_t kMaxOption = 300;
-constexpr std::size_t kMinOptions = 2;
-constexpr std::size_t kMaxOptions = 6;
-constexpr long long kMinSeconds = 5;
-constexpr long long kMaxSeconds = 300;
 constexpr int kHistoryRooms = 20;
 
 http::ApiError too_late(const std::string& message) { return {409, "conflict", message}; }
-
-std::string checked_text(const json& v, const std::string& what, std::size_t max) {
-  if (!v.is_string()) {
-    throw http::bad_request(what + " must be a text.");
-  }
-  auto text = trim(v.get<std::string>());
-  if (text.empty() || text_length(text) > max) {
-    throw http::bad_request(what + " must have 1 to " + std::to_string(max) + " characters.");
-  }
-  return text;
-}
-
-// The quiz's questions as stored: stem, options, correct and seconds, each checked.
-json checked_questions(const json& list) {
-  if (!list.is_array() || list.empty() || list.size() > kMaxQuestions) {
-    throw http::bad_request("questions must list 1 to 50 questions.");
-  }
-  json out = json::array();
-  for (const auto& q : list) {
-    if (!q.is_object()) {
-      throw http::bad_request("Each question must be an object.");
-    }
-    const auto& options = q.contains("options") ? q["options"] : json();
-    if (!options.is_array() || options.size() < kMinOptions || options.size() > kMaxOptions) {
-      throw http::bad_request("A question needs 2 to 6 options.");
-    }
-    json opts = json::array();
-    for (const auto& o : options) {
-      opts.push_back(checked_text(o, "An option", kMaxOption));
-    }
-    const auto correct = q.value("correct", json());
-    if (!correct.is_number_integer() || correct.get<long long>() < 0 ||
-        correct.get<long long>() >= static_cast<long long>(opts.size())) {
-      throw http::bad_request("correct must be the index of one of the options.");
-    }
-    const auto seconds = q.value("seconds", json());
-    if (!seconds.is_number_integer() || seconds.get<long long>() < kMinSeconds ||
-        seconds.get<long long>() > kMaxSeconds) {
-      throw http::bad_request("seconds must be a whole number from 5 to 300.");
-    }
-    out.push_back({{"stem", checked_text(q.value("stem", json()), "A question", kMaxStem)},
-                   {"options", opts},
-                   {"correct", correct},
-                   {"seconds", seconds}});
-  }
-  return out;
-}
 
 json questions_of(const repo::LiveRoomRow& room) {
   auto list = json::parse(room.questions_json, nullptr, false);
@@ -161,14 +106,14 @@ std::shared_ptr<const LiveQuizService::SharedView> LiveQuizService::build_shared
   }
   const auto q = static_cast<std::size_t>(room.current_q);
   if ((room.state == "question" || room.state == "reveal") && q < v->questions.size()) {
-    const auto& spec = v->questions[q];
+    const auto& stored = v->questions[q];
     json question = {{"index", room.current_q},
-                     {"stem", spec["stem"]},
-                     {"options", spec["options"]},
-                     {"seconds", spec["seconds"]}};
+                     {"stem", stored["stem"]},
+                     {"options", stored["options"]},
+                     {"seconds", stored["seconds"]}};
     if (room.state == "reveal") {
-      question["correct"] = spec["correct"];
-      question["counts"] = rooms.counts(room.id, room.current_q, spec["options"].size());
+      question["correct"] = stored["correct"];
+      question["counts"] = rooms.counts(room.id, room.current_q, stored["options"].size());
     }
     v->base["question"] = std::move(question);
   }
@@ -246,25 +191,22 @@ repo::LiveRoomRow room_for(repo::LiveRepo& rooms, const std::string& id, const P
   return *room;
 }
 
-// Every one of the million codes equally likely (a remainder of random bytes is not).
-std::uint32_t random_number() { return randombytes_uniform(1000000U); }
+// Every join code equally likely (a remainder of random bytes is not).
+std::uint32_t random_number() { return randombytes_uniform(live::code_count()); }
 
 }  // namespace
 
-json LiveQuizService::create(const Principal& who, const http::Body& body) {
-  std::optional<std::string> tenant;
+std::string hosting_school(const Principal& who) {
   for (const auto& m : who.memberships) {
     if (m.role == Role::kTeacher || m.role == Role::kSchoolAdmin) {
-      tenant = m.tenant_id;
-      break;
+      return m.tenant_id;
     }
   }
-  if (!tenant) {
-    throw http::forbidden("Only teachers can host a live quiz.");
-  }
-  const auto title = checked_text(body.json().value("title", json()), "title", kMaxTitle);
-  const auto questions = checked_questions(body.json().value("questions", json()));
+  throw http::forbidden("Only teachers can host a live quiz.");
+}
 
+json LiveQuizService::create(const Principal& who, const records::LiveQuizCreate& request) {
+  const auto tenant = hosting_school(who);
   const auto now = clock_.now();
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
@@ -276,13 +218,13 @@ json LiveQuizService::create(const Principal& who, const http::Body& body) {
     throw http::ApiError(503, "busy", "No free room code; try again in a moment.");
   }
   repo::LiveRoomRow room;
-  room.id = "lq-" + crypto::random_token(12);
-  room.tenant_id = *tenant;
+  room.id = ids::make(ids::kLiveRoom);
+  room.tenant_id = tenant;
   room.host_id = who.user_id;
-  room.title = title;
+  room.title = request.title;
   room.pin = pin;
   room.state = "lobby";
-  room.questions_json = questions.dump();
+  room.questions_json = json(request.questions).dump();
   room.created_at = to_iso(now);
   room.active_at = room.created_at;
   rooms.insert_room(room);
@@ -291,36 +233,25 @@ json LiveQuizService::create(const Principal& who, const http::Body& body) {
   return out;
 }
 
-json LiveQuizService::mine(const Principal& who) {
+std::vector<records::LiveHistoryEntry> LiveQuizService::mine(const Principal& who) {
   auto conn = db_.acquire();
   repo::LiveRepo rooms(*conn);
-  json out = json::array();
+  std::vector<records::LiveHistoryEntry> out;
   for (const auto& room : rooms.rooms_of_host(who.user_id, kHistoryRooms)) {
     const auto players = ranked_players(rooms, room.id);
-    const auto questions = questions_of(room);
-    json entry = {{"id", room.id},
-                  {"title", room.title},
-                  {"created_at", room.created_at},
-                  {"state", room.state},
-                  {"player_count", players.size()},
-                  {"question_count", questions.size()},
-                  {"questions", questions}};
+    records::LiveHistoryEntry entry{room.id,        room.title,         room.created_at, room.state,
+                                    players.size(), questions_of(room), std::nullopt,    0};
     if (!players.empty()) {
-      entry["top_name"] = players.front().display_name;
-      entry["top_score"] = players.front().score;
+      entry.top_name = players.front().display_name;
+      entry.top_score = players.front().score;
     }
     out.push_back(std::move(entry));
   }
   return out;
 }
 
-json LiveQuizService::join(const Principal& who, const http::Body& body,
+json LiveQuizService::join(const Principal& who, const records::LiveJoin& request,
                            const std::string& address) {
-  const auto pin = body.required_string("pin", 20);
-  const auto name = live::display_name(body.required_string("display_name", 400));
-  if (!name) {
-    throw http::bad_request("display_name must have 1 to 40 characters.");
-  }
   const std::string user_key = "user:" + who.user_id;
   const std::string address_key = "address:" + address;
   const auto too_many = [] {
@@ -340,7 +271,7 @@ json LiveQuizService::join(const Principal& who, const http::Body& body,
   db::Transaction tx(*conn);
   repo::LiveRepo rooms(*conn);
   rooms.end_idle(to_iso(now - live::kIdleLimit));
-  auto room = rooms.room_by_pin(pin);
+  auto room = rooms.room_by_pin(request.pin);
   if (!room) {
     tx.commit();
     if (!address_counted) {
@@ -365,10 +296,10 @@ json LiveQuizService::join(const Principal& who, const http::Body& body,
       taken.insert(p.display_name);
     }
     repo::LivePlayerRow player;
-    player.id = "lp-" + crypto::random_token(12);
+    player.id = ids::make(ids::kLivePlayer);
     player.room_id = room->id;
     player.user_id = who.user_id;
-    player.display_name = live::unique_name(*name, taken);
+    player.display_name = live::unique_name(request.display_name, taken);
     player.joined = static_cast<std::int64_t>(players.size()) + 1;
     rooms.insert_player(player);
     room->active_at = to_iso(now);
@@ -398,11 +329,8 @@ json LiveQuizService::get(const Principal& who, const std::string& id) {
   return view(rooms, room, who.user_id, now);
 }
 
-json LiveQuizService::advance(const Principal& who, const std::string& id, const http::Body& body) {
-  const auto action = live::parse_action(body.required_string("action", 20));
-  if (!action) {
-    throw http::bad_request("action must be start, reveal, next or end.");
-  }
+json LiveQuizService::advance(const Principal& who, const std::string& id,
+                              const records::LiveAdvance& request) {
   const auto now = clock_.now();
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
@@ -414,7 +342,7 @@ json LiveQuizService::advance(const Principal& who, const std::string& id, const
   end_if_idle(rooms, room, now);
   const auto from = live::parse_state(room.state).value_or(live::State::kEnded);
   const auto count = static_cast<int>(questions_of(room).size());
-  const auto step = live::advance(from, *action, room.current_q, count,
+  const auto step = live::advance(from, request.action, room.current_q, count,
                                   static_cast<int>(rooms.players(room.id).size()));
   if (!step.to) {
     throw too_late("This step does not fit the quiz's state (" + room.state + ").");
@@ -441,12 +369,10 @@ json LiveQuizService::advance(const Principal& who, const std::string& id, const
   return out;
 }
 
-void LiveQuizService::answer(const Principal& who, const std::string& id, const http::Body& body) {
-  const auto q_index = body.optional_int("q_index");
-  const auto choice = body.optional_int("choice");
-  if (!q_index || !choice) {
-    throw http::bad_request("q_index and choice are required.");
-  }
+void LiveQuizService::answer(const Principal& who, const std::string& id,
+                             const records::LiveAnswer& request) {
+  const auto q_index = request.q_index;
+  const auto choice = request.choice;
   const auto now = clock_.now();
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
@@ -456,23 +382,23 @@ void LiveQuizService::answer(const Principal& who, const std::string& id, const 
   if (!player) {
     throw http::forbidden("Only the players answer.");
   }
-  if (room.state != "question" || *q_index != room.current_q) {
+  if (room.state != "question" || q_index != room.current_q) {
     throw too_late("This question is closed.");
   }
   const auto questions = questions_of(room);
-  const auto& spec = questions.at(static_cast<std::size_t>(room.current_q));
-  if (*choice < 0 || *choice >= static_cast<long long>(spec["options"].size())) {
+  const auto& stored = questions.at(static_cast<std::size_t>(room.current_q));
+  if (choice < 0 || choice >= static_cast<long long>(stored["options"].size())) {
     throw http::bad_request("choice must be the index of one of the options.");
   }
   const auto started = parse_iso(room.q_started_at.value_or(""));
-  const milliseconds allowed(spec["seconds"].get<long long>() * 1000);
+  const milliseconds allowed(stored["seconds"].get<long long>() * 1000);
   const auto left = started ? std::chrono::duration_cast<milliseconds>(*started + allowed - now)
                             : milliseconds(0);
   if (left.count() < 0) {
     throw too_late("Time is up for this question.");
   }
-  const bool correct = *choice == spec["correct"].get<long long>();
-  const repo::LiveAnswerRow row{player->id, room.current_q, static_cast<int>(*choice), correct,
+  const bool correct = choice == stored["correct"].get<long long>();
+  const repo::LiveAnswerRow row{player->id, room.current_q, static_cast<int>(choice), correct,
                                 live::points_for(correct, left, allowed)};
   if (!rooms.insert_answer(room.id, row, to_iso(now))) {
     throw too_late("You have already answered this question.");

@@ -7,12 +7,13 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "core/rate_limiter.hpp"
 #include "db/database.hpp"
-#include "http/body.hpp"
+#include "records/live_quiz.hpp"
 
 namespace quillara::repo {
 class LiveRepo;
@@ -20,6 +21,10 @@ struct LiveRoomRow;
 }  // namespace quillara::repo
 
 namespace quillara::service {
+
+// The school a teacher hosts a quiz for: their first school as a teacher or administrator (403
+// for anybody else).
+std::string hosting_school(const Principal& who);
 
 class LiveQuizService {
  public:
@@ -36,16 +41,18 @@ class LiveQuizService {
         address_guesses_(clock, kAddressCodeGuesses, kCodeGuessWindow) {}
 
   // Teachers and school administrators only (403 otherwise).
-  nlohmann::json create(const Principal& who, const http::Body& body);
+  nlohmann::json create(const Principal& who, const records::LiveQuizCreate& request);
   // The caller's own rooms, newest first.
-  nlohmann::json mine(const Principal& who);
+  std::vector<records::LiveHistoryEntry> mine(const Principal& who);
   // Joins the open room with the code while it waits in the lobby; the same account joining
   // again gets its player back.
-  nlohmann::json join(const Principal& who, const http::Body& body, const std::string& address);
+  nlohmann::json join(const Principal& who, const records::LiveJoin& request,
+                      const std::string& address);
   // The host and the room's players only.
   nlohmann::json get(const Principal& who, const std::string& id);
-  nlohmann::json advance(const Principal& who, const std::string& id, const http::Body& body);
-  void answer(const Principal& who, const std::string& id, const http::Body& body);
+  nlohmann::json advance(const Principal& who, const std::string& id,
+                         const records::LiveAdvance& request);
+  void answer(const Principal& who, const std::string& id, const records::LiveAnswer& request);
 
  private:
   // Players see this many of the best players; the host sees all of them.

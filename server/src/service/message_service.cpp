@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/shared_rules.hpp"
 #include "http/errors.hpp"
 
@@ -155,7 +155,7 @@ WHERE c.kind = 'direct' LIMIT 1)");
       return {json{{"id", st->text(0)}}, false};
     }
   }
-  const std::string id = "cv-" + crypto::random_token(12);
+  const std::string id = ids::make(ids::kConversation);
   conn->run(
       "INSERT INTO conversations (id, kind, title, created_by, created_at) VALUES (?, ?, ?, ?, ?)",
       id, direct ? "direct" : "group", title, who.user_id, to_iso(clock_.now()));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/people_rules.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
@@ -131,7 +132,7 @@ void invite(const Inviter& from, const Line& line, const std::optional<repo::Use
   const std::string now = to_iso(from.now);
   const std::string& workspace_name = from.workspace_name;
   repo::InvitationRow invitation;
-  invitation.id = "inv-" + crypto::random_token(9);
+  invitation.id = ids::make(ids::kInvitation);
   invitation.tenant_id = from.tenant_id;
   invitation.role = role_name(line.role);
   invitation.learners = learner_ids;
@@ -140,7 +141,7 @@ void invite(const Inviter& from, const Line& line, const std::optional<repo::Use
   std::string link;
   if (!user) {
     repo::UserRow created;
-    created.id = "u-" + crypto::random_token(12);
+    created.id = ids::make(ids::kUser);
     created.email = line.email;
     created.display_name =
         line.display_name.empty() ? name_from_address(line.email) : line.display_name;

@@ -1,15 +1,15 @@
 #pragma once
 // The learner's own study records: enrolments, answers, mastery, the retention schedule,
 // bookmarks and notes.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
-#include "http/body.hpp"
+#include "records/study.hpp"
 
 namespace quillara::service {
 
@@ -17,27 +17,31 @@ class StudyService {
  public:
   StudyService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
 
-  nlohmann::json enrollments(const Principal& who);
-  nlohmann::json answers(const Principal& who, const std::optional<std::string>& book_id);
+  std::vector<records::Enrollment> enrollments(const Principal& who);
+  std::vector<records::AnswerRecord> answers(const Principal& who,
+                                             const std::optional<std::string>& book_id);
   // Stores one answer and moves the question's retention item; returns the stored record with
-  // the XP it earns and whether it completed a chapter without a mistake ("perfect_unit").
-  nlohmann::json record_answer(const Principal& who, const http::Body& body);
+  // the XP it earns and whether it completed a chapter without a mistake.
+  records::AnswerReply record_answer(const Principal& who, const records::AnswerRequest& request);
   // Chapters the caller finished without a mistake, oldest first.
-  nlohmann::json perfect_units(const Principal& who);
-  nlohmann::json mastery(const Principal& who);
-  nlohmann::json retention(const Principal& who, bool include_resolved);
+  std::vector<records::PerfectUnit> perfect_units(const Principal& who);
+  std::vector<records::Mastery> mastery(const Principal& who);
+  std::vector<records::RetentionItem> retention(const Principal& who, bool include_resolved);
 
-  nlohmann::json bookmarks(const Principal& who, const std::optional<std::string>& book_id);
+  std::vector<records::BookmarkRow> bookmarks(const Principal& who,
+                                              const std::optional<std::string>& book_id);
   // Bookmarks a page of a book the caller may read. A page already bookmarked keeps its one
   // bookmark: the result says whether a new one was made.
-  std::pair<nlohmann::json, bool> add_bookmark(const Principal& who, const http::Body& body);
+  std::pair<records::BookmarkRow, bool> add_bookmark(const Principal& who,
+                                                     const records::BookmarkRequest& request);
   void remove_bookmark(const Principal& who, const std::string& id);
 
-  nlohmann::json notes(const Principal& who);
+  std::vector<records::NoteRow> notes(const Principal& who);
   // A note on a page of a book the caller may read.
-  nlohmann::json create_note(const Principal& who, const http::Body& body);
+  records::NoteRow create_note(const Principal& who, const records::NoteCreate& request);
   // Either the text with its comment, or the colour alone. Another user's note is unknown.
-  nlohmann::json update_note(const Principal& who, const std::string& id, const http::Body& body);
+  records::NoteRow update_note(const Principal& who, const std::string& id,
+                               const records::NoteUpdate& request);
   void delete_note(const Principal& who, const std::string& id);
 
  private:

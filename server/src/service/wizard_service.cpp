@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "core/book_plan.hpp"
-#include "core/crypto.hpp"
+#include "core/ids.hpp"
 #include "core/language.hpp"
 #include "core/pdf_text.hpp"
 #include "core/question_maker.hpp"
@@ -288,7 +288,7 @@ records::ImportedBook WizardService::import_pdf(const Principal& who, std::strin
   BuiltBook built = job.get();
   check_time();
 
-  const std::string book_id = "bk-" + crypto::random_token(9);
+  const std::string book_id = ids::make(ids::kBook);
   auto conn = db_.acquire();
   store_usage(*conn, built.usage);
   const int page_count = store_book(*conn, book_id, tenant, built);
@@ -396,20 +396,20 @@ int WizardService::store_book(db::Connection& conn, const std::string& book_id,
   int page_count = 0;
   for (std::size_t c = 0; c < built.plan.chapters.size(); ++c) {
     const auto& chapter = built.plan.chapters[c];
-    const std::string chapter_id = "ch-" + crypto::random_token(9);
+    const std::string chapter_id = ids::make(ids::kChapter);
     books.insert_chapter(chapter_id, book_id, static_cast<int>(c + 1),
                          text_in(language, truncate_chars(chapter.title, kMostTitleChars)));
     for (std::size_t p = 0; p < chapter.pages.size(); ++p) {
       const auto& page = chapter.pages[p];
-      const std::string page_id = "pg-" + crypto::random_token(9);
+      const std::string page_id = ids::make(ids::kPage);
       books.insert_page(page_id, chapter_id, static_cast<int>(p + 1),
                         page.heading.empty() ? json() : text_in(language, page.heading));
       ++page_count;
       int order = 1;
-      books.insert_component("cp-" + crypto::random_token(9), page_id, order++, "rich-text",
+      books.insert_component(ids::make(ids::kComponent), page_id, order++, "rich-text",
                              count({{"html", text_in(language, book_plan::to_html(page))}}));
       for (const auto& q : built.questions[c][p]) {
-        books.insert_component("cp-" + crypto::random_token(9), page_id, order++, "quiz-mcq",
+        books.insert_component(ids::make(ids::kComponent), page_id, order++, "quiz-mcq",
                                count(question_payload(q, language)));
       }
     }
