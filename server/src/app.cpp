@@ -195,20 +195,23 @@ void App::Impl::add_routes() {
   auto& r = *router;
   auto& ctx = *context;
   routes::add_system_routes(r, ctx);
-  routes::add_auth_routes(r, ctx);
-  routes::add_tenant_routes(r, ctx);
+  routes::add_auth_routes(r, *auth, options, public_url);
+  routes::add_tenant_routes(r, *tenants);
   routes::add_book_routes(r, ctx);
   routes::add_study_routes(r, ctx);
   routes::add_assignment_routes(r, ctx);
   routes::add_class_routes(r, ctx);
   routes::add_ai_routes(r, ctx);
   routes::add_media_routes(r, ctx);
-  routes::add_notification_routes(r, ctx);
+  routes::add_notification_routes(r, *notifications);
   routes::add_live_quiz_routes(r, ctx);
-  routes::add_account_routes(r, ctx);
+  routes::add_account_routes(r, *account);
+  routes::add_search_routes(r, *search);
   routes::add_publisher_tools_routes(r, ctx);
   routes::add_content_routes(r, ctx);
-  routes::add_family_routes(r, ctx);
+  routes::add_family_routes(r, *family);
+  routes::add_messaging_routes(r, *messages);
+  routes::add_calendar_routes(r, *calendar);
   routes::add_people_routes(r, ctx);
   routes::add_public_page_routes(r, ctx);
 }

@@ -39,6 +39,26 @@ void UserRepo::set_password(const std::string& user_id, const std::string& hash,
             must_change, user_id);
 }
 
+void UserRepo::set_display_name(const std::string& user_id, const std::string& name) {
+  conn_.run("UPDATE users SET display_name = ? WHERE id = ?", name, user_id);
+}
+
+void UserRepo::set_locale(const std::string& user_id, const std::string& locale) {
+  conn_.run("UPDATE users SET locale = ? WHERE id = ?", locale, user_id);
+}
+
+void UserRepo::set_avatar(const std::string& user_id, const std::optional<std::string>& url) {
+  conn_.run("UPDATE users SET avatar_url = ? WHERE id = ?", url, user_id);
+}
+
+void UserRepo::anonymise(const std::string& user_id, const std::string& email) {
+  conn_.run(
+      "UPDATE users SET email = ?, display_name = 'Deleted user', avatar_url = NULL, "
+      "minor = 0, two_factor = 0, must_change_password = 0, password_hash = '!', locale = 'en' "
+      "WHERE id = ?",
+      email, user_id);
+}
+
 void UserRepo::insert(const UserRow& u) {
   conn_.run(
       "INSERT INTO users (id, email, display_name, avatar_url, locale, minor, two_factor, "

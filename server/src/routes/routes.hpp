@@ -8,20 +8,25 @@
 namespace quillara::routes {
 
 void add_system_routes(http::Router& r, AppContext& app);
-void add_auth_routes(http::Router& r, AppContext& app);
-void add_tenant_routes(http::Router& r, AppContext& app);
+// `public_url` is the origin used in mailed links, known once the port is bound.
+void add_auth_routes(http::Router& r, service::AuthService& auth, const Options& options,
+                     const std::string& public_url);
+void add_tenant_routes(http::Router& r, service::TenantService& tenants);
 void add_book_routes(http::Router& r, AppContext& app);
 void add_study_routes(http::Router& r, AppContext& app);
 void add_assignment_routes(http::Router& r, AppContext& app);
 void add_class_routes(http::Router& r, AppContext& app);
 void add_ai_routes(http::Router& r, AppContext& app);
 void add_media_routes(http::Router& r, AppContext& app);
-void add_notification_routes(http::Router& r, AppContext& app);
+void add_notification_routes(http::Router& r, service::NotificationService& notifications);
 void add_live_quiz_routes(http::Router& r, AppContext& app);
-void add_account_routes(http::Router& r, AppContext& app);
+void add_account_routes(http::Router& r, service::AccountService& account);
+void add_search_routes(http::Router& r, service::SearchService& search);
 void add_publisher_tools_routes(http::Router& r, AppContext& app);
 void add_content_routes(http::Router& r, AppContext& app);
-void add_family_routes(http::Router& r, AppContext& app);
+void add_family_routes(http::Router& r, service::FamilyService& family);
+void add_messaging_routes(http::Router& r, service::MessageService& messages);
+void add_calendar_routes(http::Router& r, service::CalendarService& calendar);
 // Licences, grants and a workspace's people.
 void add_people_routes(http::Router& r, AppContext& app);
 // Public publisher pages and public profiles.
