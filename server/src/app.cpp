@@ -172,12 +172,25 @@ void App::Impl::build_services() {
     seeded = seed::seed_demo_if_empty(
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
-  context = std::make_unique<AppContext>(
-      AppContext{options,   clock,        d,         *auth,     *tenants, *books,
-                 *study,    *assignments, *classes,  *ai,       *media,   *notifications,
-                 *releases, *live_quiz,   *account,  *search,   *wizard,  *publisher_stats,
-                 *content,  *family,      *messages, *calendar, *people,  *licenses,
-                 public_url});
+  context = std::make_unique<AppContext>(AppContext{
+      .options = options,
+      .clock = clock,
+      .db = d,
+      .books = *books,
+      .study = *study,
+      .assignments = *assignments,
+      .classes = *classes,
+      .ai = *ai,
+      .media = *media,
+      .releases = *releases,
+      .live_quiz = *live_quiz,
+      .wizard = *wizard,
+      .publisher_stats = *publisher_stats,
+      .content = *content,
+      .people = *people,
+      .licenses = *licenses,
+      .public_url = public_url,
+  });
 }
 
 void App::Impl::add_routes() {

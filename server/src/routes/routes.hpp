@@ -4,6 +4,15 @@
 
 #include "app_context.hpp"
 #include "http/router.hpp"
+#include "options.hpp"
+#include "service/account_service.hpp"
+#include "service/auth_service.hpp"
+#include "service/calendar_service.hpp"
+#include "service/family_service.hpp"
+#include "service/message_service.hpp"
+#include "service/notification_service.hpp"
+#include "service/search_service.hpp"
+#include "service/tenant_service.hpp"
 
 namespace quillara::routes {
 
