@@ -72,6 +72,8 @@ TwoFactorCode TwoFactorCode::from_body(const http::Body& body) {
   return {body.required_string("code", 20)};
 }
 
+SealedSecret SealedSecret::from_row(const db::Statement& st) { return {st.text(0), st.int64(1)}; }
+
 void to_json(json& j, const RecoveryCodes& r) { j = {{"ok", true}, {"recovery_codes", r.codes}}; }
 
 }  // namespace quillara::records

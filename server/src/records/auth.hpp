@@ -1,11 +1,13 @@
 #pragma once
 // Signing in and the signed-in user: the user record and their workspaces as /auth/* and /me
 // return them, the tokens of a session, two-step sign-in, and the bodies of these requests.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db/database.hpp"
 #include "http/body.hpp"
 #include "repo/user_repo.hpp"
 
@@ -111,6 +113,14 @@ struct TwoFactorCode {
   std::string code;
 
   static TwoFactorCode from_body(const http::Body& body);
+};
+
+// A user's authenticator secret as stored: sealed with the server's key.
+struct SealedSecret {
+  std::string secret_box;
+  std::int64_t last_step = 0;  // the newest authenticator step accepted
+
+  static SealedSecret from_row(const db::Statement& st);
 };
 
 // The recovery codes given out when two-step sign-in is turned on; never shown again.

@@ -2,10 +2,9 @@
 
 namespace quillara::repo {
 
-SealedSecret SealedSecret::from_row(const db::Statement& st) { return {st.text(0), st.int64(1)}; }
-
-std::optional<SealedSecret> TwoFactorRepo::secret(const std::string& user_id, bool confirmed) {
-  return conn_.query_one<SealedSecret>(
+std::optional<records::SealedSecret> TwoFactorRepo::secret(const std::string& user_id,
+                                                           bool confirmed) {
+  return conn_.query_one<records::SealedSecret>(
       "SELECT secret_box, last_step FROM two_factor WHERE user_id = ? AND confirmed = ?", user_id,
       confirmed);
 }

@@ -6,22 +6,16 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "records/auth.hpp"
 
 namespace quillara::repo {
-
-struct SealedSecret {
-  std::string secret_box;
-  std::int64_t last_step = 0;  // the newest authenticator step accepted
-
-  static SealedSecret from_row(const db::Statement& st);
-};
 
 class TwoFactorRepo {
  public:
   explicit TwoFactorRepo(db::Connection& conn) : conn_(conn) {}
 
   // The user's secret, confirmed or still waiting for its first code.
-  std::optional<SealedSecret> secret(const std::string& user_id, bool confirmed);
+  std::optional<records::SealedSecret> secret(const std::string& user_id, bool confirmed);
   // A new unconfirmed secret, replacing the user's pending one.
   void put_pending(const std::string& user_id, const std::string& secret_box,
                    const std::string& now);

@@ -19,6 +19,9 @@ struct UserRow {
   bool must_change_password = false;
   std::string password_hash;
   std::string created_at;
+
+  // Columns in this order.
+  static UserRow from_row(const db::Statement& st);
 };
 
 struct MembershipRow {
@@ -28,6 +31,8 @@ struct MembershipRow {
   std::string role;
   std::string since;
   bool proof_reader = false;
+
+  static MembershipRow from_row(const db::Statement& st);
 };
 
 class UserRepo {

@@ -15,6 +15,8 @@ using nlohmann::json;
 namespace {
 
 constexpr std::size_t kMaxPushSubscriptions = 20;
+// The export is written in pieces of about this size.
+constexpr std::size_t kExportChunk = std::size_t{64} * 1024;
 
 using repo::UserReference;
 
@@ -131,7 +133,7 @@ http::StreamProducer AccountService::export_data(const Principal& who) {
                       [](const auto& column) { return is_secret_column(column.first); });
         chunk += (first_row ? "" : ",") + row.dump();
         first_row = false;
-        if (chunk.size() > 64 * 1024) {
+        if (chunk.size() > kExportChunk) {
           if (!write(chunk)) {
             return false;
           }
