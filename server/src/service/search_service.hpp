@@ -13,7 +13,7 @@ class SearchService {
   explicit SearchService(db::Database& db) : db_(db) {}
 
   // Hits, best first. Every word typed matches as a prefix, case and diacritics ignored.
-  std::vector<records::SearchHit> search(const Principal& who, const records::SearchQuery& query);
+  std::vector<records::SearchHit> search(const Principal& who, const records::SearchQuery& request);
 
  private:
   db::Database& db_;
