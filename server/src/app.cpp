@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "app_context.hpp"
 #include "core/ai_costs.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
@@ -47,7 +46,6 @@ struct App::Impl {
   std::unique_ptr<service::PublicPageService> public_pages;
   std::unique_ptr<service::DevService> dev;
   std::unique_ptr<http::StaticSite> site;
-  std::unique_ptr<AppContext> context;
   std::unique_ptr<http::Router> router;
   std::unique_ptr<http::Server> server;
   std::string public_url;
@@ -179,12 +177,6 @@ void App::Impl::build_services() {
     seeded = seed::seed_demo_if_empty(
         *conn, {auth->hash(o.demo_password), o.demo_assets_dir, o.data_dir / "media", clock.now()});
   }
-  context = std::make_unique<AppContext>(
-      AppContext{options,   clock,        d,         *auth,     *tenants, *books,
-                 *study,    *assignments, *classes,  *ai,       *media,   *notifications,
-                 *releases, *live_quiz,   *account,  *search,   *wizard,  *publisher_stats,
-                 *content,  *family,      *messages, *calendar, *people,  *licenses,
-                 public_url});
 }
 
 void App::Impl::add_routes() {
@@ -200,25 +192,27 @@ void App::Impl::add_routes() {
         return a->authenticate(token);
       });
   auto& r = *router;
-  auto& ctx = *context;
   routes::add_system_routes(r, *releases);
   if (dev) {
     routes::add_dev_routes(r, *dev);
   }
-  routes::add_auth_routes(r, ctx);
-  routes::add_tenant_routes(r, ctx);
+  routes::add_auth_routes(r, *auth, options, public_url);
+  routes::add_tenant_routes(r, *tenants);
   routes::add_book_routes(r, *books);
   routes::add_study_routes(r, *study);
   routes::add_assignment_routes(r, *assignments);
   routes::add_class_routes(r, *classes);
   routes::add_ai_routes(r, *ai);
   routes::add_media_routes(r, *media);
-  routes::add_notification_routes(r, ctx);
+  routes::add_notification_routes(r, *notifications);
   routes::add_live_quiz_routes(r, *live_quiz);
-  routes::add_account_routes(r, ctx);
+  routes::add_account_routes(r, *account);
+  routes::add_search_routes(r, *search);
   routes::add_publisher_tools_routes(r, *wizard, *publisher_stats);
   routes::add_content_routes(r, *content);
-  routes::add_family_routes(r, ctx);
+  routes::add_family_routes(r, *family);
+  routes::add_messaging_routes(r, *messages);
+  routes::add_calendar_routes(r, *calendar);
   routes::add_people_routes(r, *people, public_url);
   routes::add_license_routes(r, *licenses);
   routes::add_public_page_routes(r, *public_pages);

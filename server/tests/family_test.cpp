@@ -145,6 +145,8 @@ TEST_F(FamilyTest, LinkingAChildWaitsForTheLearnersAcceptance) {
   EXPECT_EQ(
       server.post("/api/me/children", {{"child_email", demo("learner5")}}, token("learner")).status,
       403);
+  // Who may link is settled before the body is read.
+  EXPECT_EQ(server.post("/api/me/children", {{"child_email", 5}}, token("learner")).status, 403);
 
   const auto asked = server.post("/api/me/children", {{"child_email", demo("learner5")}}, parent);
   EXPECT_EQ(asked.status, 202);

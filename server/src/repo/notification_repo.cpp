@@ -2,31 +2,11 @@
 
 namespace quillara::repo {
 
-using nlohmann::json;
-
-json NotificationRepo::list(const std::string& user_id, int limit) {
-  auto st = conn_.prepare(
+std::vector<records::Notification> NotificationRepo::list(const std::string& user_id, int limit) {
+  return conn_.query_all<records::Notification>(
       "SELECT id, kind, title, body, link, created_at, read_at FROM notifications "
-      "WHERE user_id = ? ORDER BY created_at DESC, id DESC LIMIT ?");
-  st->bind(1, user_id).bind(2, limit);
-  json out = json::array();
-  while (st->step()) {
-    json n = {{"id", st->text(0)},
-              {"kind", st->text(1)},
-              {"title", st->text(2)},
-              {"created_at", st->text(5)}};
-    if (!st->is_null(3)) {
-      n["body"] = st->text(3);
-    }
-    if (!st->is_null(4)) {
-      n["link"] = st->text(4);
-    }
-    if (!st->is_null(6)) {
-      n["read_at"] = st->text(6);
-    }
-    out.push_back(std::move(n));
-  }
-  return out;
+      "WHERE user_id = ? ORDER BY created_at DESC, id DESC LIMIT ?",
+      user_id, limit);
 }
 
 bool NotificationRepo::mark_read(const std::string& user_id, const std::string& id,

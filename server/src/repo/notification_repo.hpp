@@ -1,16 +1,18 @@
 #pragma once
 // A user's notification inbox.
-#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "db/database.hpp"
+#include "records/notification.hpp"
 
 namespace quillara::repo {
 
 class NotificationRepo {
  public:
   explicit NotificationRepo(db::Connection& conn) : conn_(conn) {}
-  nlohmann::json list(const std::string& user_id, int limit);
+  // Newest first.
+  std::vector<records::Notification> list(const std::string& user_id, int limit);
   // False when the notification is not the user's.
   bool mark_read(const std::string& user_id, const std::string& id, const std::string& now);
   void mark_all_read(const std::string& user_id, const std::string& now);

@@ -19,20 +19,23 @@ void SessionRepo::add_refresh_token(const std::string& hash, const std::string& 
             session_id, expires_at);
 }
 
+TokenRow TokenRow::from_row(const db::Statement& st) {
+  return {st.text(0), st.text(1), st.text(2), st.optional_text(3), st.boolean(4), st.boolean(5)};
+}
+
+ResetRow ResetRow::from_row(const db::Statement& st) {
+  return {st.text(0), st.text(1), st.optional_text(2)};
+}
+
 std::optional<TokenRow> SessionRepo::token(const char* table, const std::string& hash) {
   const bool refresh = std::string(table) == "refresh_tokens";
-  auto st =
-      conn_.prepare(std::string("SELECT t.session_id, s.user_id, t.expires_at, ") +
-                    (refresh ? "t.used_at" : "NULL") +
-                    ", s.revoked_at IS NOT NULL, u.must_change_password FROM " + table +
-                    " t JOIN sessions s ON s.id = t.session_id JOIN users u ON u.id = s.user_id"
-                    " WHERE t.token_hash = ?");
-  st->bind(1, hash);
-  if (!st->step()) {
-    return std::nullopt;
-  }
-  return TokenRow{st->text(0),          st->text(1),    st->text(2),
-                  st->optional_text(3), st->boolean(4), st->boolean(5)};
+  return conn_.query_one<TokenRow>(
+      std::string("SELECT t.session_id, s.user_id, t.expires_at, ") +
+          (refresh ? "t.used_at" : "NULL") +
+          ", s.revoked_at IS NOT NULL, u.must_change_password FROM " + table +
+          " t JOIN sessions s ON s.id = t.session_id JOIN users u ON u.id = s.user_id"
+          " WHERE t.token_hash = ?",
+      hash);
 }
 
 std::optional<TokenRow> SessionRepo::access_token(const std::string& hash) {
@@ -86,13 +89,8 @@ void SessionRepo::add_reset(const std::string& hash, const std::string& user_id,
 }
 
 std::optional<ResetRow> SessionRepo::reset(const std::string& hash) {
-  auto st = conn_.prepare(
-      "SELECT user_id, expires_at, used_at FROM password_resets WHERE token_hash = ?");
-  st->bind(1, hash);
-  if (!st->step()) {
-    return std::nullopt;
-  }
-  return ResetRow{st->text(0), st->text(1), st->optional_text(2)};
+  return conn_.query_one<ResetRow>(
+      "SELECT user_id, expires_at, used_at FROM password_resets WHERE token_hash = ?", hash);
 }
 
 bool SessionRepo::use_reset(const std::string& hash, const std::string& now) {

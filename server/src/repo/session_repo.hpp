@@ -14,12 +14,16 @@ struct TokenRow {
   std::optional<std::string> used_at;  // refresh tokens: when it was exchanged
   bool session_revoked = false;
   bool must_change_password = false;  // of the session's user
+
+  static TokenRow from_row(const db::Statement& st);
 };
 
 struct ResetRow {
   std::string user_id;
   std::string expires_at;
   std::optional<std::string> used_at;
+
+  static ResetRow from_row(const db::Statement& st);
 };
 
 class SessionRepo {

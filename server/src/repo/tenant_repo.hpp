@@ -22,6 +22,10 @@ struct TenantRow {
   std::optional<std::string> theme_preset_id;
   nlohmann::json branding = nlohmann::json::object();
   std::string created_at;
+
+  // Columns in the order of the fields; `branding` is stored as JSON text, and anything but an
+  // object reads as {}.
+  static TenantRow from_row(const db::Statement& st);
 };
 
 class TenantRepo {

@@ -19,6 +19,9 @@ struct UserRow {
   bool must_change_password = false;
   std::string password_hash;
   std::string created_at;
+
+  // Columns in this order.
+  static UserRow from_row(const db::Statement& st);
 };
 
 struct MembershipRow {
@@ -28,6 +31,8 @@ struct MembershipRow {
   std::string role;
   std::string since;
   bool proof_reader = false;
+
+  static MembershipRow from_row(const db::Statement& st);
 };
 
 class UserRepo {
@@ -39,6 +44,13 @@ class UserRepo {
   // Oldest membership first: the first one is the workspace a sign-in starts in.
   std::vector<MembershipRow> memberships(const std::string& user_id);
   void set_password(const std::string& user_id, const std::string& hash, bool must_change);
+  void set_display_name(const std::string& user_id, const std::string& name);
+  void set_locale(const std::string& user_id, const std::string& locale);
+  // No address removes the photo.
+  void set_avatar(const std::string& user_id, const std::optional<std::string>& url);
+  // Leaves nothing on the account that names the person or lets anyone sign in; `email` is a
+  // made-up address (addresses are unique).
+  void anonymise(const std::string& user_id, const std::string& email);
   void insert(const UserRow& user);
   void add_membership(const std::string& user_id, const std::string& tenant_id,
                       const std::string& role, const std::string& since);

@@ -40,14 +40,14 @@ std::string cookie(const std::string& name, const std::string& value, const std:
          "; HttpOnly; SameSite=Strict";
 }
 
-void add_session_cookies(Reply& reply, const AppContext& app, const service::IssuedTokens& tokens) {
+void add_session_cookies(Reply& reply, const Options& options, const records::Tokens& tokens) {
   using std::chrono::seconds;
   reply.headers.emplace_back(
       "Set-Cookie", cookie(kRefreshCookie, tokens.refresh_token, "/api/auth",
-                           std::chrono::duration_cast<seconds>(app.options.refresh_ttl).count()));
+                           std::chrono::duration_cast<seconds>(options.refresh_ttl).count()));
   reply.headers.emplace_back(
       "Set-Cookie", cookie(kAccessCookie, tokens.access_token, "/api/media",
-                           std::chrono::duration_cast<seconds>(app.options.access_ttl).count()));
+                           std::chrono::duration_cast<seconds>(options.access_ttl).count()));
 }
 
 void clear_session_cookies(Reply& reply) {
@@ -55,66 +55,91 @@ void clear_session_cookies(Reply& reply) {
   reply.headers.emplace_back("Set-Cookie", cookie(kAccessCookie, "", "/api/media", 0));
 }
 
-}  // namespace
+// The refresh token of the body, or else the browser edition's cookie.
+records::RefreshRequest refresh_request(const RequestContext& ctx) {
+  auto request = records::RefreshRequest::from_body(ctx.body());
+  if (request.refresh_token.empty()) {
+    request.refresh_token = cookie_value(ctx.request(), kRefreshCookie);
+  }
+  return request;
+}
 
-void add_auth_routes(http::Router& r, AppContext& app) {
-  r.add("POST", "/auth/login", Auth::kPublic, [&app](RequestContext& ctx) {
-    const auto& body = ctx.body();
-    const auto email = body.required_string("email", 254);
-    const auto password = body.required_string("password", 1000);
-    const auto otp = body.optional_string("otp", 40).value_or("");
-    auto result = app.auth.login(email, password, ctx.request().remote_addr, otp);
-    Reply reply = Reply::ok(std::move(result.reply));
-    add_session_cookies(reply, app, result.tokens);
+// Secrets of two-step sign-in are shown once and never kept by a cache.
+Reply uncached(nlohmann::json body) {
+  Reply reply = Reply::ok(std::move(body));
+  reply.headers.emplace_back("Cache-Control", "no-store");
+  return reply;
+}
+
+void add_session_routes(http::Router& r, service::AuthService& auth, const Options& options) {
+  r.add("POST", "/auth/login", Auth::kPublic, [&auth, &options](RequestContext& ctx) {
+    const auto request = records::LoginRequest::from_body(ctx.body());
+    const auto result = auth.login(request, ctx.request().remote_addr);
+    Reply reply = Reply::ok(result);
+    add_session_cookies(reply, options, result.tokens);
     return reply;
   });
 
-  r.add("POST", "/auth/refresh", Auth::kPublic, [&app](RequestContext& ctx) {
+  r.add("POST", "/auth/refresh", Auth::kPublic, [&auth, &options](RequestContext& ctx) {
     // The native clients send the token; the browser edition relies on its cookie.
-    auto token = ctx.body().optional_string("refresh_token", 200).value_or("");
-    if (token.empty()) {
-      token = cookie_value(ctx.request(), kRefreshCookie);
-    }
-    const auto tokens = app.auth.refresh(token);
-    Reply reply = Reply::ok({{"access_token", tokens.access_token},
-                             {"expires_at", tokens.expires_at},
-                             {"refresh_token", tokens.refresh_token}});
-    add_session_cookies(reply, app, tokens);
+    const auto tokens = auth.refresh(refresh_request(ctx));
+    Reply reply = Reply::ok(tokens);
+    add_session_cookies(reply, options, tokens);
     return reply;
   });
 
-  r.add("POST", "/auth/logout", Auth::kPublic, [&app](RequestContext& ctx) {
-    auto refresh = ctx.body().optional_string("refresh_token", 200).value_or("");
-    if (refresh.empty()) {
-      refresh = cookie_value(ctx.request(), kRefreshCookie);
-    }
-    app.auth.logout(bearer_token(ctx.request()), refresh);
+  r.add("POST", "/auth/logout", Auth::kPublic, [&auth](RequestContext& ctx) {
+    auth.logout(bearer_token(ctx.request()), refresh_request(ctx).refresh_token);
     Reply reply = Reply::done();
     clear_session_cookies(reply);
     return reply;
   });
 
-  r.add("POST", "/auth/forgot", Auth::kPublic, [&app](RequestContext& ctx) {
-    app.auth.forgot(ctx.body().required_string("email", 254), ctx.request().remote_addr,
-                    app.public_url);
-    return Reply::done();
-  });
-
-  r.add("POST", "/auth/reset", Auth::kPublic, [&app](RequestContext& ctx) {
-    const auto& body = ctx.body();
-    app.auth.reset(body.required_string("token", 200), body.required_string("new_password", 1000));
-    return Reply::done();
-  });
-
-  r.add("POST", "/me/password", Auth::kRequired, [&app](RequestContext& ctx) {
-    const auto& body = ctx.body();
-    app.auth.change_password(ctx.user(), body.required_string("current_password", 1000),
-                             body.required_string("new_password", 1000));
-    return Reply::done();
-  });
-
   r.add("GET", "/me", Auth::kRequired,
-        [&app](RequestContext& ctx) { return Reply::ok(app.auth.me(ctx.user())); });
+        [&auth](RequestContext& ctx) { return Reply::ok(auth.me(ctx.user())); });
+}
+
+void add_password_routes(http::Router& r, service::AuthService& auth,
+                         const std::string& public_url) {
+  r.add("POST", "/auth/forgot", Auth::kPublic, [&auth, &public_url](RequestContext& ctx) {
+    auth.forgot(records::ForgotRequest::from_body(ctx.body()), ctx.request().remote_addr,
+                public_url);
+    return Reply::done();
+  });
+
+  r.add("POST", "/auth/reset", Auth::kPublic, [&auth](RequestContext& ctx) {
+    auth.reset(records::ResetRequest::from_body(ctx.body()));
+    return Reply::done();
+  });
+
+  r.add("POST", "/me/password", Auth::kRequired, [&auth](RequestContext& ctx) {
+    auth.change_password(ctx.user(), records::PasswordChange::from_body(ctx.body()));
+    return Reply::done();
+  });
+}
+
+void add_two_factor_routes(http::Router& r, service::AuthService& auth) {
+  r.add("POST", "/me/2fa/enroll", Auth::kRequired,
+        [&auth](RequestContext& ctx) { return uncached(auth.enroll_two_factor(ctx.user())); });
+
+  r.add("POST", "/me/2fa/verify", Auth::kRequired, [&auth](RequestContext& ctx) {
+    return uncached(
+        auth.confirm_two_factor(ctx.user(), records::TwoFactorCode::from_body(ctx.body())));
+  });
+
+  r.add("POST", "/me/2fa/disable", Auth::kRequired, [&auth](RequestContext& ctx) {
+    auth.disable_two_factor(ctx.user());
+    return Reply::done();
+  });
+}
+
+}  // namespace
+
+void add_auth_routes(http::Router& r, service::AuthService& auth, const Options& options,
+                     const std::string& public_url) {
+  add_session_routes(r, auth, options);
+  add_password_routes(r, auth, public_url);
+  add_two_factor_routes(r, auth);
 }
 
 }  // namespace quillara::routes

@@ -1,4 +1,3 @@
-#include "http/errors.hpp"
 #include "routes/routes.hpp"
 
 namespace quillara::routes {
@@ -7,23 +6,18 @@ using http::Auth;
 using http::Reply;
 using http::RequestContext;
 
-void add_tenant_routes(http::Router& r, AppContext& app) {
-  r.add("GET", "/tenant/branding", Auth::kRequired, [&app](RequestContext& ctx) {
-    return Reply::ok(app.tenants.branding(ctx.user(), ctx.query("tenant_id")));
+void add_tenant_routes(http::Router& r, service::TenantService& tenants) {
+  r.add("GET", "/tenant/branding", Auth::kRequired, [&tenants](RequestContext& ctx) {
+    return Reply::ok(tenants.branding(ctx.user(), ctx.query("tenant_id")));
   });
 
-  r.add("PATCH", "/tenant/branding", Auth::kRequired, [&app](RequestContext& ctx) {
-    std::optional<std::string> tenant_id = ctx.body().optional_string("tenant_id", 80);
-    if (!tenant_id && !ctx.query("tenant_id").empty()) {
-      tenant_id = ctx.query("tenant_id");
-    }
-    auto patch = ctx.body().json();
-    patch.erase("tenant_id");
-    return Reply::ok(app.tenants.update_branding(ctx.user(), tenant_id, patch));
+  r.add("PATCH", "/tenant/branding", Auth::kRequired, [&tenants](RequestContext& ctx) {
+    return Reply::ok(tenants.update_branding(
+        ctx.user(), records::BrandingUpdate::from_body(ctx.body(), ctx.query("tenant_id"))));
   });
 
-  r.add("GET", "/tenants/by-slug/{slug}/branding", Auth::kPublic, [&app](RequestContext& ctx) {
-    return Reply::ok(app.tenants.public_branding(ctx.param(0)));
+  r.add("GET", "/tenants/by-slug/{slug}/branding", Auth::kPublic, [&tenants](RequestContext& ctx) {
+    return Reply::ok(tenants.public_branding(ctx.param(0)));
   });
 }
 

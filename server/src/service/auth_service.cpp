@@ -19,7 +19,6 @@
 namespace quillara::service {
 
 using http::ApiError;
-using nlohmann::json;
 
 namespace {
 constexpr auto kResetLifetime = std::chrono::hours(1);
@@ -94,46 +93,28 @@ bool AuthService::verify(const std::string& stored_hash, const std::string& pass
   return crypto::verify_password(stored_hash, password);
 }
 
-IssuedTokens AuthService::issue(db::Connection& conn, const std::string& session_id) {
+records::Tokens AuthService::issue(db::Connection& conn, const std::string& session_id) {
   repo::SessionRepo sessions(conn);
   const auto now = clock_.now();
-  IssuedTokens t{crypto::random_token(), to_iso(now + options_.access_ttl), crypto::random_token()};
+  records::Tokens t{crypto::random_token(), to_iso(now + options_.access_ttl),
+                    crypto::random_token()};
   sessions.add_access_token(crypto::token_hash(t.access_token), session_id, t.expires_at);
   sessions.add_refresh_token(crypto::token_hash(t.refresh_token), session_id,
                              to_iso(now + options_.refresh_ttl));
   return t;
 }
 
-json AuthService::session_json(db::Connection& conn, const std::string& user_id) {
+records::Session AuthService::session(db::Connection& conn, const std::string& user_id) {
   repo::UserRepo users(conn);
   const auto user = users.by_id(user_id);
   if (!user) {
     throw http::unauthorized();
   }
-  json memberships = json::array();
+  records::Session out{records::User::of(*user), {}};
   for (const auto& m : users.memberships(user_id)) {
-    memberships.push_back({{"tenant_id", m.tenant_id},
-                           {"tenant_name", m.tenant_name},
-                           {"tenant_kind", m.tenant_kind},
-                           {"role", m.role},
-                           {"since", m.since}});
+    out.memberships.push_back(records::Membership::of(m));
   }
-  json reply = {
-      {"user",
-       {{"id", user->id},
-        {"email", user->email},
-        {"display_name", user->display_name},
-        {"avatar_url", user->avatar_url ? json(*user->avatar_url) : json(nullptr)},
-        {"locale", user->locale},
-        {"minor", user->minor},
-        {"two_factor", user->two_factor},
-        {"must_change_password", user->must_change_password},
-        {"created_at", user->created_at}}},
-      {"memberships", memberships},
-      {"active_tenant_id", memberships.empty() ? json("") : memberships[0]["tenant_id"]},
-      {"active_role", memberships.empty() ? json(nullptr) : memberships[0]["role"]},
-  };
-  return reply;
+  return out;
 }
 
 std::int64_t AuthService::count_account_attempt(const std::string& user_id,
@@ -167,9 +148,11 @@ void AuthService::clear_account_attempts(const std::string& user_id, const std::
   repo::SignInFailureRepo(*conn).clear(user_id, client);
 }
 
-LoginResult AuthService::login(const std::string& raw_email, const std::string& password,
-                               const std::string& client, const std::string& otp) {
-  const std::string email = normalise_email(raw_email);
+records::SignIn AuthService::login(const records::LoginRequest& request,
+                                   const std::string& client) {
+  const std::string email = normalise_email(request.email);
+  const std::string& password = request.password;
+  const std::string& otp = request.otp;
   // Every attempt counts as a failure until it succeeds, and the count is taken before the
   // slow hash: parallel wrong passwords cannot all slip in under the limit. A client has a
   // total of its own; a real account's count from that client is kept in the database, so no
@@ -236,15 +219,13 @@ LoginResult AuthService::login(const std::string& raw_email, const std::string& 
   sessions.purge_expired_access_tokens(now);
   const std::string session_id = ids::make(ids::kSession);
   sessions.create_session(session_id, user->id, now);
-  LoginResult result{session_json(*conn, user->id), issue(*conn, session_id)};
+  records::SignIn result{session(*conn, user->id), issue(*conn, session_id)};
   tx.commit();
-  result.reply["access_token"] = result.tokens.access_token;
-  result.reply["expires_at"] = result.tokens.expires_at;
-  result.reply["refresh_token"] = result.tokens.refresh_token;
   return result;
 }
 
-IssuedTokens AuthService::refresh(const std::string& refresh_token) {
+records::Tokens AuthService::refresh(const records::RefreshRequest& request) {
+  const std::string& refresh_token = request.refresh_token;
   if (refresh_token.empty()) {
     throw invalid_refresh();
   }
@@ -307,9 +288,9 @@ std::optional<Principal> AuthService::authenticate(const std::string& access_tok
   return p;
 }
 
-void AuthService::forgot(const std::string& raw_email, const std::string& client,
+void AuthService::forgot(const records::ForgotRequest& request, const std::string& client,
                          const std::string& public_url) {
-  const std::string email = normalise_email(raw_email);
+  const std::string email = normalise_email(request.email);
   if (!is_plausible_email(email)) {
     throw http::bad_request("Field 'email' is not an address.");
   }
@@ -344,9 +325,9 @@ void AuthService::forgot(const std::string& raw_email, const std::string& client
   tx.commit();
 }
 
-void AuthService::reset(const std::string& token, const std::string& new_password) {
-  check_new_password(new_password);
-  const std::string token_hash = crypto::token_hash(token);
+void AuthService::reset(const records::ResetRequest& request) {
+  check_new_password(request.new_password);
+  const std::string token_hash = crypto::token_hash(request.token);
   auto invalid = [] {
     return ApiError(401, "invalid_token", "This link has expired or was already used.");
   };
@@ -359,7 +340,7 @@ void AuthService::reset(const std::string& token, const std::string& new_passwor
       throw invalid();
     }
   }
-  const std::string new_hash = hash(new_password);
+  const std::string new_hash = hash(request.new_password);
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   repo::SessionRepo sessions(*conn);
@@ -377,8 +358,9 @@ void AuthService::reset(const std::string& token, const std::string& new_passwor
   tx.commit();
 }
 
-void AuthService::change_password(const Principal& who, const std::string& current,
-                                  const std::string& next) {
+void AuthService::change_password(const Principal& who, const records::PasswordChange& change) {
+  const std::string& current = change.current_password;
+  const std::string& next = change.new_password;
   std::optional<repo::UserRow> user;
   {
     auto conn = db_.acquire();
@@ -406,7 +388,7 @@ void AuthService::change_password(const Principal& who, const std::string& curre
   tx.commit();
 }
 
-Enrolment AuthService::enroll_two_factor(const Principal& who) {
+records::Enrolment AuthService::enroll_two_factor(const Principal& who) {
   auto conn = db_.acquire();
   db::Transaction tx(*conn);
   const auto user = repo::UserRepo(*conn).by_id(who.user_id);
@@ -418,16 +400,16 @@ Enrolment AuthService::enroll_two_factor(const Principal& who) {
   return enrolment;
 }
 
-std::vector<std::string> AuthService::confirm_two_factor(const Principal& who,
-                                                         const std::string& code) {
+records::RecoveryCodes AuthService::confirm_two_factor(const Principal& who,
+                                                       const records::TwoFactorCode& code) {
   // Counted in the database like failed sign-ins, so no flood can wipe the count.
   count_account_attempt(who.user_id, "confirm",
                         "Too many wrong codes. Wait a while and try again.");
-  std::vector<std::string> codes;
+  records::RecoveryCodes codes;
   {
     auto conn = db_.acquire();
     db::Transaction tx(*conn);
-    codes = two_factor_.confirm(*conn, who.user_id, code, unix_seconds(clock_.now()));
+    codes.codes = two_factor_.confirm(*conn, who.user_id, code.code, unix_seconds(clock_.now()));
     tx.commit();
   }
   clear_account_attempts(who.user_id, "confirm");
@@ -441,9 +423,9 @@ void AuthService::disable_two_factor(const Principal& who) {
   tx.commit();
 }
 
-json AuthService::me(const Principal& who) {
+records::Session AuthService::me(const Principal& who) {
   auto conn = db_.acquire();
-  return session_json(*conn, who.user_id);
+  return session(*conn, who.user_id);
 }
 
 }  // namespace quillara::service

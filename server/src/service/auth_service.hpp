@@ -1,7 +1,6 @@
 #pragma once
 // Sign-in, token renewal and sign-out, password reset and change, and resolving a bearer token
 // to its caller.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -10,21 +9,11 @@
 #include "core/rate_limiter.hpp"
 #include "db/database.hpp"
 #include "options.hpp"
+#include "records/auth.hpp"
 #include "service/hash_gate.hpp"
 #include "service/two_factor.hpp"
 
 namespace quillara::service {
-
-struct IssuedTokens {
-  std::string access_token;
-  std::string expires_at;
-  std::string refresh_token;
-};
-
-struct LoginResult {
-  nlohmann::json reply;
-  IssuedTokens tokens;
-};
 
 class AuthService {
  public:
@@ -33,23 +22,25 @@ class AuthService {
   // `client` identifies the caller's connection for rate limiting. An account with two-step
   // sign-in also needs `otp` (an authenticator or recovery code): 401 `otp_required` without
   // one, `otp_invalid` for a wrong one; wrong codes count as failed sign-ins.
-  LoginResult login(const std::string& email, const std::string& password,
-                    const std::string& client, const std::string& otp = "");
-  IssuedTokens refresh(const std::string& refresh_token);
+  records::SignIn login(const records::LoginRequest& request, const std::string& client);
+  // Exchanges a refresh token (from the body or the cookie) for new tokens.
+  records::Tokens refresh(const records::RefreshRequest& request);
   void logout(const std::optional<std::string>& access_token,
               const std::optional<std::string>& refresh_token);
   std::optional<Principal> authenticate(const std::string& access_token);
 
   // Writes a reset mail when the address belongs to an account; says nothing either way.
-  void forgot(const std::string& email, const std::string& client, const std::string& public_url);
-  void reset(const std::string& token, const std::string& new_password);
-  void change_password(const Principal& who, const std::string& current, const std::string& next);
-  nlohmann::json me(const Principal& who);
+  void forgot(const records::ForgotRequest& request, const std::string& client,
+              const std::string& public_url);
+  void reset(const records::ResetRequest& request);
+  void change_password(const Principal& who, const records::PasswordChange& change);
+  records::Session me(const Principal& who);
 
   // Two-step sign-in of the caller (see TwoFactor). Wrong confirmation codes are limited like
   // failed sign-ins.
-  Enrolment enroll_two_factor(const Principal& who);
-  std::vector<std::string> confirm_two_factor(const Principal& who, const std::string& code);
+  records::Enrolment enroll_two_factor(const Principal& who);
+  records::RecoveryCodes confirm_two_factor(const Principal& who,
+                                            const records::TwoFactorCode& code);
   void disable_two_factor(const Principal& who);
 
   // Both pass through the hash gate (503 when it stays full).
@@ -60,14 +51,14 @@ class AuthService {
               const std::string& client = "");
 
  private:
-  IssuedTokens issue(db::Connection& conn, const std::string& session_id);
+  records::Tokens issue(db::Connection& conn, const std::string& session_id);
   // Counts one attempt of a real account from `client` in the database, in one step with the
   // check; 429 when the account has reached the limit from there. Returns the counted row.
   std::int64_t count_account_attempt(const std::string& user_id, const std::string& client,
                                      const char* message);
   void forget_account_attempt(std::int64_t id);
   void clear_account_attempts(const std::string& user_id, const std::string& client);
-  nlohmann::json session_json(db::Connection& conn, const std::string& user_id);
+  records::Session session(db::Connection& conn, const std::string& user_id);
 
   db::Database& db_;
   const Clock& clock_;

@@ -5,7 +5,7 @@
 
 namespace quillara::service {
 
-nlohmann::json NotificationService::list(const Principal& who, int limit) {
+std::vector<records::Notification> NotificationService::list(const Principal& who, int limit) {
   auto conn = db_.acquire();
   return repo::NotificationRepo(*conn).list(who.user_id, limit);
 }

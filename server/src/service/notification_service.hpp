@@ -1,18 +1,19 @@
 #pragma once
 // The caller's notification inbox.
-#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "core/principal.hpp"
 #include "db/database.hpp"
+#include "records/notification.hpp"
 
 namespace quillara::service {
 
 class NotificationService {
  public:
   NotificationService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
-  nlohmann::json list(const Principal& who, int limit);
+  std::vector<records::Notification> list(const Principal& who, int limit);
   void mark_read(const Principal& who, const std::string& id);
   void mark_all_read(const Principal& who);
 

@@ -5,6 +5,7 @@
 #include "core/access.hpp"
 #include "core/search_text.hpp"
 #include "repo/book_repo.hpp"
+#include "repo/search_repo.hpp"
 
 namespace quillara::service {
 
@@ -44,32 +45,29 @@ std::string marked_html(const std::string& snippet) {
   return out;
 }
 
-json stored_title(db::Connection& conn, const std::string& kind, const std::string& id) {
-  const char* sql = kind == "book"      ? "SELECT title_json FROM books WHERE id = ?"
-                    : kind == "chapter" ? "SELECT title_json FROM chapters WHERE id = ?"
-                                        : "SELECT title_json FROM pages WHERE id = ?";
-  auto st = conn.prepare(sql);
-  st->bind_all(id);
-  if (!st->step() || st->is_null(0)) {
+json stored_title(repo::SearchRepo& search, const std::string& kind, const std::string& id) {
+  const auto text = search.title_json(kind, id);
+  if (!text) {
     return "";
   }
-  auto parsed = json::parse(st->text(0), nullptr, false);
-  return parsed.is_discarded() ? json(st->text(0)) : parsed;
+  auto parsed = json::parse(*text, nullptr, false);
+  return parsed.is_discarded() ? json(*text) : parsed;
 }
 
 }  // namespace
 
-json SearchService::search(const Principal& who, const std::string& q, int limit) {
-  limit = std::clamp(limit, 1, kSearchMaxLimit);
-  const std::string query = search_query(q);
-  json hits = json::array();
+std::vector<records::SearchHit> SearchService::search(const Principal& who,
+                                                      const records::SearchQuery& request) {
+  const int limit = std::clamp(request.limit, 1, records::kSearchMaxLimit);
+  const std::string query = search_query(request.q);
+  std::vector<records::SearchHit> hits;
   if (query.empty()) {
     return hits;
   }
   auto conn = db_.acquire();
   db::Transaction tx(*conn, db::Transaction::Kind::kRead);
   repo::BookRepo books(*conn);
-  json readable = json::array();
+  std::vector<std::string> readable;
   for (const auto& b : books.all()) {
     if (can_read_book(who.memberships, books.access_facts(b, who.user_id))) {
       readable.push_back(b.id);
@@ -78,25 +76,10 @@ json SearchService::search(const Principal& who, const std::string& q, int limit
   if (readable.empty()) {
     return hits;
   }
-  // Titles weigh more than body text; the book filter runs on the (small) set of matches.
-  auto st = conn->prepare(
-      "SELECT kind, ref_id, book_id, page_id, "
-      "snippet(search_index, -1, char(2), char(3), '…', 24) "
-      "FROM search_index WHERE search_index MATCH ? "
-      "AND book_id IN (SELECT value FROM json_each(?)) "
-      "ORDER BY bm25(search_index, 0, 0, 0, 0, 4.0, 1.0) LIMIT ?");
-  st->bind_all(query, readable.dump(), limit);
-  while (st->step()) {
-    const std::string kind = st->text(0);
-    json hit = {{"kind", kind},
-                {"id", st->text(1)},
-                {"book_id", st->text(2)},
-                {"title", stored_title(*conn, kind, st->text(1))},
-                {"snippet", marked_html(st->text(4))}};
-    if (!st->is_null(3)) {
-      hit["page_id"] = st->text(3);
-    }
-    hits.push_back(std::move(hit));
+  repo::SearchRepo search(*conn);
+  for (auto& m : search.matches(query, readable, limit)) {
+    hits.push_back({m.kind, m.ref_id, m.book_id, std::move(m.page_id),
+                    stored_title(search, m.kind, m.ref_id), marked_html(m.snippet)});
   }
   return hits;
 }

@@ -1,24 +1,19 @@
 #pragma once
 // Full-text search over the titles and page text of the books the caller may open.
-#include <nlohmann/json.hpp>
-#include <string>
+#include <vector>
 
 #include "core/principal.hpp"
 #include "db/database.hpp"
+#include "records/search.hpp"
 
 namespace quillara::service {
-
-inline constexpr int kSearchDefaultLimit = 20;
-inline constexpr int kSearchMaxLimit = 100;
 
 class SearchService {
  public:
   explicit SearchService(db::Database& db) : db_(db) {}
 
-  // Hits, best first: {kind, id, title, snippet, book_id, page_id?}. `title` is the stored
-  // (multilingual) title; `snippet` is HTML-escaped text with the matched words in <mark>.
-  // Every word typed matches as a prefix, case and diacritics ignored.
-  nlohmann::json search(const Principal& who, const std::string& q, int limit);
+  // Hits, best first. Every word typed matches as a prefix, case and diacritics ignored.
+  std::vector<records::SearchHit> search(const Principal& who, const records::SearchQuery& request);
 
  private:
   db::Database& db_;

@@ -10,24 +10,7 @@ namespace quillara::service {
 using http::bad_request;
 using nlohmann::json;
 
-json branding_record(const repo::TenantRow& t) {
-  auto opt = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
-  return {{"id", t.id},
-          {"slug", t.slug},
-          {"name", t.name},
-          {"kind", t.kind},
-          {"logo_url", opt(t.logo_url)},
-          {"brand_color", opt(t.brand_color)},
-          {"brand_color_dark", opt(t.brand_color_dark)},
-          {"theme_preset_id", opt(t.theme_preset_id)},
-          {"branding", t.branding},
-          {"plan", t.plan},
-          {"data_region", t.data_region},
-          {"consent_dpa", t.consent_dpa},
-          {"created_at", t.created_at}};
-}
-
-json TenantService::public_branding(const std::string& slug) {
+records::Branding TenantService::public_branding(const std::string& slug) {
   auto conn = db_.acquire();
   const auto t = is_slug(slug) ? repo::TenantRepo(*conn).by_slug(slug) : std::nullopt;
   if (!t || t->kind == "platform") {
@@ -35,14 +18,10 @@ json TenantService::public_branding(const std::string& slug) {
   }
   // Anybody may ask: only what the branded sign-in page draws, never the workspace's contract
   // (plan, data region, data processing consent) or dates.
-  auto record = branding_record(*t);
-  for (const char* key : {"plan", "data_region", "consent_dpa", "created_at"}) {
-    record.erase(key);
-  }
-  return record;
+  return records::Branding::of(*t, false);
 }
 
-json TenantService::branding(const Principal& who, const std::string& tenant_id) {
+records::Branding TenantService::branding(const Principal& who, const std::string& tenant_id) {
   if (tenant_id.empty()) {
     throw bad_request("Query parameter 'tenant_id' is required.");
   }
@@ -54,7 +33,7 @@ json TenantService::branding(const Principal& who, const std::string& tenant_id)
   if (!can_view_branding(who.memberships, t->id)) {
     throw http::forbidden();
   }
-  return branding_record(*t);
+  return records::Branding::of(*t, true);
 }
 
 namespace {
@@ -130,8 +109,10 @@ void apply_branding(const json& patch, json& branding) {
 
 }  // namespace
 
-json TenantService::update_branding(const Principal& who, std::optional<std::string> tenant_id,
-                                    const json& patch) {
+records::Branding TenantService::update_branding(const Principal& who,
+                                                 const records::BrandingUpdate& update) {
+  std::optional<std::string> tenant_id = update.tenant_id;
+  const json& patch = update.patch;
   if (!tenant_id) {
     for (const auto& m : who.memberships) {
       if (can_edit_branding(who.memberships, m.tenant_id) && m.role != Role::kSuperAdmin) {
@@ -167,7 +148,7 @@ json TenantService::update_branding(const Principal& who, std::optional<std::str
   }
   tenants.update_branding(*t);
   tx.commit();
-  return branding_record(*t);
+  return records::Branding::of(*t, true);
 }
 
 }  // namespace quillara::service

@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "records/auth.hpp"
 
 namespace quillara::service {
 
 inline constexpr int kRecoveryCodes = 10;
-
-struct Enrolment {
-  std::string secret_base32;
-  std::string otpauth_uri;
-};
 
 class TwoFactor {
  public:
@@ -23,8 +19,8 @@ class TwoFactor {
 
   // A new secret waiting for its first code; replaces an unconfirmed one. 409 while two-step
   // sign-in is on.
-  Enrolment enroll(db::Connection& conn, const std::string& user_id, const std::string& email,
-                   const std::string& now_iso);
+  records::Enrolment enroll(db::Connection& conn, const std::string& user_id,
+                            const std::string& email, const std::string& now_iso);
   // Turns two-step sign-in on with the first code of the pending secret and returns the new
   // recovery codes, which are never shown again. 400 `otp_invalid` for a wrong code, 409 with
   // nothing pending.
