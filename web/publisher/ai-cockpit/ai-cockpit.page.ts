@@ -36,7 +36,7 @@ const CALL_TIME: Intl.DateTimeFormatOptions = { ...DAY_MONTH, ...HOURS_MINUTES }
     DailyColumnsComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: '../shared/studio-tools.css',
+  styleUrls: ['../../core/ui/dashboard-page.css', '../shared/studio-tools.css'],
   templateUrl: './ai-cockpit.page.html',
 })
 export default class AiCockpitPage {

@@ -37,7 +37,7 @@ import { FigureTileComponent } from '../../core/ui/figure-tile';
     DailyColumnsComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: '../shared/studio-tools.css',
+  styleUrls: ['../../core/ui/dashboard-page.css', '../shared/studio-tools.css'],
   templateUrl: './analytics.page.html',
 })
 export default class AnalyticsPage {
