@@ -4,6 +4,8 @@
 // the median they print.
 import { chromium } from 'playwright-core';
 
+import { CHROMIUM_LAUNCH } from '../e2e/chromium.mjs';
+
 /** The backend origin the client calls in a native runtime (angular.json `define`). */
 export const PLATFORM_ORIGIN = 'http://127.0.0.1:8787';
 
@@ -87,18 +89,7 @@ export function markBookArrival(bookPath) {
  * backend go to `origin`, but for those `fake(path)` answers with a JSON body.
  */
 export async function inBrowser(origin, { viewport, fake = () => undefined }, run) {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  const browser = await chromium.launch({ ...CHROMIUM_LAUNCH, headless: true });
   try {
     const context = await browser.newContext({
       baseURL: origin,
