@@ -11,63 +11,19 @@
 // save: against the real server, on the demo draft book: from the click on a
 //       text block's Save to the block showing as saved again (the server has
 //       answered the change); median of `saves` saves of the same block.
-import { chromium } from 'playwright-core';
-
 import { BOOK_ID, QUESTIONS_PER_PAGE, generatedBook } from './generated-book.mjs';
+import { benchArgs, inBrowser, markBookArrival, printMedian, signIn, verbose } from './harness.mjs';
 
-const [origin, opensText = '5', savesText = '30'] = process.argv.slice(2);
-if (!origin) {
-  console.error('usage: node editor.bench.mjs <server origin> [opens] [saves]');
-  process.exit(2);
-}
-const OPENS = Number(opensText);
-const SAVES = Number(savesText);
+const { origin, ...counts } = benchArgs('editor.bench.mjs', {
+  opens: 5,
+  saves: 30,
+});
 
-/** The backend origin the client calls in a native runtime (angular.json `define`). */
-const PLATFORM_ORIGIN = 'http://127.0.0.1:8787';
 /** The demo publisher's draft book, which no other benchmark writes. */
 const DRAFT_BOOK = 'bk-weather';
 
-/** Runs in the page before the client: the host bridge, and the marks the timings need. */
-function instrument({ bookPath, blocksOnFirstPage }) {
-  const secure = new Map();
-  window.__QUILLARA_HOST__ = {
-    invoke: async (command, args = {}) => {
-      switch (command) {
-        case 'app_version':
-          return '0.2.10';
-        case 'update_progress':
-          return { received: 0, total: 0 };
-        case 'secure_get':
-          return secure.get(args.key) ?? null;
-        case 'secure_set':
-          secure.set(args.key, args.value);
-          return null;
-        case 'secure_remove':
-          secure.delete(args.key);
-          return null;
-        default:
-          throw new Error(`unknown command ${command}`);
-      }
-    },
-  };
-
-  // The moment the client has read the book's body.
-  const originalFetch = window.fetch.bind(window);
-  window.fetch = async (input, init) => {
-    const response = await originalFetch(input, init);
-    const url = typeof input === 'string' ? input : input.url;
-    if (url.endsWith(bookPath)) {
-      const read = response.text.bind(response);
-      response.text = async () => {
-        const body = await read();
-        window.__bookArrived = performance.now();
-        return body;
-      };
-    }
-    return response;
-  };
-
+/** Runs in the page before the client: marks in `__editorShown` when the book's first page is shown. */
+function markEditorShown({ bookPath, blocksOnFirstPage }) {
   /** Resolves with the time the first page's blocks are all in the page, laid out. */
   const shown = () =>
     new Promise((resolve) => {
@@ -89,66 +45,21 @@ function instrument({ bookPath, blocksOnFirstPage }) {
   }
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
 const bookBody = JSON.stringify({ ...generatedBook(), status: 'draft' });
 const bookPath = `/api/books/${BOOK_ID}/full`;
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-  ],
-});
-try {
-  const context = await browser.newContext({
-    baseURL: origin,
-    bypassCSP: true,
-    serviceWorkers: 'block',
-    viewport: { width: 1366, height: 860 },
+const viewport = { width: 1366, height: 860 };
+const fake = (path) => (path === bookPath ? bookBody : undefined);
+await inBrowser(origin, { viewport, fake }, async (page) => {
+  await page.addInitScript(markBookArrival, bookPath);
+  await page.addInitScript(markEditorShown, {
+    bookPath,
+    blocksOnFirstPage: 1 + QUESTIONS_PER_PAGE,
   });
-  const page = await context.newPage();
-  await page.addInitScript(instrument, { bookPath, blocksOnFirstPage: 1 + QUESTIONS_PER_PAGE });
-  const cors = {
-    'access-control-allow-origin': origin,
-    'access-control-allow-credentials': 'true',
-  };
-  await page.route(`${PLATFORM_ORIGIN}/**`, async (route) => {
-    const path = route.request().url().slice(PLATFORM_ORIGIN.length);
-    if (path === bookPath) {
-      return route.fulfill({
-        status: 200,
-        contentType: 'application/json',
-        headers: cors,
-        body: bookBody,
-      });
-    }
-    try {
-      const response = await route.fetch({ url: origin + path });
-      await route.fulfill({ response, headers: { ...response.headers(), ...cors } });
-    } catch {
-      await route.abort('failed');
-    }
-  });
-
-  await page.goto('/login');
-  await page.getByLabel('Email').fill('editor@demo.quillara.test');
-  await page.getByLabel('Password', { exact: true }).fill('quillara-demo');
-  await page.getByRole('button', { name: 'Sign in' }).click();
-  await page.waitForURL(/\/publisher\/overview$/);
+  await signIn(page, 'editor@demo.quillara.test', /\/publisher\/overview$/);
 
   const opens = [];
-  for (let i = 0; i < OPENS; i += 1) {
+  for (let i = 0; i < counts.opens; i += 1) {
     await page.goto(`/publisher/curriculum/book/${BOOK_ID}`);
     const shown = await (await page.waitForFunction(() => window.__editorShown)).jsonValue();
     const arrived = await page.evaluate(() => window.__bookArrived);
@@ -162,7 +73,7 @@ try {
   await html.waitFor();
   const original = await html.inputValue();
   const saves = [];
-  for (let i = 0; i < SAVES; i += 1) {
+  for (let i = 0; i < counts.saves; i += 1) {
     await html.fill(`${original}<p>Saved ${i}.</p>`);
     // The edit has reached the block's draft.
     await block.evaluate(
@@ -202,11 +113,7 @@ try {
       }),
   );
 
-  if (process.env.QUILLARA_BENCH_VERBOSE) {
-    console.error('open', opens.map(Math.round), 'save', saves.map(Math.round));
-  }
-  console.log(`bench: editor_open_ms ${Math.round(median(opens))} ms`);
-  console.log(`bench: editor_block_save_ms ${Math.round(median(saves))} ms`);
-} finally {
-  await browser.close();
-}
+  if (verbose) console.error('open', opens.map(Math.round), 'save', saves.map(Math.round));
+  printMedian('editor_open_ms', opens);
+  printMedian('editor_block_save_ms', saves);
+});

@@ -7,37 +7,12 @@
 //
 // From the start of the navigation to /marketplace to the first page of cards
 // (48) being in the page, laid out; median of `opens` fresh loads.
-import { chromium } from 'playwright-core';
+import { benchArgs, inBrowser, printMedian, verbose } from './harness.mjs';
 
-const [origin, opensText = '7'] = process.argv.slice(2);
-if (!origin) {
-  console.error('usage: node marketplace.bench.mjs <server origin> [opens]');
-  process.exit(2);
-}
-const OPENS = Number(opensText);
+const { origin, ...counts } = benchArgs('marketplace.bench.mjs', { opens: 7 });
 
-/** The backend origin the client calls in a native runtime (angular.json `define`). */
-const PLATFORM_ORIGIN = 'http://127.0.0.1:8787';
-
-/** Runs in the page before the client: the host bridge, and the mark the timing needs. */
-function instrument({ cards }) {
-  window.__QUILLARA_HOST__ = {
-    invoke: async (command) => {
-      switch (command) {
-        case 'app_version':
-          return '0.2.10';
-        case 'update_progress':
-          return { received: 0, total: 0 };
-        case 'secure_get':
-          return null;
-        case 'secure_set':
-        case 'secure_remove':
-          return null;
-        default:
-          throw new Error(`unknown command ${command}`);
-      }
-    },
-  };
+/** Runs in the page before the client: marks in `__cardsShown` when `cards` cards are shown. */
+function markCardsShown({ cards }) {
   const check = () => {
     if (document.querySelectorAll('[data-testid="market-book"]').length < cards) return false;
     document.documentElement.getBoundingClientRect(); // style and layout of the cards
@@ -49,12 +24,6 @@ function instrument({ cards }) {
   });
   observer.observe(document, { childList: true, subtree: true });
 }
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
 
 const BOOKS = 500;
 
@@ -92,49 +61,17 @@ const catalogue = await (await fetch(`${origin}/api/public/marketplace`)).json()
 /** The catalogue page renders its cards a page of 48 at a time. */
 const cards = Math.min(48, catalogue.length);
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-  ],
-});
-try {
-  const context = await browser.newContext({
-    baseURL: origin,
-    bypassCSP: true,
-    serviceWorkers: 'block',
-    viewport: { width: 1366, height: 860 },
-  });
-  const page = await context.newPage();
-  await page.addInitScript(instrument, { cards });
-  const cors = {
-    'access-control-allow-origin': origin,
-    'access-control-allow-credentials': 'true',
-  };
-  await page.route(`${PLATFORM_ORIGIN}/**`, async (route) => {
-    const path = route.request().url().slice(PLATFORM_ORIGIN.length);
-    try {
-      const response = await route.fetch({ url: origin + path });
-      await route.fulfill({ response, headers: { ...response.headers(), ...cors } });
-    } catch {
-      await route.abort('failed');
-    }
-  });
+await inBrowser(origin, { viewport: { width: 1366, height: 860 } }, async (page) => {
+  await page.addInitScript(markCardsShown, { cards });
 
   // A first load fills the HTTP cache with the client's files, as a returning visitor has it.
   await page.goto('/marketplace');
   await page.waitForFunction(() => window.__cardsShown);
   const opens = [];
-  for (let i = 0; i < OPENS; i += 1) {
+  for (let i = 0; i < counts.opens; i += 1) {
     await page.goto('/marketplace');
     opens.push(await (await page.waitForFunction(() => window.__cardsShown)).jsonValue());
-    if (process.env.QUILLARA_BENCH_VERBOSE) {
+    if (verbose) {
       // Where the time went: when the catalogue's answer had arrived.
       const arrived = await page.evaluate(
         () =>
@@ -145,12 +82,6 @@ try {
       console.error('catalogue arrived at', Math.round(arrived ?? -1));
     }
   }
-  if (process.env.QUILLARA_BENCH_VERBOSE) {
-    console.error('cards', cards, 'open', opens.map(Math.round));
-  }
-  console.log(
-    `bench: marketplace_open_ms ${Math.round(median(opens))} ms (goal < 300, ${catalogue.length} books)`,
-  );
-} finally {
-  await browser.close();
-}
+  if (verbose) console.error('cards', cards, 'open', opens.map(Math.round));
+  printMedian('marketplace_open_ms', opens, ` (goal < 300, ${catalogue.length} books)`);
+});

@@ -13,60 +13,16 @@
 //         out; median of `opens` fresh loads.
 // switch: from the click on "Next" to the next page's title being in the
 //         page, laid out; median of `switches` consecutive pages.
-import { chromium } from 'playwright-core';
-
 import { BOOK_ID, PAGES_PER_CHAPTER, generatedBook } from './generated-book.mjs';
+import { benchArgs, inBrowser, markBookArrival, printMedian, signIn, verbose } from './harness.mjs';
 
-const [origin, opensText = '5', switchesText = '50'] = process.argv.slice(2);
-if (!origin) {
-  console.error('usage: node reader.bench.mjs <server origin> [opens] [switches]');
-  process.exit(2);
-}
-const OPENS = Number(opensText);
-const SWITCHES = Number(switchesText);
+const { origin, ...counts } = benchArgs('reader.bench.mjs', {
+  opens: 5,
+  switches: 50,
+});
 
-/** The backend origin the client calls in a native runtime (angular.json `define`). */
-const PLATFORM_ORIGIN = 'http://127.0.0.1:8787';
-/** Runs in the page before the client: the host bridge, and the marks the timings need. */
-function instrument({ bookPath, firstTitle }) {
-  const secure = new Map();
-  window.__QUILLARA_HOST__ = {
-    invoke: async (command, args = {}) => {
-      switch (command) {
-        case 'app_version':
-          return '0.2.10';
-        case 'update_progress':
-          return { received: 0, total: 0 };
-        case 'secure_get':
-          return secure.get(args.key) ?? null;
-        case 'secure_set':
-          secure.set(args.key, args.value);
-          return null;
-        case 'secure_remove':
-          secure.delete(args.key);
-          return null;
-        default:
-          throw new Error(`unknown command ${command}`);
-      }
-    },
-  };
-
-  // The moment the client has read the book's body.
-  const originalFetch = window.fetch.bind(window);
-  window.fetch = async (input, init) => {
-    const response = await originalFetch(input, init);
-    const url = typeof input === 'string' ? input : input.url;
-    if (url.endsWith(bookPath)) {
-      const read = response.text.bind(response);
-      response.text = async () => {
-        const body = await read();
-        window.__bookArrived = performance.now();
-        return body;
-      };
-    }
-    return response;
-  };
-
+/** Runs in the page before the client: `__titleShown`, and in `__firstShown` when the first page is shown. */
+function markTitles({ firstTitle }) {
   /** Resolves with the time the reader's title reads `title`, laid out. */
   window.__titleShown = (title) =>
     new Promise((resolve) => {
@@ -86,64 +42,24 @@ function instrument({ bookPath, firstTitle }) {
   void window.__titleShown(firstTitle).then((at) => (window.__firstShown = at));
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-
 const bookBody = JSON.stringify(generatedBook());
 const bookPath = `/api/books/${BOOK_ID}/full`;
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    '--no-first-run',
-  ],
-});
-try {
-  const context = await browser.newContext({
-    baseURL: origin,
-    bypassCSP: true,
-    serviceWorkers: 'block',
-    viewport: { width: 1280, height: 800 },
-  });
-  const page = await context.newPage();
-  await page.addInitScript(instrument, { bookPath, firstTitle: 'Page 1.1' });
-  const cors = {
-    'access-control-allow-origin': origin,
-    'access-control-allow-credentials': 'true',
-  };
-  await page.route(`${PLATFORM_ORIGIN}/**`, async (route) => {
-    const path = route.request().url().slice(PLATFORM_ORIGIN.length);
-    const json = (body) =>
-      route.fulfill({ status: 200, contentType: 'application/json', headers: cors, body });
-    if (path === bookPath) return json(bookBody);
-    // A learner who has not started the book yet.
-    if (path.startsWith(`/api/me/answers?book_id=${BOOK_ID}`)) return json('[]');
-    if (path.startsWith(`/api/me/bookmarks?book_id=${BOOK_ID}`)) return json('[]');
-    try {
-      const response = await route.fetch({ url: origin + path });
-      await route.fulfill({ response, headers: { ...response.headers(), ...cors } });
-    } catch {
-      await route.abort('failed');
-    }
-  });
-
-  await page.goto('/login');
-  await page.getByLabel('Email').fill('learner7@demo.quillara.test');
-  await page.getByLabel('Password', { exact: true }).fill('quillara-demo');
-  await page.getByRole('button', { name: 'Sign in' }).click();
-  await page.waitForURL(/\/study$/);
+const viewport = { width: 1280, height: 800 };
+const fake = (path) => {
+  if (path === bookPath) return bookBody;
+  // A learner who has not started the book yet.
+  if (path.startsWith(`/api/me/answers?book_id=${BOOK_ID}`)) return '[]';
+  if (path.startsWith(`/api/me/bookmarks?book_id=${BOOK_ID}`)) return '[]';
+  return undefined;
+};
+await inBrowser(origin, { viewport, fake }, async (page) => {
+  await page.addInitScript(markBookArrival, bookPath);
+  await page.addInitScript(markTitles, { firstTitle: 'Page 1.1' });
+  await signIn(page, 'learner7@demo.quillara.test', /\/study$/);
 
   const opens = [];
-  for (let i = 0; i < OPENS; i += 1) {
+  for (let i = 0; i < counts.opens; i += 1) {
     await page.goto(`/study/book/${BOOK_ID}`);
     const shown = await (await page.waitForFunction(() => window.__firstShown)).jsonValue();
     const arrived = await page.evaluate(() => window.__bookArrived);
@@ -165,14 +81,10 @@ try {
       }
       return samples;
     },
-    { count: SWITCHES, perChapter: PAGES_PER_CHAPTER },
+    { count: counts.switches, perChapter: PAGES_PER_CHAPTER },
   );
 
-  if (process.env.QUILLARA_BENCH_VERBOSE) {
-    console.error('open', opens.map(Math.round), 'switch', switches.map(Math.round));
-  }
-  console.log(`bench: reader_open_ms ${Math.round(median(opens))} ms`);
-  console.log(`bench: reader_page_switch_ms ${Math.round(median(switches))} ms`);
-} finally {
-  await browser.close();
-}
+  if (verbose) console.error('open', opens.map(Math.round), 'switch', switches.map(Math.round));
+  printMedian('reader_open_ms', opens);
+  printMedian('reader_page_switch_ms', switches);
+});

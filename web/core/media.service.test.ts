@@ -3,15 +3,7 @@ import { TestBed } from '@angular/core/testing';
 
 import { ApiClient } from './api-client';
 import { AuthService } from './auth.service';
-import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from './browser-globals';
-import {
-  FetchHandler,
-  MemoryStorage,
-  deferred,
-  fakeFetch,
-  fakeWindow,
-  textResponse,
-} from './testing';
+import { FetchHandler, deferred, fakeFetch, textResponse, browserFakes } from './testing';
 import { MediaService, mediaFilePath } from './media.service';
 import { SrcDirective } from './ui/src.directive';
 
@@ -29,13 +21,7 @@ function setup(handler: FetchHandler) {
   const { fetch, calls } = fakeFetch(handler);
   const user = signal<{ id: string } | null>({ id: 'u1' });
   TestBed.configureTestingModule({
-    providers: [
-      { provide: FETCH, useValue: fetch },
-      { provide: WINDOW, useValue: fakeWindow() },
-      { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
-      { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
-      { provide: AuthService, useValue: { user } },
-    ],
+    providers: [...browserFakes(fetch), { provide: AuthService, useValue: { user } }],
   });
   TestBed.inject(ApiClient).setToken('tk');
   return { media: TestBed.inject(MediaService), calls, user };

@@ -2,6 +2,9 @@
  * Fakes of the browser globals for unit tests (see browser-globals.ts). Only
  * test files import this module.
  */
+import { Provider } from '@angular/core';
+
+import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from './browser-globals';
 import { HostBridge } from './host-bridge';
 import { resolveText } from './languages';
 
@@ -56,6 +59,16 @@ export interface FakeWindowOptions {
   mobile?: boolean;
   /** The page's own origin. */
   origin?: string;
+}
+
+/** The browser globals a service under test reads: `fetch`, a stand-in window and empty storages. */
+export function browserFakes(fetch: typeof globalThis.fetch): Provider[] {
+  return [
+    { provide: FETCH, useValue: fetch },
+    { provide: WINDOW, useValue: fakeWindow() },
+    { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
+    { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
+  ];
 }
 
 /** A stand-in for `window` with just what the services read. */

@@ -1,6 +1,6 @@
 // The desktop runtime in Chromium: a stand-in for the host's command bridge,
 // and the platform origin compiled into the client pointed at the test server.
-import { Page, Route, test as base, expect } from '@playwright/test';
+import { Locator, Page, Route, test as base, expect } from '@playwright/test';
 
 /** The backend origin the client calls in a native runtime (angular.json `define`). */
 export const PLATFORM_ORIGIN = 'http://127.0.0.1:8787';
@@ -132,4 +132,14 @@ export async function signInLearner(page: Page, who: string) {
 export async function openReader(page: Page, bookId: string, pageId?: string) {
   await page.goto(`/study/book/${bookId}${pageId ? `?page=${pageId}` : ''}`);
   await expect(page.getByTestId('reader')).toBeVisible();
+}
+
+/** Chooses an option on a quiz card and waits for the server to store the answer. */
+export async function choose(page: Page, card: Locator, option: string) {
+  const saved = page.waitForResponse(
+    (response) =>
+      response.url().endsWith('/api/me/answers') && response.request().method() === 'POST',
+  );
+  await card.getByRole('radio', { name: option, exact: true }).click();
+  expect((await saved).status()).toBeLessThan(300);
 }

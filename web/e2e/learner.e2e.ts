@@ -1,7 +1,8 @@
-import { APIRequestContext, Locator, Page } from '@playwright/test';
+import { APIRequestContext, Page } from '@playwright/test';
 
 import {
   DEMO_PASSWORD,
+  choose,
   demo,
   desktopRuntime,
   expect,
@@ -41,16 +42,6 @@ const pageTitle = (page: Page) => page.getByTestId('reader').getByRole('heading'
 const quizCard = (page: Page, stem: string) =>
   page.getByTestId('quiz-card').filter({ hasText: stem });
 const tutorPanel = (page: Page) => page.getByTestId('tutor-panel');
-
-/** Chooses an option on a quiz card and waits for the server to store the answer. */
-async function choose(page: Page, card: Locator, option: string) {
-  const saved = page.waitForResponse(
-    (response) =>
-      response.url().endsWith('/api/me/answers') && response.request().method() === 'POST',
-  );
-  await card.getByRole('radio', { name: option, exact: true }).click();
-  expect((await saved).status()).toBeLessThan(300);
-}
 
 test.describe('the learner loop in the desktop runtime', () => {
   test.use(desktopRuntime);

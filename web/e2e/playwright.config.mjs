@@ -2,6 +2,8 @@
 // reference server that run.mjs started.
 import { defineConfig } from '@playwright/test';
 
+import { CHROMIUM_LAUNCH } from './chromium.mjs';
+
 /**
  * Checks that only read what the demo data shows (every screen in every
  * language, every link, layout, contrast): they change nothing on the server,
@@ -36,16 +38,6 @@ export default defineConfig({
     screenshot: 'only-on-failure',
     // The offline cache would answer API calls between tests.
     serviceWorkers: 'block',
-    launchOptions: {
-      executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-      args: [
-        '--no-sandbox',
-        '--disable-gpu',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-        '--no-first-run',
-      ],
-    },
+    launchOptions: CHROMIUM_LAUNCH,
   },
 });

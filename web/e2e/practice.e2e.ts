@@ -1,7 +1,8 @@
-import { APIRequestContext, Locator, Page } from '@playwright/test';
+import { APIRequestContext, Page } from '@playwright/test';
 
 import {
   DEMO_PASSWORD,
+  choose,
   demo,
   desktopRuntime,
   expect,
@@ -28,16 +29,6 @@ async function apiAs(request: APIRequestContext, origin: string, who: string) {
     expect(response.status(), await response.text()).toBe(200);
     return (await response.json()) as T;
   };
-}
-
-/** Chooses an option on a quiz card once its answer has reached the server. */
-async function choose(page: Page, card: Locator, option: string) {
-  const saved = page.waitForResponse(
-    (response) =>
-      response.url().endsWith('/api/me/answers') && response.request().method() === 'POST',
-  );
-  await card.getByRole('radio', { name: option, exact: true }).click();
-  expect((await saved).status()).toBeLessThan(300);
 }
 
 const quizCard = (page: Page) => page.getByTestId('quiz-card');

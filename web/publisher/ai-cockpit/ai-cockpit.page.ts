@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/c
 import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../../core/browser-globals';
-import { DAY_MONTH, HOURS_MINUTES, formatTime, lastDays } from '../../core/dates';
+import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../../core/dates';
 import { I18nService } from '../../core/i18n.service';
 import { TranslatePipe } from '../../core/t.pipe';
 import { EmptyCardComponent } from '../../core/ui/empty-card';
@@ -15,8 +15,7 @@ import {
   agentLabel,
   compactText,
   countText,
-  dailySlots,
-  longDay,
+  lastMonthSlots,
   moneyText,
 } from '../shared/studio-format';
 import { StudioToolsApi } from '../shared/studio-tools-api';
@@ -37,7 +36,7 @@ const CALL_TIME: Intl.DateTimeFormatOptions = { ...DAY_MONTH, ...HOURS_MINUTES }
     DailyColumnsComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: '../shared/studio-tools.css',
+  styleUrls: ['../../core/ui/dashboard-page.css', '../shared/studio-tools.css'],
   templateUrl: './ai-cockpit.page.html',
 })
 export default class AiCockpitPage {
@@ -50,24 +49,16 @@ export default class AiCockpitPage {
     const usage = this.record.value();
     return !!usage && (usage.last30d.calls > 0 || usage.recent.length > 0);
   });
-  protected readonly days = computed(() => {
-    const lang = this.i18n.lang();
-    return dailySlots(
-      lastDays(30, this.now()),
+  protected readonly days = computed(() =>
+    lastMonthSlots(
+      this.i18n,
+      this.now(),
+      'aiCockpit',
       this.record.value()?.daily ?? [],
       (entry) => entry.calls,
-      (day, entry, n) => {
-        const d = longDay(day, lang);
-        if (!entry || n <= 0) return this.i18n.t('aiCockpit.dayEmpty', { d });
-        return this.i18n.t('aiCockpit.dayDetail', {
-          d,
-          n: countText(n, lang),
-          count: n,
-          c: moneyText(entry.costCents, lang),
-        });
-      },
-    );
-  });
+      (entry, lang) => ({ c: moneyText(entry.costCents, lang) }),
+    ),
+  );
 
   protected count(value: number): string {
     return countText(value, this.i18n.lang());

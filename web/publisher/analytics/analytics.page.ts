@@ -3,7 +3,6 @@ import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../../core/browser-globals';
 import { SelectFieldComponent, SelectOption } from '../../core/forms/select-field';
-import { lastDays } from '../../core/dates';
 import { I18nService } from '../../core/i18n.service';
 import { PickPipe } from '../../core/pick.pipe';
 import { RouteAvailablePipe } from '../../core/routing/available-routes';
@@ -17,7 +16,7 @@ import { pageLoad } from '../../core/ui/page-load';
 import { RetryCardComponent } from '../../core/ui/retry-card';
 import { DailyColumnsComponent } from '../../core/ui/daily-columns';
 import { Analytics, AnalyticsBook, HardQuestion } from '../shared/studio-records';
-import { band, countText, dailySlots, longDay, share } from '../shared/studio-format';
+import { band, countText, lastMonthSlots, share } from '../shared/studio-format';
 import { StudioToolsApi } from '../shared/studio-tools-api';
 import { FigureTileComponent } from '../../core/ui/figure-tile';
 
@@ -38,7 +37,7 @@ import { FigureTileComponent } from '../../core/ui/figure-tile';
     DailyColumnsComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: '../shared/studio-tools.css',
+  styleUrls: ['../../core/ui/dashboard-page.css', '../shared/studio-tools.css'],
   templateUrl: './analytics.page.html',
 })
 export default class AnalyticsPage {
@@ -68,25 +67,19 @@ export default class AnalyticsPage {
     const totals = this.record.value()?.totals;
     return !!totals && (totals.learners > 0 || totals.enrollments > 0);
   });
-  protected readonly days = computed(() => {
-    const lang = this.i18n.lang();
-    return dailySlots(
-      lastDays(30, this.now()),
+  protected readonly days = computed(() =>
+    lastMonthSlots(
+      this.i18n,
+      this.now(),
+      'analytics',
       this.record.value()?.daily ?? [],
       (entry) => entry.answers,
-      (day, entry, n) => {
-        const d = longDay(day, lang);
-        if (!entry || n <= 0) return this.i18n.t('analytics.dayEmpty', { d });
-        return this.i18n.t('analytics.dayDetail', {
-          d,
-          n: countText(n, lang),
-          count: n,
-          p: percent(entry.correct, n),
-          l: countText(entry.learners, lang),
-        });
-      },
-    );
-  });
+      (entry, lang) => ({
+        p: percent(entry.correct, entry.answers),
+        l: countText(entry.learners, lang),
+      }),
+    ),
+  );
 
   protected readonly band = band;
   protected readonly pct = percent;

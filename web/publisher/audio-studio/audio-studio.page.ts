@@ -61,7 +61,12 @@ function readDataUrl(file: Blob): Promise<string> {
     TextFieldComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/studio-tools.css', '../wizard/wizard.page.css', './audio-studio.page.css'],
+  styleUrls: [
+    '../../core/ui/dashboard-page.css',
+    '../shared/studio-tools.css',
+    '../wizard/wizard.page.css',
+    './audio-studio.page.css',
+  ],
   templateUrl: './audio-studio.page.html',
 })
 export default class AudioStudioPage {

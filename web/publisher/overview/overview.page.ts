@@ -38,7 +38,11 @@ const NOTHING: Overview = { books: [], aiCalls: null, reach: null };
     LoadingLineComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/studio-tools.css', './overview.page.css'],
+  styleUrls: [
+    '../../core/ui/dashboard-page.css',
+    '../shared/studio-tools.css',
+    './overview.page.css',
+  ],
   templateUrl: './overview.page.html',
 })
 export default class PublisherOverviewPage {

@@ -5,6 +5,7 @@
 import { JsonRecord, asList, asRecord, num, optionalText, text } from '../../core/backend';
 import { MultilingualText } from '../../core/languages';
 import { mapMultilingual } from '../../core/languages';
+import { Book, Chapter, mapBookWith } from '../../study/shared/book';
 
 export const BOOK_STATUSES = ['draft', 'review', 'published', 'archived'] as const;
 export type BookStatus = (typeof BOOK_STATUSES)[number];
@@ -60,19 +61,11 @@ export interface ContentPage {
   components: ContentBlock[];
 }
 
-export interface ContentChapter {
-  id: string;
-  order: number;
-  title: MultilingualText;
-  pages: ContentPage[];
-}
+export type ContentChapter = Chapter<ContentPage>;
 
 /** The full book (`GET /books/{id}/full`) with what the studio needs beyond the reader's view. */
-export interface ContentBook {
-  id: string;
-  title: MultilingualText;
+export interface ContentBook extends Book<ContentPage> {
   status: BookStatus;
-  chapters: ContentChapter[];
 }
 
 function mapBlock(value: unknown): ContentBlock {
@@ -95,22 +88,6 @@ function mapPage(value: unknown): ContentPage {
   };
 }
 
-function mapChapter(value: unknown): ContentChapter {
-  const record = asRecord(value);
-  return {
-    id: text(record['id']),
-    order: num(record['order']),
-    title: mapMultilingual(record['title']),
-    pages: asList(record['pages']).map(mapPage),
-  };
-}
-
 export function mapContentBook(value: unknown): ContentBook {
-  const record = asRecord(value);
-  return {
-    id: text(record['id']),
-    title: mapMultilingual(record['title']),
-    status: bookStatus(record['status']),
-    chapters: asList(record['chapters']).map(mapChapter),
-  };
+  return { ...mapBookWith(value, mapPage), status: bookStatus(asRecord(value)['status']) };
 }

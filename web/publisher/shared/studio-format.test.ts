@@ -1,3 +1,5 @@
+import { signal } from '@angular/core';
+
 import { lastDays } from '../../core/dates';
 import {
   agentLabel,
@@ -5,6 +7,7 @@ import {
   compactText,
   countText,
   dailySlots,
+  lastMonthSlots,
   moneyText,
   versionText,
 } from './studio-format';
@@ -78,5 +81,29 @@ describe('daily slots', () => {
     );
     expect(slots.at(-1)).toEqual({ day: '2026-03-01', value: 4, detail: '2026-03-01: 4' });
     expect(slots[0]).toEqual({ day: '2026-01-31', value: 0, detail: '2026-01-31: none' });
+  });
+
+  it('reads an empty or missing day as empty and another with its count and own figures', () => {
+    const i18n = {
+      lang: signal('en'),
+      t: (key: string, params?: Readonly<Record<string, unknown>>) =>
+        `${key} ${JSON.stringify(params)}`,
+    };
+    const slots = lastMonthSlots(
+      i18n,
+      Date.parse('2026-03-01T12:00:00Z'),
+      'board',
+      [
+        { day: '2026-03-01', calls: 1200, cents: 250 },
+        { day: '2026-02-28', calls: 0, cents: 0 },
+      ],
+      (entry) => entry.calls,
+      (entry) => ({ c: entry.cents }),
+    );
+    expect(slots.slice(-3).map((slot) => [slot.value, slot.detail])).toEqual([
+      [0, 'board.dayEmpty {"d":"February 27"}'],
+      [0, 'board.dayEmpty {"d":"February 28"}'],
+      [1200, 'board.dayDetail {"d":"March 1","n":"1,200","count":1200,"c":250}'],
+    ]);
   });
 });

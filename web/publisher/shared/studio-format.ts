@@ -3,7 +3,8 @@
  * counts, shares, compact token counts, money, colour bands and labels.
  */
 
-import { formatDay } from '../../core/dates';
+import { formatDay, lastDays } from '../../core/dates';
+import type { I18nService } from '../../core/i18n.service';
 import { DayValue } from '../../core/ui/daily-columns-rules';
 
 /** The colour band of a share: below a half is bad, below three quarters warn, else ok. */
@@ -83,6 +84,32 @@ export function dailySlots<T extends { day: string }>(
     const entry = byDay.get(day);
     const n = entry ? value(entry) : 0;
     return { day, value: n, detail: detail(day, entry, n) };
+  });
+}
+
+/**
+ * The daily chart of a dashboard: the 30 days up to `now`, filled from the
+ * backend's daily list. A day without any reads `<keys>.dayEmpty`; another
+ * reads `<keys>.dayDetail` with its day, its count and `params` of its entry.
+ */
+export function lastMonthSlots<T extends { day: string }>(
+  i18n: Pick<I18nService, 'lang' | 't'>,
+  now: number,
+  keys: string,
+  daily: readonly T[],
+  value: (entry: T) => number,
+  params: (entry: T, lang: string) => Record<string, unknown>,
+): DayValue[] {
+  const lang = i18n.lang();
+  return dailySlots(lastDays(30, now), daily, value, (day, entry, n) => {
+    const d = longDay(day, lang);
+    if (!entry || n <= 0) return i18n.t(`${keys}.dayEmpty`, { d });
+    return i18n.t(`${keys}.dayDetail`, {
+      d,
+      n: countText(n, lang),
+      count: n,
+      ...params(entry, lang),
+    });
   });
 }
 

@@ -52,7 +52,11 @@ interface LogEntry {
     ErrorLineComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/studio-tools.css', './wizard.page.css'],
+  styleUrls: [
+    '../../core/ui/dashboard-page.css',
+    '../shared/studio-tools.css',
+    './wizard.page.css',
+  ],
   templateUrl: './wizard.page.html',
 })
 export default class BookWizardPage {

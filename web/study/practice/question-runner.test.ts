@@ -2,9 +2,9 @@ import { Component, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 
 import { AuthService } from '../../core/auth.service';
-import { CLOCK, FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
+import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { fakeFetch, fakeI18n, fakeWindow, jsonResponse, MemoryStorage } from '../../core/testing';
+import { fakeFetch, fakeI18n, jsonResponse, browserFakes } from '../../core/testing';
 import { Book, Chapter, Component as BookComponent, QuizItem } from '../shared/book';
 import { QuestionRunnerComponent } from './question-runner';
 import { RunResult } from './runner-rules';
@@ -51,10 +51,7 @@ function render() {
   const { fetch, calls } = fakeFetch(() => jsonResponse(201, {}));
   TestBed.configureTestingModule({
     providers: [
-      { provide: FETCH, useValue: fetch },
-      { provide: WINDOW, useValue: fakeWindow() },
-      { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
-      { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
+      ...browserFakes(fetch),
       { provide: CLOCK, useValue: () => new Date(2026, 2, 1, 12).getTime() },
       { provide: AuthService, useValue: { user: signal({ id: 'u1' }) } },
       { provide: TutorService, useValue: { explain: vi.fn() } },

@@ -14,7 +14,7 @@ import { FigureTileComponent } from '../../core/ui/figure-tile';
   selector: 'lmt-badges',
   imports: [FigureTileComponent, RouterLink, TranslatePipe],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: './badges.page.css',
+  styleUrls: ['./progress-pages.css', './badges.page.css'],
   templateUrl: './badges.page.html',
 })
 export default class BadgesPage {

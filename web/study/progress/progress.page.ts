@@ -43,7 +43,7 @@ const EMPTY: Overview = { books: [], due: 0, weak: [], flawless: 0 };
     EmptyCardComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: './progress.page.css',
+  styleUrls: ['./progress-pages.css', './progress.page.css'],
   templateUrl: './progress.page.html',
 })
 export default class ProgressPage {

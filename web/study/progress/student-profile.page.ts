@@ -42,7 +42,7 @@ const EMPTY: LearnerRecord = { books: [], answers: [], mastery: [], noteCount: 0
     LoadingLineComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrl: './student-profile.page.css',
+  styleUrls: ['./progress-pages.css', './student-profile.page.css'],
   templateUrl: './student-profile.page.html',
 })
 export default class StudentProfilePage {

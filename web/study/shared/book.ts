@@ -19,17 +19,18 @@ import { SHARED_RULES } from '../../core/shared-rules';
 /** The component kinds that hold a question. */
 export const QUIZ_KINDS: readonly string[] = SHARED_RULES.questions.kinds;
 
-export interface Book {
+/** A book as the reader shows it; the studio reads the same tree with pages of its own. */
+export interface Book<P = Page> {
   id: string;
   title: MultilingualText;
-  chapters: Chapter[];
+  chapters: Chapter<P>[];
 }
 
-export interface Chapter {
+export interface Chapter<P = Page> {
   id: string;
   order: number;
   title: MultilingualText;
-  pages: Page[];
+  pages: P[];
 }
 
 export interface Page {
@@ -164,23 +165,33 @@ export function mapPage(value: unknown): Page {
   };
 }
 
-export function mapChapter(value: unknown): Chapter {
+/** A chapter of a full book record, its pages mapped by `mapPageOf`. */
+function mapChapterWith<P>(value: unknown, mapPageOf: (value: unknown) => P): Chapter<P> {
   const record = asRecord(value);
   return {
     id: text(record['id']),
     order: num(record['order']),
     title: mapMultilingual(record['title']),
-    pages: asList(record['pages']).map(mapPage),
+    pages: asList(record['pages']).map(mapPageOf),
   };
 }
 
-export function mapBook(value: unknown): Book {
+/** A full book record (`GET /books/{id}/full`), its pages mapped by `mapPageOf`. */
+export function mapBookWith<P>(value: unknown, mapPageOf: (value: unknown) => P): Book<P> {
   const record = asRecord(value);
   return {
     id: text(record['id']),
     title: mapMultilingual(record['title']),
-    chapters: asList(record['chapters']).map(mapChapter),
+    chapters: asList(record['chapters']).map((chapter) => mapChapterWith(chapter, mapPageOf)),
   };
+}
+
+export function mapChapter(value: unknown): Chapter {
+  return mapChapterWith(value, mapPage);
+}
+
+export function mapBook(value: unknown): Book {
+  return mapBookWith(value, mapPage);
 }
 
 export function mapAnswerRecord(value: unknown): AnswerRecord {

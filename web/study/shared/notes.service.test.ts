@@ -1,14 +1,6 @@
 import { TestBed } from '@angular/core/testing';
 
-import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
-import {
-  FetchCall,
-  MemoryStorage,
-  fakeFetch,
-  fakeWindow,
-  jsonResponse,
-  textResponse,
-} from '../../core/testing';
+import { FetchCall, fakeFetch, jsonResponse, textResponse, browserFakes } from '../../core/testing';
 import { NotesService } from './notes.service';
 
 const route = (call: FetchCall) => {
@@ -36,12 +28,7 @@ describe('NotesService notes', () => {
           : jsonResponse(200, reply),
     );
     TestBed.configureTestingModule({
-      providers: [
-        { provide: FETCH, useValue: fetch },
-        { provide: WINDOW, useValue: fakeWindow() },
-        { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
-        { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
-      ],
+      providers: browserFakes(fetch),
     });
     const notes = TestBed.inject(NotesService);
 

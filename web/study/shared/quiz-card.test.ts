@@ -2,16 +2,9 @@ import { signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 
 import { AuthService } from '../../core/auth.service';
-import { CLOCK, FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
+import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import {
-  MemoryStorage,
-  deferred,
-  fakeFetch,
-  fakeWindow,
-  jsonResponse,
-  textResponse,
-} from '../../core/testing';
+import { deferred, fakeFetch, jsonResponse, textResponse, browserFakes } from '../../core/testing';
 import { Component } from './book';
 import { GamificationService } from './gamification.service';
 import { QuizAnswer, QuizCardComponent } from './quiz-card';
@@ -40,10 +33,7 @@ function render(initialChoice: number | null = null) {
   const explain = vi.fn();
   TestBed.configureTestingModule({
     providers: [
-      { provide: FETCH, useValue: fetch },
-      { provide: WINDOW, useValue: fakeWindow() },
-      { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
-      { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
+      ...browserFakes(fetch),
       { provide: CLOCK, useValue: () => new Date(2026, 2, 1, 12).getTime() },
       { provide: AuthService, useValue: { user: signal({ id: 'u1' }) } },
       { provide: TutorService, useValue: { explain } },

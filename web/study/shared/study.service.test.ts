@@ -1,15 +1,13 @@
 import { TestBed } from '@angular/core/testing';
 
-import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
 import {
   FetchCall,
   FetchHandler,
-  MemoryStorage,
   deferred,
   fakeFetch,
-  fakeWindow,
   jsonResponse,
   textResponse,
+  browserFakes,
 } from '../../core/testing';
 import { NotesService } from './notes.service';
 import { StudyService } from './study.service';
@@ -20,12 +18,7 @@ const route = (call: FetchCall) =>
 function setup(handler: FetchHandler) {
   const { fetch, calls } = fakeFetch(handler);
   TestBed.configureTestingModule({
-    providers: [
-      { provide: FETCH, useValue: fetch },
-      { provide: WINDOW, useValue: fakeWindow() },
-      { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
-      { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
-    ],
+    providers: browserFakes(fetch),
   });
   return { study: TestBed.inject(StudyService), notes: TestBed.inject(NotesService), calls };
 }

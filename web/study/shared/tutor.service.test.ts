@@ -1,16 +1,8 @@
 import { TestBed } from '@angular/core/testing';
 
 import { ApiClient } from '../../core/api-client';
-import { FETCH, LOCAL_STORAGE, SESSION_STORAGE, WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import {
-  fakeFetch,
-  fakeWindow,
-  FetchHandler,
-  MemoryStorage,
-  t,
-  textResponse,
-} from '../../core/testing';
+import { fakeFetch, FetchHandler, t, textResponse, browserFakes } from '../../core/testing';
 import { Quiz } from './book';
 import { TutorService } from './tutor.service';
 
@@ -31,12 +23,7 @@ const token = (text: string) => `event: token\ndata: ${JSON.stringify({ text })}
 function setup(handler: FetchHandler) {
   const { fetch, calls } = fakeFetch(handler);
   TestBed.configureTestingModule({
-    providers: [
-      { provide: FETCH, useValue: fetch },
-      { provide: WINDOW, useValue: fakeWindow() },
-      { provide: LOCAL_STORAGE, useValue: new MemoryStorage() },
-      { provide: SESSION_STORAGE, useValue: new MemoryStorage() },
-    ],
+    providers: browserFakes(fetch),
   });
   const i18n = TestBed.inject(I18nService);
   vi.spyOn(i18n, 't').mockImplementation(t);

@@ -56,7 +56,11 @@ interface AssignmentList {
     EmptyCardComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/teacher.css', './assignments.page.css'],
+  styleUrls: [
+    '../../core/ui/dashboard-page.css',
+    '../shared/teacher.css',
+    './assignments.page.css',
+  ],
   templateUrl: './assignments.page.html',
 })
 export default class TeacherAssignmentsPage {

@@ -47,7 +47,11 @@ const EMPTY: ClassView = { cls: null, stats: null, progress: [], weak: [], schoo
     LoadingLineComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/teacher.css', './class-detail.page.css'],
+  styleUrls: [
+    '../../core/ui/dashboard-page.css',
+    '../shared/teacher.css',
+    './class-detail.page.css',
+  ],
   templateUrl: './class-detail.page.html',
 })
 export default class ClassDetailPage {

@@ -28,7 +28,7 @@ interface ClassList {
     EmptyCardComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/teacher.css', './classes.page.css'],
+  styleUrls: ['../../core/ui/dashboard-page.css', '../shared/teacher.css', './classes.page.css'],
   templateUrl: './classes.page.html',
 })
 export default class TeacherClassesPage {

@@ -28,7 +28,7 @@ import { FigureTileComponent } from '../../core/ui/figure-tile';
     TextFieldComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/teacher.css', './grades.page.css'],
+  styleUrls: ['../../core/ui/dashboard-page.css', '../shared/teacher.css', './grades.page.css'],
   templateUrl: './grades.page.html',
 })
 export default class TeacherGradesPage {

@@ -34,7 +34,7 @@ interface ClassReport {
     EmptyCardComponent,
   ],
   changeDetection: ChangeDetectionStrategy.OnPush,
-  styleUrls: ['../shared/teacher.css', './reports.page.css'],
+  styleUrls: ['../../core/ui/dashboard-page.css', '../shared/teacher.css', './reports.page.css'],
   templateUrl: './reports.page.html',
 })
 export default class TeacherReportsPage {
