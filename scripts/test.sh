@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every suite: native (CTest), web unit (Vitest) and end to end (Playwright).
+# Runs every suite: lint (formatting, ESLint, the function-size rule), native (CTest), web unit
+# (Vitest) and end to end (Playwright).
 # Each suite runs even when an earlier one failed; the exit code reports all.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,6 +33,7 @@ if $with_build; then
     exit 1
   fi
 fi
+suite lint scripts/lint.sh --gate "$build"
 suite native ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 suite web bash -c 'cd web && npx ng test --watch=false'
 if [[ -f web/e2e/run.mjs ]]; then
