@@ -78,6 +78,8 @@ test.describe('storefront in the desktop runtime', () => {
     await seats.fill('25000');
     await seats.press('Tab');
     await expect(seats).toHaveValue('10000');
+    // The page takes the clamped count a frame later; typing before that would be overwritten.
+    await expect(page.getByTestId('cart-request')).toHaveValue(/: 10000 learners/);
     await seats.fill('24');
     await seats.press('Tab');
     await expect(page.getByTestId('cart-request')).toHaveValue(

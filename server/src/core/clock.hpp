@@ -45,6 +45,5 @@ std::string to_iso(TimePoint t);
 inline constexpr int kFirstYear = 1900;
 inline constexpr int kLastYear = 2199;
 std::optional<TimePoint> parse_iso(const std::string& text);
-std::optional<TimePoint> parse_iso(const std::string& text);
 
 }  // namespace quillara

@@ -183,6 +183,60 @@ std::size_t virtual_size() {
   return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The reader's side of the fork: it keeps only its pipe, runs under the limits, writes the text
+// as JSON and exits (2: unreadable, 3: out of memory).
+[[noreturn]] void run_reader(int pipe_fd, std::string_view bytes, int max_pages,
+                             const IsolatedLimits& limits, std::size_t memory) {
+  // A copy of a client's socket would keep that connection open after the server closed it.
+  const auto fd = static_cast<unsigned>(pipe_fd);
+  ::close_range(3, fd - 1, 0);
+  ::close_range(fd + 1, ~0U, 0);
+  const auto seconds = static_cast<rlim_t>(
+      std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(limits.deadline).count()));
+  const rlimit cpu{seconds, seconds + 1};
+  const rlimit as{memory, memory};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+  ::setrlimit(RLIMIT_AS, &as);
+  std::string out;
+  try {
+    out = to_json(read_text(bytes, max_pages, limits.max_text_bytes)).dump();
+  } catch (const std::bad_alloc&) {
+    ::_exit(3);
+  } catch (...) {
+    ::_exit(2);
+  }
+  write_all(pipe_fd, out);
+  ::_exit(0);
+}
+
+// Reads the reader's output until it closes its end; stops early at the deadline or when the
+// caller cancels, and says which.
+std::optional<ReadFailure> collect(int fd, std::chrono::milliseconds deadline,
+                                   const std::function<bool()>& cancelled, std::string& data) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  char buf[65536];
+  for (;;) {
+    if (std::chrono::steady_clock::now() >= until) {
+      return ReadFailure::kTimedOut;
+    }
+    if (cancelled && cancelled()) {
+      return ReadFailure::kCancelled;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 200) <= 0) {
+      continue;
+    }
+    const auto n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return std::nullopt;
+    }
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 std::variant<DocumentText, ReadError> read_text_isolated(std::string_view bytes, int max_pages,
@@ -200,55 +254,11 @@ std::variant<DocumentText, ReadError> read_text_isolated(std::string_view bytes,
     throw std::runtime_error("cannot start the PDF reader");
   }
   if (pid == 0) {
-    // The child keeps only its pipe: a copy of a client's socket would keep that connection
-    // open after the server has closed it.
-    const auto pipe_fd = static_cast<unsigned>(fds[1]);
-    ::close_range(3, pipe_fd - 1, 0);
-    ::close_range(pipe_fd + 1, ~0U, 0);
-    const auto seconds = static_cast<rlim_t>(
-        std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(limits.deadline).count()));
-    const rlimit cpu{seconds, seconds + 1};
-    const rlimit as{memory, memory};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    ::setrlimit(RLIMIT_AS, &as);
-    std::string out;
-    try {
-      out = to_json(read_text(bytes, max_pages, limits.max_text_bytes)).dump();
-    } catch (const std::bad_alloc&) {
-      ::_exit(3);
-    } catch (...) {
-      ::_exit(2);
-    }
-    write_all(fds[1], out);
-    ::_exit(0);
+    run_reader(fds[1], bytes, max_pages, limits, memory);
   }
   ::close(fds[1]);
-  const auto until = std::chrono::steady_clock::now() + limits.deadline;
   std::string data;
-  std::optional<ReadFailure> stopped;
-  char buf[65536];
-  for (;;) {
-    if (std::chrono::steady_clock::now() >= until) {
-      stopped = ReadFailure::kTimedOut;
-      break;
-    }
-    if (cancelled && cancelled()) {
-      stopped = ReadFailure::kCancelled;
-      break;
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 200) <= 0) {
-      continue;
-    }
-    const auto n = ::read(fds[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      break;
-    }
-    data.append(buf, static_cast<std::size_t>(n));
-  }
+  const auto stopped = collect(fds[0], limits.deadline, cancelled, data);
   ::close(fds[0]);
   if (stopped) {
     ::kill(pid, SIGKILL);

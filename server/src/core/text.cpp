@@ -85,33 +85,33 @@ std::string normalise_email(const std::string& s) {
   return out;
 }
 
-std::string truncate_chars(std::string_view s, std::size_t max_chars) {
+std::string truncate_chars(std::string_view utf8, std::size_t max_chars) {
   std::size_t chars = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (starts_character(s[i]) && chars++ == max_chars) {
-      return std::string(s.substr(0, i));
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (starts_character(utf8[i]) && chars++ == max_chars) {
+      return std::string(utf8.substr(0, i));
     }
   }
-  return std::string(s);
+  return std::string(utf8);
 }
 
-bool has_unsafe_characters(std::string_view s, bool multiline) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
+bool has_unsafe_characters(std::string_view utf8, bool multiline) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x20) {
       if (!(multiline && (c == '\t' || c == '\n' || c == '\r'))) {
         return true;
       }
     } else if (c == 0x7f) {
       return true;
-    } else if (c == 0xc2 && i + 1 < s.size()) {
-      const auto next = static_cast<unsigned char>(s[i + 1]);
+    } else if (c == 0xc2 && i + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
       if (next >= 0x80 && next <= 0x9f) {  // U+0080-U+009F
         return true;
       }
-    } else if (c == 0xe2 && i + 2 < s.size()) {
-      const auto b1 = static_cast<unsigned char>(s[i + 1]);
-      const auto b2 = static_cast<unsigned char>(s[i + 2]);
+    } else if (c == 0xe2 && i + 2 < utf8.size()) {
+      const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+      const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
       if ((b1 == 0x80 && b2 >= 0xaa && b2 <= 0xae) ||  // U+202A-U+202E
           (b1 == 0x81 && b2 >= 0xa6 && b2 <= 0xa9)) {  // U+2066-U+2069
         return true;

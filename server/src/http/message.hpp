@@ -16,6 +16,8 @@ namespace quillara::http {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 bool iequals(std::string_view a, std::string_view b);
+// Without the spaces and tabs a header value may carry at either end.
+std::string_view trim_blanks(std::string_view s);
 
 struct Request {
   std::string method;

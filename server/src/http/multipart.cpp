@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "http/message.hpp"
+
 namespace quillara::http {
 
 namespace {
@@ -14,25 +16,16 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 // The value of `key=` among `;`-separated header parameters, quotes removed.
 std::string parameter(std::string_view header, std::string_view key) {
   std::size_t pos = 0;
   while (pos < header.size()) {
     const auto end = header.find(';', pos);
-    const auto item = trim(header.substr(pos, end == std::string_view::npos ? end : end - pos));
+    const auto item =
+        trim_blanks(header.substr(pos, end == std::string_view::npos ? end : end - pos));
     const auto eq = item.find('=');
-    if (eq != std::string_view::npos && lower(trim(item.substr(0, eq))) == key) {
-      auto value = trim(item.substr(eq + 1));
+    if (eq != std::string_view::npos && lower(trim_blanks(item.substr(0, eq))) == key) {
+      auto value = trim_blanks(item.substr(eq + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
       }
@@ -84,8 +77,8 @@ std::optional<std::vector<FormPart>> parse_form(std::string_view content_type,
       const auto line = head.substr(0, eol);
       const auto colon = line.find(':');
       if (colon != std::string_view::npos) {
-        const auto name = lower(trim(line.substr(0, colon)));
-        const auto value = trim(line.substr(colon + 1));
+        const auto name = lower(trim_blanks(line.substr(0, colon)));
+        const auto value = trim_blanks(line.substr(colon + 1));
         if (name == "content-disposition") {
           part.name = parameter(value, "name");
           part.filename = parameter(value, "filename");

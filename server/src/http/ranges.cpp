@@ -2,18 +2,11 @@
 
 #include <charconv>
 
+#include "http/message.hpp"
+
 namespace quillara::http {
 
 namespace {
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
 
 bool to_u64(std::string_view s, std::uint64_t& out) {
   if (s.empty()) {
@@ -27,17 +20,17 @@ bool to_u64(std::string_view s, std::uint64_t& out) {
 RangeAnswer parse_range(std::string_view header, std::uint64_t size) {
   using Kind = RangeAnswer::Kind;
   constexpr std::string_view unit = "bytes=";
-  header = trim(header);
+  header = trim_blanks(header);
   if (header.size() <= unit.size() || !iequals(header.substr(0, unit.size()), unit)) {
     return {};
   }
-  const std::string_view spec = trim(header.substr(unit.size()));
+  const std::string_view spec = trim_blanks(header.substr(unit.size()));
   const auto dash = spec.find('-');
   if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) {
     return {};
   }
-  const std::string_view from = trim(spec.substr(0, dash));
-  const std::string_view to = trim(spec.substr(dash + 1));
+  const std::string_view from = trim_blanks(spec.substr(0, dash));
+  const std::string_view to = trim_blanks(spec.substr(dash + 1));
   std::uint64_t first = 0;
   std::uint64_t last = 0;
   if (from.empty()) {
@@ -100,12 +93,12 @@ void apply_range(const Request& req, Response& res, std::uint64_t size) {
 bool etag_matches(std::string_view if_none_match, std::string_view etag) {
   // Weak comparison: a W/ prefix on either side does not matter for GET revalidation.
   auto strong = [](std::string_view t) {
-    t = trim(t);
+    t = trim_blanks(t);
     return t.starts_with("W/") ? t.substr(2) : t;
   };
   while (!if_none_match.empty()) {
     const auto comma = if_none_match.find(',');
-    const std::string_view item = trim(if_none_match.substr(0, comma));
+    const std::string_view item = trim_blanks(if_none_match.substr(0, comma));
     if (item == "*" || (!item.empty() && strong(item) == strong(etag))) {
       return true;
     }
