@@ -6,7 +6,6 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 #include <poppler-toc.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <csignal>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -174,11 +174,9 @@ void write_all(int fd, const std::string& data) {
 // The process's current virtual size: the child's memory limit is counted on top of it.
 std::size_t virtual_size() {
   std::size_t pages = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%zu", &pages) != 1) {
-      pages = 0;
-    }
-    std::fclose(f);
+  std::ifstream statm("/proc/self/statm");
+  if (!(statm >> pages)) {
+    pages = 0;
   }
   return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }

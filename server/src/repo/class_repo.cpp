@@ -10,7 +10,7 @@ constexpr const char* kClassColumns =
     "c.id, c.tenant_id, c.teacher_id, c.name, c.grade, c.created_at, "
     "(SELECT COUNT(*) FROM class_members m WHERE m.class_id = c.id)";
 
-std::vector<PersonRef> people(std::vector<std::tuple<std::string, std::string>> rows) {
+std::vector<PersonRef> people(std::vector<std::tuple<std::string, std::string>>&& rows) {
   std::vector<PersonRef> out;
   out.reserve(rows.size());
   for (auto& [id, name] : rows) {
