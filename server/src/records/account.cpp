@@ -4,6 +4,7 @@
 
 #include "core/text.hpp"
 #include "http/errors.hpp"
+#include "records/common.hpp"
 
 namespace quillara::records {
 
@@ -66,7 +67,7 @@ void to_json(json& j, const PushSubscription& s) {
   j = {{"id", s.id},
        {"kind", s.kind},
        {"endpoint", s.endpoint},
-       {"device_label", s.device_label ? json(*s.device_label) : json(nullptr)},
+       {"device_label", or_null(s.device_label)},
        {"created_at", s.created_at}};
 }
 

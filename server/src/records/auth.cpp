@@ -1,5 +1,7 @@
 #include "records/auth.hpp"
 
+#include "records/common.hpp"
+
 namespace quillara::records {
 
 using nlohmann::json;
@@ -13,7 +15,7 @@ void to_json(json& j, const User& u) {
   j = {{"id", u.id},
        {"email", u.email},
        {"display_name", u.display_name},
-       {"avatar_url", u.avatar_url ? json(*u.avatar_url) : json(nullptr)},
+       {"avatar_url", or_null(u.avatar_url)},
        {"locale", u.locale},
        {"minor", u.minor},
        {"two_factor", u.two_factor},

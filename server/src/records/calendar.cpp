@@ -2,6 +2,7 @@
 
 #include "core/text.hpp"
 #include "http/errors.hpp"
+#include "records/common.hpp"
 
 namespace quillara::records {
 
@@ -33,14 +34,9 @@ Event Event::from_row(const db::Statement& st) {
 }
 
 void to_json(json& j, const Event& e) {
-  j = {{"id", e.id},
-       {"owner_id", e.owner_id},
-       {"class_id", e.class_id ? json(*e.class_id) : json(nullptr)},
-       {"kind", e.kind},
-       {"title", e.title},
-       {"starts_at", e.starts_at},
-       {"ends_at", e.ends_at},
-       {"all_day", e.all_day}};
+  j = {{"id", e.id},           {"owner_id", e.owner_id}, {"class_id", or_null(e.class_id)},
+       {"kind", e.kind},       {"title", e.title},       {"starts_at", e.starts_at},
+       {"ends_at", e.ends_at}, {"all_day", e.all_day}};
   if (e.all_day && e.start_date) {
     j["date"] = *e.start_date;
   }

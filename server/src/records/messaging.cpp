@@ -5,14 +5,13 @@
 
 #include "core/shared_rules.hpp"
 #include "http/errors.hpp"
+#include "records/common.hpp"
 
 namespace quillara::records {
 
 using nlohmann::json;
 
 namespace {
-
-json nullable(const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); }
 
 // A whole number from a query parameter; nullopt when absent, 400 when malformed.
 std::optional<long long> whole_number(const std::string& text, const std::string& name) {
@@ -41,12 +40,12 @@ Conversation Conversation::from_row(const db::Statement& st) {
 void to_json(json& j, const Conversation& c) {
   j = {{"id", c.id},
        {"kind", c.kind},
-       {"title", nullable(c.title)},
+       {"title", or_null(c.title)},
        {"created_by", c.created_by},
        {"created_at", c.created_at},
-       {"last_message_at", nullable(c.last_message_at)},
+       {"last_message_at", or_null(c.last_message_at)},
        {"unread_count", c.unread_count},
-       {"last_body", nullable(c.last_body)},
+       {"last_body", or_null(c.last_body)},
        {"members", c.members}};
 }
 

@@ -3,6 +3,7 @@
 #include "core/text.hpp"
 #include "db/stored_json.hpp"
 #include "http/errors.hpp"
+#include "records/common.hpp"
 
 namespace quillara::records {
 
@@ -14,14 +15,10 @@ MemberRow MemberRow::from_row(const db::Statement& st) {
 }
 
 void to_json(json& out, const MemberRow& m) {
-  out = {{"user_id", m.user_id},
-         {"display_name", m.display_name},
-         {"email", m.email},
-         {"role", m.role},
-         {"linked", m.linked},
-         {"last_login_at", m.last_login_at ? json(*m.last_login_at) : json(nullptr)},
-         {"only_here", m.only_here},
-         {"proof_reader", m.proof_reader}};
+  out = {{"user_id", m.user_id},     {"display_name", m.display_name},
+         {"email", m.email},         {"role", m.role},
+         {"linked", m.linked},       {"last_login_at", or_null(m.last_login_at)},
+         {"only_here", m.only_here}, {"proof_reader", m.proof_reader}};
 }
 
 InvitationRow InvitationRow::from_row(const db::Statement& st) {

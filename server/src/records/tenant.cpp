@@ -1,5 +1,7 @@
 #include "records/tenant.hpp"
 
+#include "records/common.hpp"
+
 namespace quillara::records {
 
 using nlohmann::json;
@@ -22,15 +24,14 @@ Branding Branding::of(const repo::TenantRow& t, bool with_contract) {
 }
 
 void to_json(json& j, const Branding& b) {
-  auto opt = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
   j = {{"id", b.id},
        {"slug", b.slug},
        {"name", b.name},
        {"kind", b.kind},
-       {"logo_url", opt(b.logo_url)},
-       {"brand_color", opt(b.brand_color)},
-       {"brand_color_dark", opt(b.brand_color_dark)},
-       {"theme_preset_id", opt(b.theme_preset_id)},
+       {"logo_url", or_null(b.logo_url)},
+       {"brand_color", or_null(b.brand_color)},
+       {"brand_color_dark", or_null(b.brand_color_dark)},
+       {"theme_preset_id", or_null(b.theme_preset_id)},
        {"branding", b.branding}};
   if (b.contract) {
     j["plan"] = b.contract->plan;
