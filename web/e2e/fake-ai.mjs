@@ -1,7 +1,9 @@
 // A stand-in for the chat-completions service behind the tutor. It streams a
 // known reply word by word in the streaming format such services use, and
-// answers 500 when a user turn carries FAIL_MARKER. The request bodies it got
-// are listed at GET /requests, newest last.
+// answers 500 when a user turn carries FAIL_MARKER. A user turn carrying
+// HOLD_MARKER stops the stream after the first half of the words until
+// POST /release, so a test can look at the half-written reply for as long as
+// it needs. The request bodies it got are listed at GET /requests, newest last.
 import http from 'node:http';
 
 /** The tutor's reply, streamed one word per event. */
@@ -11,9 +13,12 @@ export const FAKE_REPLY =
 /** A user turn containing this text makes the service fail. */
 export const FAIL_MARKER = '[upstream-fails]';
 
-/** Pause after the first half of the words, so the half-written reply can be seen. */
-const MIDWAY_PAUSE_MS = 800;
+/** A user turn containing this text holds its reply halfway until POST /release. */
+export const HOLD_MARKER = '[hold-midway]';
+
 const WORD_GAP_MS = 20;
+/** A held reply goes on by itself after this long, so a failed test cannot hang the service. */
+const HOLD_LIMIT_MS = 60_000;
 const KEPT_REQUESTS = 50;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -23,13 +28,13 @@ function userTurns(body) {
   return messages.filter((m) => m?.role === 'user').map((m) => String(m.content ?? ''));
 }
 
-async function streamReply(res) {
+async function streamReply(res, held) {
   res.writeHead(200, { 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-cache' });
   const words = FAKE_REPLY.split(' ');
   for (const [i, word] of words.entries()) {
     const content = i < words.length - 1 ? `${word} ` : word;
     res.write(`data: ${JSON.stringify({ choices: [{ index: 0, delta: { content } }] })}\n\n`);
-    await sleep(i === Math.floor(words.length / 2) - 1 ? MIDWAY_PAUSE_MS : WORD_GAP_MS);
+    await (held && i === Math.floor(words.length / 2) - 1 ? held : sleep(WORD_GAP_MS));
   }
   res.end('data: [DONE]\n\n');
 }
@@ -37,10 +42,26 @@ async function streamReply(res) {
 /** Starts the service on a free loopback port; resolves to its origin and a stop function. */
 export function startFakeAi() {
   const requests = [];
+  const releases = new Set();
+  const holdUntilReleased = () =>
+    new Promise((resolve) => {
+      const release = () => {
+        clearTimeout(timer);
+        releases.delete(release);
+        resolve();
+      };
+      const timer = setTimeout(release, HOLD_LIMIT_MS);
+      releases.add(release);
+    });
   const server = http.createServer((req, res) => {
     if (req.method === 'GET' && req.url === '/requests') {
       res.writeHead(200, { 'Content-Type': 'application/json' });
       res.end(JSON.stringify(requests));
+      return;
+    }
+    if (req.method === 'POST' && req.url === '/release') {
+      for (const release of [...releases]) release();
+      res.writeHead(204).end();
       return;
     }
     if (req.method !== 'POST') {
@@ -65,7 +86,8 @@ export function startFakeAi() {
         res.end(JSON.stringify({ error: { message: 'the model is unavailable' } }));
         return;
       }
-      streamReply(res).catch(() => res.destroy());
+      const held = userTurns(body).some((text) => text.includes(HOLD_MARKER));
+      streamReply(res, held ? holdUntilReleased() : null).catch(() => res.destroy());
     });
   });
   return new Promise((resolve, reject) => {

@@ -10,7 +10,7 @@ import {
   signInLearner,
   test,
 } from './desktop';
-import { FAIL_MARKER, FAKE_REPLY } from './fake-ai.mjs';
+import { FAIL_MARKER, FAKE_REPLY, HOLD_MARKER } from './fake-ai.mjs';
 
 /** The stand-in AI service that run.mjs started for the reference server. */
 const FAKE_AI = process.env['QUILLARA_FAKE_AI'] ?? '';
@@ -218,7 +218,8 @@ test.describe('the learner loop in the desktop runtime', () => {
     page,
     request,
   }) => {
-    const question = 'Why is there a shadow behind the ball?';
+    // The stand-in service holds this reply halfway until the test releases it.
+    const question = `Why is there a shadow behind the ball? ${HOLD_MARKER}`;
     await openBook(page, 'learner4', 'bk-light', 'bk-light-c1-p1');
     await page.getByTestId('tutor-open').click();
     const panel = tutorPanel(page);
@@ -237,6 +238,7 @@ test.describe('the learner loop in the desktop runtime', () => {
     await expect(reply.locator('.cursor')).toBeVisible();
     await expect(panel.getByPlaceholder('Type a question…')).toBeDisabled();
 
+    await request.post(`${FAKE_AI}/release`);
     await expect(reply).toHaveText(FAKE_REPLY);
     await expect(reply.locator('.cursor')).toHaveCount(0);
     await expect(reply).not.toHaveClass(/\boffline\b/);
