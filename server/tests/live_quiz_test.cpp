@@ -98,11 +98,14 @@ TEST_F(LiveQuizTest, JoiningNamesRejoiningAndLateJoiners) {
   EXPECT_EQ(join(pin, "Someone else", ada).json["players"].size(), 2U);  // same player back
   EXPECT_EQ(join(pin, std::string(41, 'x'), server.login(demo("learner3"))).status, 400);
   EXPECT_EQ(join("999999" == pin ? "999998" : "999999", "Ada", ada).status, 404);
-  EXPECT_EQ(join(pin, "Me", teacher).status, 409);
+  const auto own = join(pin, "Me", teacher);
+  EXPECT_EQ(own.status, 409);
+  EXPECT_EQ(own.json["error"], "own_quiz");
 
   ASSERT_EQ(act(id, "start").status, 200);
   const auto late = join(pin, "Cem", server.login(demo("learner3")));
   EXPECT_EQ(late.status, 409);
+  EXPECT_EQ(late.json["error"], "quiz_started");
   EXPECT_NE(late.json["message"].get<std::string>().find("started"), std::string::npos);
   EXPECT_EQ(join(pin, "Ada", ada).status, 200);  // a player may come back after the start
 

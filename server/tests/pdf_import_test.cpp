@@ -261,6 +261,8 @@ TEST_F(PdfImportTest, RefusalsLeaveNoBookBehind) {
   const std::vector<Case> cases = {
       {"encrypted", form(encrypted(good, server.data_dir()), {{"questions_per_page", 1}}),
        publisher, 422, "pdf_encrypted"},
+      {"scanned, without text", form(draw_pdf({{}, {}}), {{"questions_per_page", 1}}), publisher,
+       422, "pdf_no_text"},
       {"truncated", form(good.substr(0, good.size() / 3), {{"questions_per_page", 1}}), publisher,
        422, "pdf_unreadable"},
       {"not a PDF", form("hello, world", {{"questions_per_page", 1}}), publisher, 422,

@@ -181,6 +181,8 @@ TEST_F(TeachingTest, AssignmentsNeedABookOfTheSchoolAndATarget) {
       {"a page of another book", {{"page_ids", {"bk-numbers-c1-p1"}}}, "page_not_in_book"},
       {"no title", {{"title", "  "}}, "title_required"},
       {"no time", {{"due_at", "next week"}}, "bad_due_at"},
+      {"a cleared time", {{"due_at", ""}}, "due_required"},
+      {"no time at all", {{"due_at", nullptr}}, "due_required"},
       {"nobody", {{"class_id", ""}}, "target_required"},
       {"a teacher as learner", {{"learner_ids", {"u-teacher2"}}}, "not_a_learner"},
   };

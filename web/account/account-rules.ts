@@ -3,6 +3,7 @@
  * which text a failure shows, the device's notification address and the
  * deletion's confirmation word.
  */
+import { errorKey } from '../core/api-errors';
 import { ApiError, isApiError } from '../core/backend';
 import { dayKey } from '../core/dates';
 
@@ -70,13 +71,18 @@ export function passwordErrorKey(error: unknown): string {
   return failedWith(error, 401, 403) ? 'account.pwWrong' : 'account.saveFailed';
 }
 
+/** Any card's failure: the backend's reason where it gave one, else the card's own text. */
+export function accountErrorKey(error: unknown): string {
+  return errorKey(error, { network: 'account.saveFailed', unknown: 'account.saveFailed' });
+}
+
 export function otpErrorKey(error: unknown): string {
-  return failedWith(error, 400, 401) ? 'account.otpWrong' : 'account.saveFailed';
+  return failedWith(error, 400, 401) ? 'account.otpWrong' : accountErrorKey(error);
 }
 
 export function deleteErrorKey(error: unknown): string {
   if (isApiError(error) && error.code === 'last_owner') return 'account.lastOwner';
-  return failedWith(error, 401, 403) ? 'account.pwWrong' : 'account.saveFailed';
+  return failedWith(error, 401, 403) ? 'account.pwWrong' : accountErrorKey(error);
 }
 
 /** Exactly six characters, as the authenticator shows them. */

@@ -37,6 +37,7 @@ import {
   canChangePassword,
   canConfirmCode,
   canSaveProfile,
+  accountErrorKey,
   deleteErrorKey,
   deletionConfirmed,
   exportFileName,
@@ -163,6 +164,8 @@ export default class AccountPage {
     canConfirmCode(this.otpCode(), this.cards().otp.busy),
   );
   protected readonly confirmingDisable = signal(false);
+  /** Two-step sign-in is on: setting it up again makes no sense until it is turned off. */
+  protected readonly otpOn = computed(() => this.auth.user()?.twoFactor === true);
 
   protected readonly pushRegistered = signal(readStorage(this.storage, PUSH_KEY) === '1');
   protected readonly permission = computed(() => {
@@ -218,8 +221,8 @@ export default class AccountPage {
     };
     try {
       await this.api.saveProfile(change);
-    } catch {
-      this.report('profile', 'account.saveFailed', false);
+    } catch (error) {
+      this.report('profile', accountErrorKey(error), false);
       return;
     }
     this.auth.userChanged({ displayName: change.displayName, avatarUrl: change.avatarUrl });
@@ -254,8 +257,8 @@ export default class AccountPage {
       this.otpSecret.set(enrolment.secret);
       this.otpUri.set(enrolment.uri);
       this.otpCode.set('');
-    } catch {
-      this.report('otp', 'account.saveFailed', false);
+    } catch (error) {
+      this.report('otp', accountErrorKey(error), false);
       return;
     }
     this.report('otp', '', false);
@@ -283,8 +286,8 @@ export default class AccountPage {
     this.begin('otp');
     try {
       await this.api.disable();
-    } catch {
-      this.report('otp', 'account.saveFailed', false);
+    } catch (error) {
+      this.report('otp', accountErrorKey(error), false);
       return;
     }
     this.recoveryCodes.set([]);

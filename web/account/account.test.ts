@@ -14,6 +14,7 @@ import {
 import { I18nService } from '../core/i18n.service';
 import { MemoryStorage, fakeWindow } from '../core/testing';
 import { MediaService } from '../core/media.service';
+import { User } from '../core/session';
 import { AccountApi } from './account-api';
 import {
   canChangePassword,
@@ -102,7 +103,13 @@ function fakeApi() {
 }
 
 function render(api = fakeApi(), storage = new MemoryStorage()) {
-  const userChanged = vi.fn();
+  const user = signal<Partial<User>>({
+    id: 'u1',
+    displayName: 'Ada Lovelace',
+    locale: 'en',
+    avatarUrl: '/media/avatar/old.png',
+  });
+  const userChanged = vi.fn((patch: Partial<User>) => user.update((u) => ({ ...u, ...patch })));
   const logout = vi.fn();
   const timers = new ManualTimers();
   const notifications: NotificationApi = {
@@ -123,12 +130,7 @@ function render(api = fakeApi(), storage = new MemoryStorage()) {
       {
         provide: AuthService,
         useValue: {
-          user: signal({
-            id: 'u1',
-            displayName: 'Ada Lovelace',
-            locale: 'en',
-            avatarUrl: '/media/avatar/old.png',
-          }),
+          user,
           backendBacked: signal(true),
           userChanged,
           logout,
@@ -164,7 +166,7 @@ function render(api = fakeApi(), storage = new MemoryStorage()) {
     fixture.detectChanges();
   };
   const message = (card: string) => $(`account-${card}-message`).textContent!.trim();
-  return { fixture, el, $, flush, type, message, api, userChanged, logout, timers, storage };
+  return { fixture, el, $, flush, type, message, api, user, userChanged, logout, timers, storage };
 }
 
 describe('AccountPage', () => {
@@ -236,6 +238,25 @@ describe('AccountPage', () => {
     expect(page.$('account-recovery').textContent).toContain('ccccc-ddddd');
     expect(page.el.querySelector('[data-testid="account-otp-secret"]')).toBeNull();
     expect(page.userChanged).toHaveBeenCalledWith({ twoFactor: true });
+  });
+
+  it('offers no set-up while two-step is on, and says why the backend refuses one', async () => {
+    const api = fakeApi();
+    api.enroll.mockRejectedValueOnce(failure(409, 'two_factor_on'));
+    const page = render(api);
+    page.$<HTMLButtonElement>('account-otp-setup').click();
+    await page.flush();
+    expect(page.message('otp')).toBe('reason.twoFactorOn');
+
+    page.user.update((u) => ({ ...u, twoFactor: true }));
+    page.fixture.detectChanges();
+    expect(page.el.querySelector('[data-testid="account-otp-setup"]')).toBeNull();
+    page.$<HTMLButtonElement>('account-otp-off').click();
+    page.fixture.detectChanges();
+    page.$<HTMLButtonElement>('account-otp-off-yes').click();
+    await page.flush();
+    expect(page.message('otp')).toBe('account.otpOff');
+    expect(page.$('account-otp-setup')).not.toBeNull();
   });
 
   it('turns notifications off for this client only', async () => {

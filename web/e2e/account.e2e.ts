@@ -55,6 +55,8 @@ test.describe('account, privacy and search', () => {
       "Two-step verification is on. You'll be asked for a code the next time you sign in.",
     );
     await expect(page.getByTestId('account-recovery').locator('li')).toHaveCount(10);
+    // Already on: nothing to set up until it is turned off.
+    await expect(page.getByTestId('account-otp-setup')).toHaveCount(0);
 
     // The display name, seen in the shell at once.
     await page.getByTestId('account-name').fill('Rosa Lindqvist');

@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@a
 import { ActivatedRoute } from '@angular/router';
 
 import { AuthService } from '../core/auth.service';
-import { errorStatus, isApiError } from '../core/backend';
+import { errorStatus } from '../core/backend';
 import { ErrorLineComponent } from '../core/forms/error-line';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { TranslatePipe } from '../core/t.pipe';
@@ -12,22 +12,13 @@ import {
   PLAYER_ROOM_KEY,
   WARN_SECONDS,
   codeDigits,
+  joinErrorKey,
   optionColour,
   optionLetter,
   rankOf,
   secondsLeft,
 } from './live-quiz-rules';
 import { liveRoom } from './live-room';
-
-/** The failure text of a join, by what the backend said. */
-export function joinErrorKey(error: unknown): string {
-  const status = errorStatus(error);
-  if (status === 404) return 'liveQuiz.notFound';
-  const message = isApiError(error) ? (error.message ?? '') : '';
-  if (status === 400 && message.toLowerCase().includes('too many')) return 'liveQuiz.tooMany';
-  if (status === 0) return 'alert.networkError';
-  return 'liveQuiz.joinFailed';
-}
 
 /** A learner joins a teacher's live quiz with its code and plays along. */
 @Component({

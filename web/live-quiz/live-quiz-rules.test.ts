@@ -8,6 +8,7 @@ import {
   addPicked,
   candidateOf,
   codeDigits,
+  joinErrorKey,
   ownQuestion,
   rankOf,
   remainingMs,
@@ -134,5 +135,18 @@ describe('answer times', () => {
       expect(seconds).toBeGreaterThanOrEqual(seconds_min);
       expect(seconds).toBeLessThanOrEqual(seconds_max);
     }
+  });
+});
+
+describe('joining', () => {
+  it.each([
+    [{ status: 409, code: 'quiz_started' }, 'reason.quizStarted'],
+    [{ status: 409, code: 'own_quiz' }, 'reason.ownQuiz'],
+    [{ status: 404, code: 'not_found' }, 'liveQuiz.notFound'],
+    [{ status: 400, code: 'bad_request', message: 'Too many attempts' }, 'liveQuiz.tooMany'],
+    [{ status: 400, code: 'bad_request', message: 'name too long' }, 'liveQuiz.joinFailed'],
+    [{ status: 0, code: 'network' }, 'alert.networkError'],
+  ])('after %j shows %s', (error, key) => {
+    expect(joinErrorKey(error)).toBe(key);
   });
 });

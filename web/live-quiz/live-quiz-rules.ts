@@ -1,3 +1,5 @@
+import { errorKey } from '../core/api-errors';
+import { errorStatus, isApiError } from '../core/backend';
 import { SHARED_RULES } from '../core/shared-rules';
 import { LiveQuestionSpec, LiveSession } from './live-quiz';
 
@@ -168,4 +170,17 @@ export function revealDue(session: LiveSession, msLeft: number, autoRevealed: nu
   if (session.question.index === autoRevealed) return false;
   const everybody = session.playerCount > 0 && session.answered >= session.playerCount;
   return msLeft <= 0 || everybody;
+}
+
+/** The failure text of a join: the backend's reason where it gave one. */
+export function joinErrorKey(error: unknown): string {
+  const message = isApiError(error) ? (error.message ?? '') : '';
+  if (errorStatus(error) === 400 && message.toLowerCase().includes('too many')) {
+    return 'liveQuiz.tooMany';
+  }
+  return errorKey(error, {
+    network: 'alert.networkError',
+    unknown: 'liveQuiz.joinFailed',
+    statuses: { 404: 'liveQuiz.notFound' },
+  });
 }

@@ -49,7 +49,11 @@ AssignmentCreate AssignmentCreate::from_body(const http::Body& body) {
   if (r.description && r.description->empty()) {
     r.description.reset();
   }
-  const auto due = parse_iso(body.required_string("due_at", 40));
+  const auto due_text = body.optional_string("due_at", 40);
+  if (!due_text || due_text->empty()) {
+    throw http::ApiError(400, "due_required", "Field 'due_at' is required.");
+  }
+  const auto due = parse_iso(*due_text);
   if (!due) {
     throw http::ApiError(400, "bad_due_at", "Field 'due_at' must be an ISO-8601 time.");
   }

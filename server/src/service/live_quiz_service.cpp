@@ -284,11 +284,12 @@ json LiveQuizService::join(const Principal& who, const records::LiveJoin& reques
     address_guesses_.undo(address_key);
   }
   if (room->host_id == who.user_id) {
-    throw http::ApiError(409, "conflict", "You host this quiz; you cannot also play in it.");
+    throw http::ApiError(409, "own_quiz", "You host this quiz; you cannot also play in it.");
   }
   if (!rooms.player_of(room->id, who.user_id)) {
     if (room->state != "lobby") {
-      throw too_late("This quiz has already started; new players can no longer join.");
+      throw http::ApiError(409, "quiz_started",
+                           "This quiz has already started; new players can no longer join.");
     }
     const auto players = rooms.players(room->id);
     std::set<std::string> taken;

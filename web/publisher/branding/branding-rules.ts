@@ -1,3 +1,4 @@
+import { errorKey } from '../../core/api-errors';
 import { MultilingualText } from '../../core/languages';
 import { Tenant } from '../../core/tenant';
 import { LayoutId } from '../../core/themes';
@@ -77,4 +78,9 @@ export function withText(
   value: string,
 ): Record<string, string> {
   return { ...map, [lang]: value };
+}
+
+/** Why the branding was not saved: the backend's reason (a role that may not brand…) first. */
+export function brandingSaveErrorKey(error: unknown): string {
+  return errorKey(error, { network: 'branding.saveFailed', unknown: 'branding.saveFailed' });
 }

@@ -24,6 +24,7 @@ import {
   TEXT_LANGS,
   brandingBody,
   brandingFrom,
+  brandingSaveErrorKey,
   previewVars,
   withText,
 } from './branding-rules';
@@ -151,9 +152,9 @@ export default class BrandingPage {
         this.theme.applyTenant(this.auth.activeTenant() ?? undefined);
         this.messageError.set(false);
         this.message.set('branding.saved');
-      } catch {
+      } catch (error) {
         this.messageError.set(true);
-        this.message.set('branding.saveFailed');
+        this.message.set(brandingSaveErrorKey(error));
       }
       return;
     }

@@ -1,6 +1,7 @@
 import { Injectable, inject } from '@angular/core';
 
 import { AuthService } from '../../core/auth.service';
+import { errorRecord } from '../../core/api-client';
 import { ApiError } from '../../core/backend';
 import { FETCH, WINDOW } from '../../core/browser-globals';
 import { apiUrl, clientHeaders, platformOrigin, runtimeKind } from '../../core/runtime';
@@ -18,7 +19,10 @@ export class WizardApi {
   private readonly fetchFn = inject(FETCH);
   private readonly win = inject(WINDOW);
 
-  /** Rejects with an `ApiError`: the answer's status, or 0 when none came or it was not JSON. */
+  /**
+   * Rejects with an `ApiError`: the refusal as the backend wrote it, or status 0 when no
+   * answer came or a successful one was not JSON.
+   */
   async importPdf(file: File, meta: Record<string, string | number>): Promise<ImportResult> {
     const kind = runtimeKind(this.win);
     const form = new FormData();
@@ -37,18 +41,19 @@ export class WizardApi {
         credentials: 'include',
       });
     } catch (error) {
-      throw failure(0, error);
+      throw noAnswer(error);
     }
-    if (!response.ok) throw failure(response.status);
+    if (!response.ok) throw errorRecord(response.status, await response.text().catch(() => ''));
     try {
       return mapImportResult(await response.json());
     } catch (error) {
-      throw failure(0, error);
+      throw noAnswer(error);
     }
   }
 }
 
-function failure(status: number, cause?: unknown): ApiError {
+/** No answer, or a successful one that could not be read: told as a network failure. */
+function noAnswer(cause: unknown): ApiError {
   const message = cause instanceof Error ? cause.message : undefined;
-  return { status, ...(status === 0 ? { code: 'network' } : {}), ...(message ? { message } : {}) };
+  return { status: 0, code: 'network', ...(message ? { message } : {}) };
 }

@@ -62,13 +62,16 @@ describe('import meta', () => {
 
 describe('import failure message', () => {
   it.each([
-    [413, 'wizard.err.tooBig'],
-    [401, 'wizard.err.notAllowed'],
-    [403, 'wizard.err.notAllowed'],
-    [422, 'wizard.err.failed'],
-    [500, 'wizard.err.failed'],
-    [0, 'wizard.err.network'],
-  ])('for %d is %s', (status, key) => {
-    expect(importErrorKey(status)).toBe(key);
+    [{ status: 413, code: 'payload_too_large' }, 'wizard.err.tooBig'],
+    [{ status: 401, code: 'unauthorized' }, 'wizard.err.notAllowed'],
+    [{ status: 403, code: 'forbidden' }, 'wizard.err.notAllowed'],
+    [{ status: 422, code: 'pdf_encrypted' }, 'reason.pdfEncrypted'],
+    [{ status: 422, code: 'pdf_no_text' }, 'reason.pdfNoText'],
+    [{ status: 422, code: 'pdf_too_many_pages' }, 'reason.pdfTooManyPages'],
+    [{ status: 422 }, 'wizard.err.failed'],
+    [{ status: 500, message: 'Internal Server Error' }, 'wizard.err.failed'],
+    [{ status: 0, code: 'network' }, 'wizard.err.network'],
+  ])('for %j is %s', (error, key) => {
+    expect(importErrorKey(error)).toBe(key);
   });
 });

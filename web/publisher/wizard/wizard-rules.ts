@@ -1,4 +1,5 @@
 /** The rules of the PDF wizard: which files it takes, how it names sizes, what it sends. */
+import { errorKey } from '../../core/api-errors';
 
 /** The largest PDF the import takes: 32 MiB. */
 export const PDF_LIMIT = 33_554_432;
@@ -68,12 +69,17 @@ export function importMeta(details: WizardDetails): Record<string, string | numb
   return meta;
 }
 
-/** The message of a failed import by the answer's status (0: no answer, or not JSON). */
-export function importErrorKey(status: number): string {
-  if (status === 0) return 'wizard.err.network';
-  if (status === 413) return 'wizard.err.tooBig';
-  if (status === 401 || status === 403) return 'wizard.err.notAllowed';
-  return 'wizard.err.failed';
+/** The message of a failed import: the backend's reason (an encrypted or scanned PDF…) first. */
+export function importErrorKey(error: unknown): string {
+  return errorKey(error, {
+    network: 'wizard.err.network',
+    unknown: 'wizard.err.failed',
+    statuses: {
+      413: 'wizard.err.tooBig',
+      401: 'wizard.err.notAllowed',
+      403: 'wizard.err.notAllowed',
+    },
+  });
 }
 
 /** The languages a PDF may be declared in, with their names as they write them. */

@@ -3,7 +3,6 @@ import { RouterLink } from '@angular/router';
 
 import { AuditLog } from '../../core/audit-log';
 import { AuthService } from '../../core/auth.service';
-import { errorStatus } from '../../core/backend';
 import { ErrorLineComponent } from '../../core/forms/error-line';
 import { FileDropFieldComponent } from '../../core/forms/file-drop-field';
 import { NumberFieldComponent } from '../../core/forms/number-field';
@@ -141,7 +140,7 @@ export default class BookWizardPage {
     try {
       result = await this.api.importPdf(file, meta);
     } catch (error) {
-      const key = importErrorKey(errorStatus(error));
+      const key = importErrorKey(error);
       this.log.update((log) => [...log, { key, error: true }]);
       this.error.set(key);
       return;

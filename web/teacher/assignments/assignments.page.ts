@@ -27,7 +27,12 @@ import {
   TeacherAssignment,
   TeacherClass,
 } from '../shared/teacher-records';
-import { deadlineIso, defaultDeadline, pendingCount } from '../shared/teacher-rules';
+import {
+  deadlineIso,
+  defaultDeadline,
+  pendingCount,
+  teacherFormErrorKey,
+} from '../shared/teacher-rules';
 import { DateFieldComponent } from '../../core/forms/date-field';
 
 interface Choices {
@@ -159,8 +164,8 @@ export default class TeacherAssignmentsPage {
           card?.focus({ preventScroll: true });
         });
       }
-    } catch {
-      this.win.alert(this.i18n.t('editor.actionFailed'));
+    } catch (error) {
+      this.win.alert(this.i18n.t(teacherFormErrorKey(error)));
     } finally {
       this.busy.set(false);
     }

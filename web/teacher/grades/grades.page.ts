@@ -12,7 +12,7 @@ import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
 import { TeacherApi } from '../shared/teacher-api';
 import { Submission, TeacherAssignment } from '../shared/teacher-records';
-import { averageScore, pendingCount } from '../shared/teacher-rules';
+import { averageScore, pendingCount, teacherFormErrorKey } from '../shared/teacher-rules';
 import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 /** One assignment at a time: its hand-ins, each graded with a score and a note. */
@@ -70,8 +70,8 @@ export default class TeacherGradesPage {
   protected async save(sub: Submission): Promise<void> {
     try {
       await this.api.grade(sub.id, this.notes[sub.id] ?? '', this.scores[sub.id] ?? null);
-    } catch {
-      this.win.alert(this.i18n.t('editor.actionFailed'));
+    } catch (error) {
+      this.win.alert(this.i18n.t(teacherFormErrorKey(error)));
       return;
     }
     this.savedId.set(sub.id);

@@ -1,4 +1,5 @@
 /** The teaching screens' rules: figures, who still can join, ages, deadlines and reports. */
+import { errorKey } from '../../core/api-errors';
 import { parseTime } from '../../core/backend';
 import { percent } from '../../core/numbers';
 import { LearnerProgressRow, SchoolLearner, Submission } from './teacher-records';
@@ -98,4 +99,9 @@ export function activeThisWeek(rows: readonly LearnerProgressRow[], now: number)
 /** Learners with at least 3 answers of which fewer than half are right; the first 6. */
 export function needsSupport(rows: readonly LearnerProgressRow[]): LearnerProgressRow[] {
   return rows.filter((row) => row.answered >= 3 && row.correct / row.answered < 0.5).slice(0, 6);
+}
+
+/** Why creating or grading work failed: the backend's reason where it gave one. */
+export function teacherFormErrorKey(error: unknown): string {
+  return errorKey(error, { network: 'editor.actionFailed', unknown: 'editor.actionFailed' });
 }
