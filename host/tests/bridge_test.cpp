@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <tuple>
@@ -124,6 +125,19 @@ TEST_F(Bridge, TheLinkScriptCarriesTheBridgeToken) {
   const auto script = gate.link_script();
   EXPECT_NE(script.find("const token = '" + token + "'"), std::string::npos);
   EXPECT_NE(script.find(kOpenLinkHandlerName), std::string::npos);
+}
+
+TEST(BridgeEvents, CarryNameAndDetailAsPlainAsciiLiterals) {
+  // A hostile file name must stay inside its string literal.
+  const Json detail{{"status", "saved"}, {"path", "/tmp/x\"));alert(1);//\u2028تقرير\n.ics"}};
+  const auto script = BridgeGate::event_script("download", detail);
+  EXPECT_TRUE(std::all_of(script.begin(), script.end(),
+                          [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7f); }));
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(
+      script, match, std::regex(R"(new CustomEvent\(("[^"]*"), \{ detail: (.*) \}\)\);)")));
+  EXPECT_EQ(Json::parse(match[1].str()), "download");
+  EXPECT_EQ(Json::parse(match[2].str()), detail);
 }
 
 }  // namespace

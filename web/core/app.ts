@@ -3,6 +3,7 @@ import { RouterOutlet } from '@angular/router';
 
 import { WINDOW } from './browser-globals';
 import { BroadcastBannerComponent } from './chrome/broadcast-banner';
+import { DesktopDownloads } from './chrome/desktop-downloads';
 import { InstallBannerComponent } from './chrome/install-banner';
 import { MobileIntegration } from './chrome/mobile-integration';
 import { NotificationService } from './chrome/notification.service';
@@ -46,5 +47,6 @@ export class AppComponent {
   constructor() {
     inject(NotificationService);
     inject(MobileIntegration).attach();
+    inject(DesktopDownloads).attach();
   }
 }

@@ -31,6 +31,8 @@ std::string BridgeGate::page_script() const {
   script += Json(platform_origin_).dump();
   script += R"JS(;
   const post = channel.postMessage.bind(channel);
+  // Where the host reports what happened outside the page (a saved download).
+  const events = new EventTarget();
   const invoke = (command, args) => {
     let message;
     try {
@@ -44,11 +46,30 @@ std::string BridgeGate::page_script() const {
     );
   };
   Object.defineProperty(window, '__QUILLARA_HOST__', {
-    value: Object.freeze({ invoke, platformOrigin }),
+    value: Object.freeze({ invoke, platformOrigin, events }),
     enumerable: false,
     configurable: false,
     writable: false,
   });
+})();
+)JS";
+  return script;
+}
+
+std::string BridgeGate::event_script(std::string_view name, const Json& detail) {
+  // ASCII-only JSON is a valid script literal whatever the text holds.
+  const auto literal = [](const Json& value) {
+    return value.dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
+  };
+  std::string script = R"JS((() => {
+  const host = window.__QUILLARA_HOST__;
+  if (host && host.events) {
+    host.events.dispatchEvent(new CustomEvent()JS";
+  script += literal(Json(std::string(name)));
+  script += ", { detail: ";
+  script += literal(detail);
+  script += R"JS( }));
+  }
 })();
 )JS";
   return script;

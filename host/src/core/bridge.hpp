@@ -22,12 +22,18 @@ class BridgeGate {
   // `platform_origin`: the backend the client must call, handed to the page.
   explicit BridgeGate(std::vector<std::string> origins, std::string platform_origin = {});
 
-  // Installs window.__QUILLARA_HOST__ with invoke(command, args) and
-  // platformOrigin, the host's one setting for the backend (the client calls
-  // no other origin, and the content policy admits no other). The script is
+  // Installs window.__QUILLARA_HOST__ with invoke(command, args), events (where
+  // the host's events arrive, see event_script) and platformOrigin, the host's
+  // one setting for the backend (the client calls no other origin, and the
+  // content policy admits no other). The script is
   // injected only into pages of the admitted origins; it carries a per-process
   // token that pages of other origins never see.
   [[nodiscard]] std::string page_script() const;
+
+  // A script that hands the client the host event `name` with `detail`: a
+  // CustomEvent on window.__QUILLARA_HOST__.events. Run it only in a page
+  // that admits_page() accepts.
+  [[nodiscard]] static std::string event_script(std::string_view name, const Json& detail);
 
   // Whether a page whose current address is `page_uri` may call commands.
   [[nodiscard]] bool admits_page(std::string_view page_uri) const;

@@ -26,6 +26,9 @@ constexpr std::size_t kContextStackBytes = std::size_t{8} << 20;
 // Window tests point the policy's connect-src at a listener of their own. Read
 // only in automation (test) builds started with --automation.
 constexpr const char* kTestPlatformOrigin = "QUILLARA_PLATFORM_ORIGIN";
+// Window tests save downloads into a folder of their own, without the save
+// dialog. Read only in automation (test) builds started with --automation.
+constexpr const char* kTestDownloadFolder = "QUILLARA_DOWNLOAD_FOLDER";
 
 AppConfig configuration(bool automation) {
   auto config = build_app_config();
@@ -37,6 +40,18 @@ AppConfig configuration(bool automation) {
     }
   }
   return config;
+}
+
+ShellOptions shell_options(bool automation) {
+  ShellOptions options;
+  options.automation = automation;
+  if (automation) {
+    const char* folder = std::getenv(kTestDownloadFolder);  // NOLINT(concurrency-mt-unsafe)
+    if (folder != nullptr && folder[0] == '/') {
+      options.download_folder = folder;
+    }
+  }
+  return options;
 }
 
 // A start-up failure: its message is printed and the process exits with 101.
@@ -88,7 +103,7 @@ void start(bool automation) {
                                   update::installer_state(), update::system_installer_platform(),
                                   route);
 
-  const auto shell = create_shell(*context, commands, ShellOptions{.automation = automation});
+  const auto shell = create_shell(*context, commands, shell_options(automation));
   if (!shell) {
     fail("error while running Quillara: cannot open a display");
   }

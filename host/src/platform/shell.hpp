@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/app_context.hpp"
 #include "core/commands.hpp"
@@ -14,6 +15,9 @@ namespace quillara {
 struct ShellOptions {
   // Test builds only: let a WebDriver session drive the main web view.
   bool automation = false;
+  // Test builds only: downloads go straight into this folder instead of
+  // asking where to save them (no dialog for a test to answer).
+  std::string download_folder;
 };
 
 class Shell {

@@ -3,8 +3,17 @@
 // platform origin work, and pages of other origins get no bridge.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -53,6 +62,9 @@ let listenerPort;
 let openedLog;
 let notificationService;
 let notificationLog;
+// Where the host saves downloads in this test instead of asking (the test
+// build's stand-in for the save dialog).
+const downloadFolder = mkdtempSync(join(tmpdir(), 'quillara-downloads-'));
 
 // The desktop's notification service, as a fake on the test's session bus.
 async function startNotificationService(scratch) {
@@ -113,7 +125,10 @@ before(async () => {
   session = await HostSession.start({
     host,
     driver,
-    env: { QUILLARA_PLATFORM_ORIGIN: `http://127.0.0.1:${listenerPort}` },
+    env: {
+      QUILLARA_PLATFORM_ORIGIN: `http://127.0.0.1:${listenerPort}`,
+      QUILLARA_DOWNLOAD_FOLDER: downloadFolder,
+    },
   });
   installDialer(session.scratch);
   await startNotificationService(session.scratch);
@@ -129,6 +144,7 @@ after(async () => {
   await session?.close();
   notificationService?.kill();
   listener.close();
+  rmSync(downloadFolder, { recursive: true, force: true });
 });
 
 // The framework has bootstrapped the root component and the routed page shows
@@ -335,6 +351,41 @@ test('the client raised no policy violations', () => {
     .filter((line) => line.includes('SECURITY ERROR'))
     .filter((line) => !line.includes(`http://localhost:${listenerPort}/api/ping`));
   assert.deepEqual(violations, []);
+});
+
+test('a download is saved as a file and the client shows where it went', async () => {
+  await openClient();
+  const calendar =
+    'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillara//Calendar//EN\r\n' +
+    'BEGIN:VEVENT\r\nUID:1@quillara\r\nSUMMARY:Éxamen – تقرير\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n';
+  // As the calendar page offers its .ics: a blob link with a file name.
+  await session.execute(
+    `
+    window.downloadReports = [];
+    window.__QUILLARA_HOST__.events.addEventListener('download', (event) =>
+      window.downloadReports.push(event.detail));
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([arguments[0]], { type: 'text/calendar;charset=utf-8' }));
+    link.download = arguments[1];
+    document.body.append(link);
+    link.click();
+    link.remove();`,
+    calendar,
+    'calendar-2026-12-17.ics',
+  );
+  const saved = join(downloadFolder, 'calendar-2026-12-17.ics');
+  await poll(() => existsSync(saved) && readFileSync(saved, 'utf8') === calendar, {
+    what: 'the calendar file in the chosen folder',
+  });
+  const reports = await poll(
+    () => session.execute(`return window.downloadReports.length > 0 && window.downloadReports;`),
+    { what: "the host's report" },
+  );
+  assert.deepEqual(reports, [{ status: 'saved', path: saved }]);
+  await poll(
+    () => session.execute(`return document.querySelector('lmt-toasts').textContent;`),
+    { what: 'the toast' },
+  ).then((toasts) => assert.ok(toasts.includes(saved), toasts));
 });
 
 test('closing ends the host and its web view helpers before their folders go', async () => {

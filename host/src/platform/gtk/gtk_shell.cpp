@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "core/downloads.hpp"
 #include "core/link_interception.hpp"
 #include "core/navigation.hpp"
 #include "core/permissions.hpp"
+#include "core/window_placement.hpp"
 #include "platform/gtk/gtk_task_runner.hpp"
 #include "platform/shell.hpp"
 
@@ -36,6 +39,71 @@ GtkTaskRunner& process_tasks() {
   return *runner;
 }
 
+// Room for the title bar and borders that the desktop adds around the inner
+// size (its exact extent is known only once the window is shown).
+constexpr Size kFrameAllowance{.width = 16, .height = 48};
+
+// Set on a download once its end has been reported ("failed" comes before
+// "finished").
+constexpr const char* kDownloadReported = "quillara-download-reported";
+constexpr const char* kChooserDownload = "quillara-download";
+
+// The work area (the monitor less panels and docks) of the monitor a new
+// window appears on: the one under the pointer, else the primary one.
+std::optional<Rect> work_area_for_new_window() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) {
+    return std::nullopt;
+  }
+  GdkMonitor* monitor = nullptr;
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  if (GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr) {
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    monitor = gdk_display_get_monitor_at_point(display, x, y);
+  }
+  if (monitor == nullptr) {
+    monitor = gdk_display_get_primary_monitor(display);
+  }
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+    monitor = gdk_display_get_monitor(display, 0);
+  }
+  if (monitor == nullptr) {
+    return std::nullopt;
+  }
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  if (area.width <= 0 || area.height <= 0) {
+    return std::nullopt;
+  }
+  return Rect{.x = area.x, .y = area.y, .width = area.width, .height = area.height};
+}
+
+// A local path from a download's destination (a file URI in this API).
+std::string local_path(const char* destination) {
+  if (destination == nullptr) {
+    return {};
+  }
+  if (g_str_has_prefix(destination, "file:") != FALSE) {
+    const GString path(g_filename_from_uri(destination, nullptr, nullptr));
+    const GString shown(path ? g_filename_display_name(path.get()) : nullptr);
+    return shown ? std::string(shown.get()) : std::string();
+  }
+  const GString shown(g_filename_display_name(destination));
+  return {shown.get()};
+}
+
+// Points a download at a local file.
+void set_download_file(WebKitDownload* download, const char* file) {
+  const GString uri(g_filename_to_uri(file, nullptr, nullptr));
+  if (!uri) {
+    webkit_download_cancel(download);
+    return;
+  }
+  webkit_download_set_destination(download, uri.get());
+}
+
 // The MIME type without parameters ("text/html; charset=utf-8" -> "text/html").
 std::string mime_type_of(std::string_view content_type) {
   return std::string(content_type.substr(0, content_type.find(';')));
@@ -43,8 +111,8 @@ std::string mime_type_of(std::string_view content_type) {
 
 class GtkShell final : public Shell {
  public:
-  GtkShell(const AppContext& context, const CommandRegistry& commands, const ShellOptions& options)
-      : context_(context), commands_(commands), options_(options) {}
+  GtkShell(const AppContext& context, const CommandRegistry& commands, ShellOptions options)
+      : context_(context), commands_(commands), options_(std::move(options)) {}
 
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
@@ -86,6 +154,8 @@ class GtkShell final : public Shell {
     g_signal_connect(web_view_, "close", G_CALLBACK(on_close), this);
     g_signal_connect(web_view_, "permission-request", G_CALLBACK(on_permission_request), this);
     g_signal_connect(web_view_, "show-notification", G_CALLBACK(on_show_notification), this);
+    // window.print() needs nothing here: WebKit's own handler of the "print"
+    // signal opens the desktop's print dialog over this window.
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (window_ == nullptr) {
@@ -94,15 +164,9 @@ class GtkShell final : public Shell {
     auto* window = GTK_WINDOW(window_);
     gtk_widget_set_name(window_, description.label.c_str());
     gtk_window_set_title(window, description.title.c_str());
-    gtk_window_set_default_size(window, description.width, description.height);
     gtk_window_set_resizable(window, description.resizable ? TRUE : FALSE);
     gtk_window_set_decorated(window, description.decorated ? TRUE : FALSE);
-    if (description.centred) {
-      gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    }
-    // The minimum applies to the inner size: the web view's own area.
-    gtk_widget_set_size_request(GTK_WIDGET(web_view_), description.min_width,
-                                description.min_height);
+    place(window, description);
     set_icon(window);
     // WebKit handles dropped files itself; nothing turns that off here.
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
@@ -140,6 +204,7 @@ class GtkShell final : public Shell {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), on_scheme_request, this,
                                            nullptr);
+    g_signal_connect(web_context, "download-started", G_CALLBACK(on_download_started), this);
     if (options_.automation) {
       webkit_web_context_set_automation_allowed(web_context, TRUE);
       g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), this);
@@ -190,6 +255,30 @@ class GtkShell final : public Shell {
     if (options_.automation) {
       // Test runs read the page's console from the host's output.
       webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    }
+  }
+
+  // The configured size where the screen has room for it, else fitted to the
+  // monitor's work area; centred either way. The minimum applies to the inner
+  // size: the web view's own area.
+  void place(GtkWindow* window, const WindowDescription& description) {
+    const Size configured{description.width, description.height};
+    const Size minimum{description.min_width, description.min_height};
+    const auto area = work_area_for_new_window();
+    if (!area) {
+      gtk_window_set_default_size(window, configured.width, configured.height);
+      gtk_widget_set_size_request(GTK_WIDGET(web_view_), minimum.width, minimum.height);
+      if (description.centred) {
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+      }
+      return;
+    }
+    const Size frame = description.decorated ? kFrameAllowance : Size{};
+    const auto placed = place_window(configured, minimum, *area, frame);
+    gtk_window_set_default_size(window, placed.inner.width, placed.inner.height);
+    gtk_widget_set_size_request(GTK_WIDGET(web_view_), placed.minimum.width, placed.minimum.height);
+    if (description.centred) {
+      gtk_window_move(window, placed.x, placed.y);
     }
   }
 
@@ -316,6 +405,93 @@ class GtkShell final : public Shell {
                               self->window_, G_CONNECT_DEFAULT);
     }
     return FALSE;
+  }
+
+  // Every download asks where to save it; the client hears how it ended.
+  static void on_download_started(WebKitWebContext* /*web_context*/, WebKitDownload* download,
+                                  gpointer data) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), data);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), data);
+  }
+
+  static gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
+                                        gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    const auto name = safe_file_name(suggested != nullptr ? suggested : "");
+    if (!self->options_.download_folder.empty()) {
+      const GString file(
+          g_build_filename(self->options_.download_folder.c_str(), name.c_str(), nullptr));
+      webkit_download_set_allow_overwrite(download, TRUE);
+      set_download_file(download, file.get());
+      return TRUE;
+    }
+    auto* chooser = gtk_file_chooser_native_new(
+        name.c_str(), self->window_ != nullptr ? GTK_WINDOW(self->window_) : nullptr,
+        GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    auto* files = GTK_FILE_CHOOSER(chooser);
+    gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    gtk_file_chooser_set_current_folder(files, downloads != nullptr ? downloads : g_get_home_dir());
+    gtk_file_chooser_set_current_name(files, name.c_str());
+    g_object_set_data_full(G_OBJECT(chooser), kChooserDownload, g_object_ref(download),
+                           g_object_unref);
+    g_signal_connect(chooser, "response", G_CALLBACK(on_save_chosen), nullptr);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    // The download waits until the destination is set or it is cancelled.
+    return TRUE;
+  }
+
+  static void on_save_chosen(GtkNativeDialog* chooser, gint response, gpointer /*data*/) {
+    auto* download = WEBKIT_DOWNLOAD(g_object_get_data(G_OBJECT(chooser), kChooserDownload));
+    const GString file(response == GTK_RESPONSE_ACCEPT
+                           ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))
+                           : nullptr);
+    if (file) {
+      // The chooser has asked before replacing a file.
+      webkit_download_set_allow_overwrite(download, TRUE);
+      set_download_file(download, file.get());
+    } else {
+      webkit_download_cancel(download);
+    }
+    g_object_unref(chooser);
+  }
+
+  static void on_download_failed(WebKitDownload* download, GError* error, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    auto status = DownloadStatus::kNotReceived;
+    if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+      status = DownloadStatus::kCancelled;
+    } else if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
+      status = DownloadStatus::kNotWritten;
+    }
+    g_object_set_data(G_OBJECT(download), kDownloadReported, GINT_TO_POINTER(1));
+    self->report_download(status, {});
+  }
+
+  static void on_download_finished(WebKitDownload* download, gpointer data) {
+    if (g_object_get_data(G_OBJECT(download), kDownloadReported) != nullptr) {
+      return;
+    }
+    auto* self = static_cast<GtkShell*>(data);
+    self->report_download(DownloadStatus::kSaved,
+                          local_path(webkit_download_get_destination(download)));
+  }
+
+  // Tells the client, when the window shows it, so that it can say where the
+  // file went.
+  void report_download(DownloadStatus status, const std::string& path) {
+    if (web_view_ == nullptr) {
+      return;
+    }
+    const char* page = webkit_web_view_get_uri(web_view_);
+    if (!context_.bridge.admits_page(page != nullptr ? page : "")) {
+      return;
+    }
+    const auto script =
+        BridgeGate::event_script(kDownloadEvent, download_event_detail(status, path));
+    webkit_web_view_evaluate_javascript(web_view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
   }
 
   static void on_notification_clicked(WebKitNotification* /*notification*/, gpointer window) {
