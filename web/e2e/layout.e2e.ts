@@ -481,9 +481,17 @@ test.describe('German long words', () => {
       faults.push(...(await croppedCovers(page)).map((src) => at(`cover ${src} is cut`)));
       faults.push(...(await layoutFaults(page, { floating: [], controls: [] })).map(at));
     }
+    // Mirrored, the button sits at the other edge: the review's start button stays clear.
+    await useLanguage(page, 'ar');
+    await page.setViewportSize(PHONE);
+    await open(page, '/study/review');
+    await expect(page.getByTestId('review-start')).toBeVisible();
+    const mirrored = await coveredWhileScrolling(page, '[data-testid=tutor-open]', controls);
+    faults.push(...mirrored.map((what) => `390 ar /study/review: the tutor button covers ${what}`));
     expect(faults).toEqual([]);
 
     // Due dates name the month in German; conversations keep their English dates.
+    await useLanguage(page, 'de');
     await open(page, '/study/assignments');
     await expect(page.getByTestId('due').first()).toHaveText(
       /\d{1,2}\. (Jan\.|Feb\.|März|Apr\.|Mai|Juni|Juli|Aug\.|Sept\.|Okt\.|Nov\.|Dez\.), \d\d:\d\d/,
