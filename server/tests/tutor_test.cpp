@@ -243,6 +243,7 @@ TEST_F(TutorTest, OfflineTutorExplainsFromTheMaterialWordByWord) {
     std::string question;
     std::string material;
     std::vector<std::string> expected;
+    std::vector<std::string> keys;  // of the reply's parts; "" for the book's own text
   };
   const Case cases[] = {
       {"Question: What forms where an object blocks light?\nOptions: A) A shadow  B) A "
@@ -251,21 +252,41 @@ TEST_F(TutorTest, OfflineTutorExplainsFromTheMaterialWordByWord) {
        "the chosen option is wrong and why the correct one is right.",
        kMaterial,
        {"You chose B) A rainbow", "the right answer is A) A shadow.",
-        "Objects block the rays, so a shadow forms behind them."}},
+        "Objects block the rays, so a shadow forms behind them."},
+       {"tutor.reply.wrongChoice", "", "tutor.reply.compare"}},
       {"Question: How does light travel?\nOptions: A) In straight lines  B) In circles\nCorrect "
        "answer: A) In straight lines\nThe learner chose: A) In straight lines\nExplain briefly "
        "why the correct answer is right, with one example.",
        kMaterial,
-       {"Well done", "A) In straight lines.", "Light travels in straight lines."}},
+       {"Well done", "A) In straight lines.", "Light travels in straight lines."},
+       {"tutor.reply.rightChoice", "tutor.reply.pageSays", "tutor.reply.ownWords"}},
       {"Why is there a shadow behind the ball?",
        kMaterial,
-       {"Good question!", "Where an object blocks the rays, a shadow forms."}},
-      {"What is a prime number?", kMaterial, {"couldn't find", "Rays and shadows"}},
-      {"Why is the sky blue?", "", {"Open a page of your book"}},
+       {"Good question!", "Where an object blocks the rays, a shadow forms."},
+       {"tutor.reply.found"}},
+      {"What is a prime number?",
+       kMaterial,
+       {"couldn't find", "Rays and shadows"},
+       {"tutor.reply.notFound"}},
+      {"Why is the sky blue?", "", {"Open a page of your book"}, {"tutor.reply.noPage"}},
   };
   for (const auto& c : cases) {
-    const auto events = post_stream(server, chat(c.question, c.material));
+    auto events = post_stream(server, chat(c.question, c.material));
     ASSERT_GT(events.size(), 8u) << c.question;
+    // First the reply as a client translates it: keys, their values and the English text.
+    ASSERT_EQ(events[0]["event"], "reply");
+    std::vector<std::string> keys;
+    std::string english;
+    for (const auto& part : events[0]["data"]["parts"]) {
+      keys.push_back(part["key"]);
+      english += (english.empty() ? "" : " ") + part["text"].get<std::string>();
+      for (const auto& [name, value] : part["params"].items()) {
+        EXPECT_NE(english.find(value.get<std::string>()), std::string::npos) << name;
+      }
+    }
+    EXPECT_EQ(keys, c.keys) << c.question;
+    events.erase(events.begin());
+    EXPECT_EQ(answer(events), english);
     for (std::size_t i = 0; i < events.size(); ++i) {
       EXPECT_EQ(events[i]["event"], "token");
       const std::string text = events[i]["data"]["text"];

@@ -12,7 +12,7 @@ import {
 } from '@angular/core';
 
 import { AuthService } from '../core/auth.service';
-import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../core/dates';
+import { FIXED_ENGLISH, dateStyle, formatTime } from '../core/dates';
 import { CLOCK, TIMERS } from '../core/browser-globals';
 import { poller } from '../core/poller';
 import { SHARED_RULES } from '../core/shared-rules';
@@ -36,16 +36,9 @@ import { ErrorLineComponent } from '../core/forms/error-line';
 import { TextFieldComponent } from '../core/forms/text-field';
 import { TextareaFieldComponent } from '../core/forms/textarea-field';
 
-/** Dates here use one fixed formatting locale, whatever the interface language. */
-const DATE_LOCALE = 'en-GB';
-const DAY_MONTH_TIME: Intl.DateTimeFormatOptions = {
-  ...DAY_MONTH,
-  ...HOURS_MINUTES,
-  hour12: false,
-};
-
-function formatWith(fields: Intl.DateTimeFormatOptions, iso: string | null): string {
-  return iso ? formatTime(iso, DATE_LOCALE, fields).replace('—', '') : '';
+/** Dates here stay English whatever the interface language, in the short style. */
+function formatWith(withTime: boolean, iso: string | null): string {
+  return iso ? formatTime(iso, FIXED_ENGLISH, dateStyle('short', withTime)).replace('—', '') : '';
 }
 
 /**
@@ -261,11 +254,11 @@ export default class MessagingPage {
   }
 
   protected listDate(c: Conversation): string {
-    return formatWith(DAY_MONTH, c.lastMessageAt ?? c.createdAt);
+    return formatWith(false, c.lastMessageAt ?? c.createdAt);
   }
 
   protected messageTime(m: Message): string {
-    return formatWith(DAY_MONTH_TIME, m.sentAt);
+    return formatWith(true, m.sentAt);
   }
 
   private scrollDown(): void {

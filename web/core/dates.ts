@@ -22,8 +22,36 @@ export const DAY_MONTH_YEAR: Intl.DateTimeFormatOptions = {
 /** Day and short month. */
 export const DAY_MONTH: Intl.DateTimeFormatOptions = { day: 'numeric', month: 'short' };
 
-/** Hours and minutes, two digits each. */
-export const HOURS_MINUTES: Intl.DateTimeFormatOptions = { hour: '2-digit', minute: '2-digit' };
+/** Hours and minutes, two digits each, on the 24-hour clock. */
+export const HOURS_MINUTES: Intl.DateTimeFormatOptions = {
+  hour: '2-digit',
+  minute: '2-digit',
+  hourCycle: 'h23',
+};
+
+/**
+ * The two styles every screen writes dates in: short is day and short month
+ * ("17 Dec"), long adds the year ("17 Dec 2026"); either may carry the time.
+ */
+export type DateStyle = 'short' | 'long';
+
+/** The fields of a style, with hours and minutes when `withTime`. */
+export function dateStyle(style: DateStyle, withTime = false): Intl.DateTimeFormatOptions {
+  const fields = style === 'short' ? DAY_MONTH : DAY_MONTH_YEAR;
+  return withTime ? { ...fields, ...HOURS_MINUTES } : fields;
+}
+
+/**
+ * The language of the screens that keep English dates whatever the interface
+ * language (messages, the weekly report, assignment due dates): day before
+ * month, English month names.
+ */
+export const FIXED_ENGLISH = 'en-GB';
+
+/** English dates read day first everywhere, the same as the screens that keep English dates. */
+function dateLocale(lang: string): string {
+  return lang === 'en' ? FIXED_ENGLISH : lang;
+}
 
 /**
  * A moment with the given fields in the given language (the interface
@@ -38,7 +66,7 @@ export function formatDate(
   const time = typeof at === 'number' ? at : at.getTime();
   if (!Number.isFinite(time)) return '—';
   try {
-    return new Intl.DateTimeFormat(lang, fields).format(time);
+    return new Intl.DateTimeFormat(dateLocale(lang), fields).format(time);
   } catch {
     return dayKey(time);
   }

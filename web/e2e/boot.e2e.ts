@@ -22,4 +22,21 @@ test.describe('browser edition', () => {
     await page.goto('/login');
     await expect(page).toHaveURL(/\/download$/);
   });
+
+  test('the English download page reads left to right inside an Arabic interface', async ({
+    page,
+  }) => {
+    await page.goto('/download');
+    await page.evaluate(() => localStorage.setItem('lumetra.lang.v1', 'ar'));
+    await page.reload();
+    await expect(page.locator('html')).toHaveAttribute('dir', 'rtl');
+    const content = page.getByTestId('download');
+    await expect(content).toHaveAttribute('dir', 'ltr');
+    await expect(content.getByRole('heading', { level: 1 })).toHaveText('Quillara is an app');
+    // The lead ends in a full stop, which would otherwise land at the left.
+    const directions = await content
+      .locator('h1, h2, p, li')
+      .evaluateAll((els) => [...new Set(els.map((el) => getComputedStyle(el).direction))]);
+    expect(directions).toEqual(['ltr']);
+  });
 });

@@ -331,3 +331,199 @@ test.describe('the notification offer', () => {
     await expect(page.getByTestId('permission-card')).toBeVisible();
   });
 });
+
+/**
+ * Where the boxes of the matched elements' text crowd: two closer than 2 px
+ * that share a line, or one within 2 px of the screen edge (or beyond it).
+ * Each selector is a group checked against itself.
+ */
+function crowding(page: Page, groups: string[]) {
+  return page.evaluate((selectors) => {
+    const faults: string[] = [];
+    const width = document.documentElement.clientWidth;
+    for (const selector of selectors) {
+      const boxes = [...document.querySelectorAll(selector)]
+        .map((el) => {
+          const range = document.createRange();
+          range.selectNodeContents(el);
+          return { text: el.textContent!.trim(), box: range.getBoundingClientRect() };
+        })
+        .filter(({ box }) => box.width > 0 && box.height > 0);
+      if (boxes.length === 0) faults.push(`nothing matches ${selector}`);
+      for (const [i, a] of boxes.entries()) {
+        if (a.box.left < 2 || a.box.right > width - 2) {
+          faults.push(`“${a.text}” reaches the screen edge`);
+        }
+        for (const b of boxes.slice(i + 1)) {
+          const across = Math.min(a.box.right, b.box.right) - Math.max(a.box.left, b.box.left);
+          const down = Math.min(a.box.bottom, b.box.bottom) - Math.max(a.box.top, b.box.top);
+          if (across > -2 && down > 0) faults.push(`“${a.text}” touches “${b.text}”`);
+        }
+      }
+    }
+    return faults;
+  }, groups);
+}
+
+/** The controls a floating layer covers at any scroll place of the page, top to bottom. */
+async function coveredWhileScrolling(page: Page, layer: string, controls: string) {
+  const covered = new Set<string>();
+  const main = page.locator('main');
+  const [height, view] = await main.evaluate((el) => [el.scrollHeight, el.clientHeight]);
+  for (let top = 0; ; top += Math.max(40, Math.floor(view / 3))) {
+    const found = await main.evaluate(
+      (el, args) => {
+        el.scrollTo(0, args.top);
+        const over = document.querySelector(args.layer)?.getBoundingClientRect();
+        if (!over || over.width === 0) return ['no layer'];
+        // Only what shows counts: a control scrolled out of the page area is hidden by it.
+        const shown = el.getBoundingClientRect();
+        return [...document.querySelectorAll(args.controls)]
+          .filter((control) => !control.closest(args.layer))
+          .filter((control) => {
+            const box = control.getBoundingClientRect();
+            const top = Math.max(box.top, shown.top);
+            const bottom = Math.min(box.bottom, shown.bottom);
+            const across = Math.min(box.right, over.right) - Math.max(box.left, over.left);
+            const down = Math.min(bottom, over.bottom) - Math.max(top, over.top);
+            return box.width > 0 && across > 0 && down > 0;
+          })
+          .map((control) => `${control.tagName.toLowerCase()} “${control.textContent!.trim()}”`);
+      },
+      { top, layer, controls },
+    );
+    found.forEach((what) => covered.add(what));
+    if (top >= height - view) break;
+  }
+  return [...covered];
+}
+
+/** How much narrower a date input is than the date it holds beside its picker button. */
+function dateShortfall(page: Page, selector: string) {
+  return page.locator(selector).evaluate((input: HTMLInputElement) => {
+    const style = getComputedStyle(input);
+    const inner =
+      input.clientWidth - parseFloat(style.paddingInlineStart) - parseFloat(style.paddingInlineEnd);
+    // The field writes the date in the browser's own form, digits and separators.
+    const shown = new Intl.DateTimeFormat(navigator.language, {
+      day: '2-digit',
+      month: '2-digit',
+      year: 'numeric',
+    }).format(new Date(`${input.value}T12:00:00`));
+    const context = document.createElement('canvas').getContext('2d')!;
+    context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+    const pickerButton = 24;
+    return Math.ceil(context.measureText(shown).width + pickerButton - inner);
+  });
+}
+
+/** Book covers drawn cut: filling a box of other proportions than the image. */
+function croppedCovers(page: Page) {
+  return page.locator('.cover img').evaluateAll((imgs: HTMLImageElement[]) => {
+    const loaded = imgs.filter((img) => img.complete && img.naturalWidth > 0);
+    if (loaded.length === 0) return ['no cover image loaded'];
+    return loaded
+      .filter((img) => {
+        const box = img.getBoundingClientRect();
+        const ratio = img.naturalWidth / img.naturalHeight;
+        return (
+          getComputedStyle(img).objectFit === 'cover' &&
+          Math.abs(ratio - box.width / box.height) > 0.02
+        );
+      })
+      .map((img) => img.getAttribute('src') ?? '');
+  });
+}
+
+test.describe('German long words', () => {
+  test.use(desktopRuntime);
+
+  test('break inside their own box on learner screens; the tutor button covers no control', async ({
+    page,
+  }) => {
+    test.setTimeout(300_000);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('learner'));
+    await expect(page).toHaveURL(/\/study$/);
+    await useLanguage(page, 'de');
+
+    const faults: string[] = [];
+    const controls =
+      'main button, main a.btn, main input, main select, main textarea, [data-testid=quiz-card] label';
+    for (const size of [PHONE, WINDOW]) {
+      await page.setViewportSize(size);
+      const at = (what: string) => `${size.width} ${what}`;
+      for (const path of [
+        '/study/book/bk-light?page=bk-light-c1-p2',
+        '/study/review',
+        '/study/book/bk-light/mistakes',
+      ]) {
+        await open(page, path);
+        await expect(page.getByTestId('tutor-open')).toBeVisible();
+        const covered = await coveredWhileScrolling(page, '[data-testid=tutor-open]', controls);
+        faults.push(...covered.map((what) => at(`${path}: the tutor button covers ${what}`)));
+        faults.push(...(await layoutFaults(page, { floating: [], controls: [] })).map(at));
+      }
+      if (size === PHONE) {
+        faults.push(...(await crowding(page, ['[data-testid=tab-bar] a span'])).map(at));
+      }
+
+      await open(page, '/study/calendar');
+      await page.getByTestId('event-date').fill('2026-12-17');
+      const short = await dateShortfall(page, '[data-testid=event-date]');
+      if (short > 0) faults.push(at(`the date field is ${short} px too narrow for its date`));
+
+      // The storefront has a frame of its own, without the learner's main area.
+      await page.goto('/marketplace');
+      await expect(page.getByTestId('market-book').first()).toBeVisible();
+      await page.waitForLoadState('networkidle');
+      faults.push(...(await croppedCovers(page)).map((src) => at(`cover ${src} is cut`)));
+      faults.push(...(await layoutFaults(page, { floating: [], controls: [] })).map(at));
+    }
+    // Mirrored, the button sits at the other edge: the review's start button stays clear.
+    await useLanguage(page, 'ar');
+    await page.setViewportSize(PHONE);
+    await open(page, '/study/review');
+    await expect(page.getByTestId('review-start')).toBeVisible();
+    const mirrored = await coveredWhileScrolling(page, '[data-testid=tutor-open]', controls);
+    faults.push(...mirrored.map((what) => `390 ar /study/review: the tutor button covers ${what}`));
+    expect(faults).toEqual([]);
+
+    // Due dates name the month in German; conversations keep their English dates.
+    await useLanguage(page, 'de');
+    await open(page, '/study/assignments');
+    await expect(page.getByTestId('due').first()).toHaveText(
+      /\d{1,2}\. (Jan\.|Feb\.|März|Apr\.|Mai|Juni|Juli|Aug\.|Sept\.|Okt\.|Nov\.|Dez\.), \d\d:\d\d/,
+    );
+    await open(page, '/study/messages');
+    await expect(page.getByTestId('conversation').first()).toContainText(
+      /\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)(?!\p{Ll})/u,
+    );
+  });
+
+  test('break inside their own column on the teacher’s class cards', async ({ page }) => {
+    test.setTimeout(120_000);
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('teacher'));
+    await expect(page).toHaveURL(/\/teacher\/classes$/);
+    await useLanguage(page, 'de');
+
+    const faults: string[] = [];
+    for (const size of [PHONE, WINDOW]) {
+      await page.setViewportSize(size);
+      await open(page, '/teacher/classes');
+      await expect(page.getByTestId('class-card').first()).toContainText('Beherrschung');
+      // Cards sit apart, so the labels of all of them form one group.
+      const crowded = await crowding(page, ['[data-testid=class-card] .figures .small']);
+      faults.push(...crowded.map((fault) => `${size.width} ${fault}`));
+      faults.push(
+        ...(await layoutFaults(page, { floating: [], controls: [] })).map(
+          (f) => `${size.width} ${f}`,
+        ),
+      );
+    }
+    expect(faults).toEqual([]);
+  });
+});

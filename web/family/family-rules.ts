@@ -1,5 +1,5 @@
 /** Figures the parent and coach screens add to a weekly report. */
-import { formatDay } from '../core/dates';
+import { FIXED_ENGLISH, dateStyle, formatDay } from '../core/dates';
 import { LinkedLearner, TopicScore, WeeklyReport } from './family-api';
 
 /** A learner paired with their report, or with none when it could not be loaded. */
@@ -68,10 +68,6 @@ export async function withReports(
 
 /** "3 – 9 Mar 2026": the report's period in English month abbreviations. */
 export function periodLabel(from: string, to: string): string {
-  const day = (iso: string, fields: Intl.DateTimeFormatOptions) => formatDay(iso, 'en-GB', fields);
-  return `${day(from, { day: 'numeric', month: 'short' })} – ${day(to, {
-    day: 'numeric',
-    month: 'short',
-    year: 'numeric',
-  })}`;
+  const start = formatDay(from, FIXED_ENGLISH, dateStyle('short'));
+  return `${start} – ${formatDay(to, FIXED_ENGLISH, dateStyle('long'))}`;
 }

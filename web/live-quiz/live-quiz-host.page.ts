@@ -9,7 +9,7 @@ import {
 
 import { AuthService } from '../core/auth.service';
 import { errorStatus } from '../core/backend';
-import { DAY_MONTH, HOURS_MINUTES, formatDate } from '../core/dates';
+import { dateStyle, formatDate } from '../core/dates';
 import { WINDOW } from '../core/browser-globals';
 import { CheckFieldComponent } from '../core/forms/check-field';
 import { ErrorLineComponent } from '../core/forms/error-line';
@@ -324,8 +324,6 @@ export default class LiveQuizHostPage {
 
   protected stamp(iso: string): string {
     const t = Date.parse(iso);
-    return Number.isFinite(t)
-      ? formatDate(t, this.i18n.lang(), { ...DAY_MONTH, ...HOURS_MINUTES })
-      : '';
+    return Number.isFinite(t) ? formatDate(t, this.i18n.lang(), dateStyle('short', true)) : '';
   }
 }

@@ -188,7 +188,61 @@ std::vector<std::string> word_tokens(std::string_view text) {
   return out;
 }
 
-std::string offline_answer(const std::vector<ChatMessage>& messages) {
+namespace {
+
+ReplyPart say(std::string key, std::string text, json params = json::object()) {
+  return {std::move(key), std::move(params), std::move(text)};
+}
+
+// The sentence that says why an answer is right: the book's explanation as it stands, else the
+// page's best matching sentence; none when neither is there.
+std::optional<ReplyPart> why_part(const std::optional<std::string>& explanation,
+                                  const std::vector<std::string>& material,
+                                  const std::string& query) {
+  if (explanation && !explanation->empty()) {
+    return ReplyPart{"", json::object(), as_sentence(*explanation)};
+  }
+  if (auto found = best_sentences(material, query, 1); !found.empty()) {
+    const auto text = joined(found);
+    return say("tutor.reply.pageSays", "The page says: " + text, {{"text", text}});
+  }
+  return std::nullopt;
+}
+
+// The reply to an explain request; `correct` is the correct option.
+std::vector<ReplyPart> explain_reply(const std::string& question, const std::string& correct,
+                                     const std::vector<std::string>& material) {
+  const auto chosen = line_value(question, shared_rules().tutor.chosen);
+  const auto stem = line_value(question, shared_rules().tutor.question).value_or("");
+  const auto why = why_part(line_value(question, shared_rules().tutor.explanation), material,
+                            stem + " " + correct);
+  std::vector<ReplyPart> parts;
+  if (chosen && *chosen != correct) {
+    parts.push_back(say("tutor.reply.wrongChoice",
+                        "Good try, this one is tricky! You chose " + *chosen +
+                            ", but the right answer is " + as_sentence(correct),
+                        {{"chosen", *chosen}, {"correct", as_sentence(correct)}}));
+    if (why) parts.push_back(*why);
+    parts.push_back(say("tutor.reply.compare",
+                        "Compare the two options and look for the detail that sets them apart. "
+                        "You've got this!"));
+    return parts;
+  }
+  parts.push_back(chosen ? say("tutor.reply.rightChoice",
+                               "Well done, that's right! The answer is " + as_sentence(correct),
+                               {{"correct", as_sentence(correct)}})
+                         : say("tutor.reply.rightAnswer",
+                               "The right answer is " + as_sentence(correct),
+                               {{"correct", as_sentence(correct)}}));
+  if (why) parts.push_back(*why);
+  parts.push_back(say("tutor.reply.ownWords",
+                      "Try to explain it in your own words: that is the best way to remember it."));
+  return parts;
+}
+
+}  // namespace
+
+std::vector<ReplyPart> offline_reply(const std::vector<ChatMessage>& messages) {
   std::string material_text;
   std::string question;
   for (const auto& m : messages) {
@@ -200,52 +254,53 @@ std::string offline_answer(const std::vector<ChatMessage>& messages) {
   }
   const auto material = sentences(material_text);
 
-  std::string answer;
   if (auto correct = line_value(question, shared_rules().tutor.correct);
       correct && !correct->empty()) {
-    const auto chosen = line_value(question, shared_rules().tutor.chosen);
-    const auto explanation = line_value(question, shared_rules().tutor.explanation);
-    const auto stem = line_value(question, shared_rules().tutor.question).value_or("");
-    std::string why;
-    if (explanation && !explanation->empty()) {
-      why = as_sentence(*explanation);
-    } else if (auto found = best_sentences(material, stem + " " + *correct, 1); !found.empty()) {
-      why = "The page says: " + joined(found);
-    }
-    if (chosen && *chosen != *correct) {
-      answer = "Good try, this one is tricky! You chose " + *chosen + ", but the right answer is " +
-               as_sentence(*correct);
-      if (!why.empty()) {
-        answer += " " + why;
-      }
-      answer +=
-          " Compare the two options and look for the detail that sets them apart. You've "
-          "got this!";
-    } else {
-      answer = chosen ? "Well done, that's right! The answer is " : "The right answer is ";
-      answer += as_sentence(*correct);
-      if (!why.empty()) {
-        answer += " " + why;
-      }
-      answer += " Try to explain it in your own words: that is the best way to remember it.";
-    }
-  } else if (material.empty()) {
-    answer =
-        "Good question! I can only answer from the page you are reading, and I have none in front "
-        "of me right now. Open a page of your book and ask me again. You're doing great!";
-  } else if (auto found = best_sentences(material, question, 2); !found.empty()) {
-    answer = "Good question! Here is what this page says: " + joined(found) +
-             " Read that part once more and try to put it in your own words. You're on the right "
-             "track!";
-  } else {
-    std::string topic = material.front();
-    while (!topic.empty() && (topic.back() == '.' || topic.back() == '!' || topic.back() == '?')) {
-      topic.pop_back();
-    }
-    answer = "Good question! I couldn't find that on this page, which is about " + topic +
-             ". Try asking about something on it, or ask your teacher. Keep going!";
+    return explain_reply(question, *correct, material);
+  }
+  if (material.empty()) {
+    return {say("tutor.reply.noPage",
+                "Good question! I can only answer from the page you are reading, and I have none "
+                "in front of me right now. Open a page of your book and ask me again. You're "
+                "doing great!")};
+  }
+  if (auto found = best_sentences(material, question, 2); !found.empty()) {
+    const auto text = joined(found);
+    return {say("tutor.reply.found",
+                "Good question! Here is what this page says: " + text +
+                    " Read that part once more and try to put it in your own words. You're on "
+                    "the right track!",
+                {{"text", text}})};
+  }
+  std::string topic = material.front();
+  while (!topic.empty() && (topic.back() == '.' || topic.back() == '!' || topic.back() == '?')) {
+    topic.pop_back();
+  }
+  return {say("tutor.reply.notFound",
+              "Good question! I couldn't find that on this page, which is about " + topic +
+                  ". Try asking about something on it, or ask your teacher. Keep going!",
+              {{"topic", topic}})};
+}
+
+std::string offline_answer(const std::vector<ReplyPart>& parts) {
+  std::string answer;
+  for (const auto& part : parts) {
+    answer += answer.empty() ? "" : " ";
+    answer += part.text;
   }
   return limit_words(answer, kMostWords);
+}
+
+std::string offline_answer(const std::vector<ChatMessage>& messages) {
+  return offline_answer(offline_reply(messages));
+}
+
+std::string reply_event(const std::vector<ReplyPart>& parts) {
+  json list = json::array();
+  for (const auto& part : parts) {
+    list.push_back({{"key", part.key}, {"params", part.params}, {"text", part.text}});
+  }
+  return sse_event("reply", {{"parts", std::move(list)}});
 }
 
 namespace {

@@ -25,11 +25,28 @@ std::string error_event(std::string_view message);
 // joined give the text back unchanged.
 std::vector<std::string> word_tokens(std::string_view text);
 
+// One sentence of an offline reply: a translation key with its values, for a client to show
+// in the interface language, and the same sentence in English. A part without a key is the
+// book's own text and stands as it is.
+struct ReplyPart {
+  std::string key;
+  nlohmann::json params = nlohmann::json::object();
+  std::string text;
+};
+
 // A short, encouraging explanation built only from what the conversation carries: the
 // "Current material: " line of the system message and the last user message (an explain
 // request with its "Question: ", "Correct answer: ", "The learner chose: " and "Explanation in
 // the book: " lines, or a free question answered from the material's best matching sentences).
+std::vector<ReplyPart> offline_reply(const std::vector<ChatMessage>& messages);
+
+// The English text of the reply, at most 120 words.
+std::string offline_answer(const std::vector<ReplyPart>& parts);
 std::string offline_answer(const std::vector<ChatMessage>& messages);
+
+// "event: reply" with {"parts": [{key, params, text}, …]}: the reply as a client translates it.
+// It comes before the reply's English words, which clients that do not know it read instead.
+std::string reply_event(const std::vector<ReplyPart>& parts);
 
 // Reads a chat-completions reply streamed as server-sent events ("data: {…}" lines with
 // choices[0].delta.content, ended by "data: [DONE]"). A reply sent whole as one JSON document

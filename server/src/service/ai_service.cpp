@@ -84,7 +84,12 @@ void AiService::stream_chat(const Principal& who, const ChatRequest& request,
 
   if (endpoint_.url.empty()) {
     usage.ok = true;
-    for (const auto& word : tutor::word_tokens(tutor::offline_answer(request.messages))) {
+    const auto reply = tutor::offline_reply(request.messages);
+    if (!write(tutor::reply_event(reply))) {
+      usage.ok = false;
+      client_gone = true;
+    }
+    for (const auto& word : tutor::word_tokens(client_gone ? "" : tutor::offline_answer(reply))) {
       if (!send_token(word)) {
         usage.ok = false;
         break;

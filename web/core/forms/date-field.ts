@@ -19,6 +19,13 @@ import { inputValue } from './input-value';
     input {
       min-inline-size: 0;
     }
+    /* Wide enough for a whole date ("12/17/2026", "17.12.2026") beside the picker button. */
+    input[type='date'] {
+      min-inline-size: 10.5rem;
+    }
+    input[type='datetime-local'] {
+      min-inline-size: 15rem;
+    }
   `,
   template: `
     <div class="field">

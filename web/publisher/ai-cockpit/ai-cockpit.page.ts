@@ -2,7 +2,7 @@ import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/c
 import { RouterLink } from '@angular/router';
 
 import { CLOCK } from '../../core/browser-globals';
-import { DAY_MONTH, HOURS_MINUTES, formatTime } from '../../core/dates';
+import { dateStyle, formatTime } from '../../core/dates';
 import { I18nService } from '../../core/i18n.service';
 import { TranslatePipe } from '../../core/t.pipe';
 import { EmptyCardComponent } from '../../core/ui/empty-card';
@@ -21,7 +21,7 @@ import {
 import { StudioToolsApi } from '../shared/studio-tools-api';
 import { FigureTileComponent } from '../../core/ui/figure-tile';
 
-const CALL_TIME: Intl.DateTimeFormatOptions = { ...DAY_MONTH, ...HOURS_MINUTES };
+const CALL_TIME = dateStyle('short', true);
 
 /** The AI work run for the publisher: calls, tokens and estimated cost by day, feature and model. */
 @Component({

@@ -1,6 +1,6 @@
 /** The learner's assignment list: rows, their question counts, order and what each offers. */
 import { asRecord, num, optionalText, parseTime, text } from '../../core/backend';
-import { HOURS_MINUTES, formatTime } from '../../core/dates';
+import { dateStyle, formatTime } from '../../core/dates';
 import { AssignmentRecord } from './assignment-store-rules';
 import { Book, QuizItem } from '../shared/book';
 
@@ -95,5 +95,5 @@ export function canHandIn(row: AssignmentRow, busyId: string): boolean {
 
 /** A due time as day, short month, hours and minutes in the given language; "—" when unreadable. */
 export function dueLabel(dueAt: string, lang: string): string {
-  return formatTime(dueAt, lang, { day: 'numeric', month: 'short', ...HOURS_MINUTES });
+  return formatTime(dueAt, lang, dateStyle('short', true));
 }

@@ -7,7 +7,7 @@
 import type { WritableSignal } from '@angular/core';
 
 import { SHARED_RULES } from '../../core/shared-rules';
-import { DAY_MONTH_YEAR, HOURS_MINUTES, formatTime } from '../../core/dates';
+import { dateStyle, formatTime } from '../../core/dates';
 import { Book, Bookmark, Chapter, NOTE_COLORS, Note, NoteColor, Page } from '../shared/book';
 import { PageRef, allPages } from '../reader/reader-rules';
 
@@ -252,5 +252,5 @@ export function groupBookmarks(
  * asked, in the given language; an em dash when it cannot be read.
  */
 export function formatStamp(at: string, lang: string, withTime: boolean): string {
-  return formatTime(at, lang, withTime ? { ...DAY_MONTH_YEAR, ...HOURS_MINUTES } : DAY_MONTH_YEAR);
+  return formatTime(at, lang, dateStyle('long', withTime));
 }

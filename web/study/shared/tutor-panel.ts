@@ -194,7 +194,7 @@ import { TutorService } from './tutor.service';
             [class.assistant]="message.role === 'assistant'"
             [class.offline]="message.offline"
           >
-            <span>{{ message.content }}</span>
+            <span dir="auto" data-testid="tutor-text">{{ message.content }}</span>
             @if (message.pending) {
               <span class="cursor" aria-hidden="true"></span>
             }

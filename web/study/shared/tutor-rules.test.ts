@@ -4,6 +4,7 @@ import {
   TutorEvent,
   TutorStreamParser,
   answerOf,
+  replyText,
   chatHistory,
   explainFallback,
   explainPrompt,
@@ -53,6 +54,33 @@ describe('the tutor stream parser', () => {
     ).toBeNull();
     expect(read('event: token\ndata: {"text":\n\n')).toBeNull();
     expect(read('event: token\ndata: {"text":"a"}\n\nevent: token\ndata: {"text":"b"}')).toBe('a');
+  });
+
+  it('reads a fixed reply as keyed parts, which the answer of the tokens leaves aside', () => {
+    const reply = {
+      parts: [
+        {
+          key: 'tutor.reply.found',
+          params: { text: 'Light bends.', n: 3 },
+          text: 'Good… Light bends.',
+        },
+        { key: '', text: 'From the book.' },
+        'not a part',
+      ],
+    };
+    const events = parse(
+      encoder.encode(
+        `event: reply\ndata: ${JSON.stringify(reply)}\n\nevent: token\ndata: {"text":"Good"}\n\n`,
+      ),
+      [],
+    );
+    expect(answerOf(events)).toBe('Good');
+    const [first] = events;
+    if (first.kind !== 'reply') throw new Error(first.kind);
+    // A value that is no text is left empty rather than shown as "3".
+    expect(
+      replyText(first.parts, (key, params) => `${key}(${params['text']}|${params['n']})`),
+    ).toBe('tutor.reply.found(Light bends.|) From the book.');
   });
 });
 

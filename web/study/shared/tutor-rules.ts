@@ -72,16 +72,54 @@ export function chatHistory(messages: readonly ChatMessage[]): { role: string; c
     .map(({ role, content }) => ({ role, content }));
 }
 
+/**
+ * One sentence of a fixed reply (the offline tutor's): a translation key with
+ * its values, else the book's own text as it stands.
+ */
+export interface ReplyPart {
+  key: string;
+  params: Record<string, string>;
+  text: string;
+}
+
 /** One event of the reply stream that matters to the tutor. */
 export type TutorEvent =
-  { kind: 'token'; text: string } | { kind: 'error'; message: string } | { kind: 'unreadable' };
+  | { kind: 'token'; text: string }
+  | { kind: 'reply'; parts: ReplyPart[] }
+  | { kind: 'error'; message: string }
+  | { kind: 'unreadable' };
+
+const textOf = (value: unknown) => (typeof value === 'string' ? value : '');
+
+function replyParts(value: unknown): ReplyPart[] {
+  if (!Array.isArray(value)) return [];
+  return value.filter(isRecord).map((part) => {
+    const params = isRecord(part['params']) ? part['params'] : {};
+    return {
+      key: textOf(part['key']),
+      params: Object.fromEntries(Object.entries(params).map(([name, v]) => [name, textOf(v)])),
+      text: textOf(part['text']),
+    };
+  });
+}
+
+/** A fixed reply in the interface language: keyed sentences through `t`, the book's text as it is. */
+export function replyText(
+  parts: readonly ReplyPart[],
+  t: (key: string, params: Record<string, string>) => string,
+): string {
+  return parts
+    .map((part) => (part.key ? t(part.key, part.params) : part.text))
+    .filter((text) => text !== '')
+    .join(' ');
+}
 
 /** One server-sent event: its name and the JSON document of its data line. */
 function readEvent(block: string): TutorEvent | null {
   const lines = block.split('\n');
   const name = lines.find((line) => line.startsWith('event: '))?.slice('event: '.length);
   const data = lines.find((line) => line.startsWith('data: '))?.slice('data: '.length);
-  if (data === undefined || (name !== 'token' && name !== 'error')) return null;
+  if (data === undefined || (name !== 'token' && name !== 'error' && name !== 'reply')) return null;
   let value: unknown;
   try {
     value = JSON.parse(data);
@@ -89,6 +127,7 @@ function readEvent(block: string): TutorEvent | null {
     return { kind: 'unreadable' };
   }
   const record = isRecord(value) ? value : {};
+  if (name === 'reply') return { kind: 'reply', parts: replyParts(record['parts']) };
   if (name === 'token') {
     return { kind: 'token', text: typeof record['text'] === 'string' ? record['text'] : '' };
   }
@@ -133,6 +172,7 @@ export class TutorStreamParser {
 export function answerOf(events: readonly TutorEvent[], answer = ''): string | null {
   let text = answer;
   for (const event of events) {
+    if (event.kind === 'reply') continue;
     if (event.kind !== 'token') return null;
     text += event.text;
   }

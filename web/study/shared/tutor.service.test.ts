@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+
 import { TestBed } from '@angular/core/testing';
 
 import { ApiClient } from '../../core/api-client';
@@ -109,6 +111,42 @@ describe('TutorService', () => {
       offline: true,
     });
     expect(tutor.busy()).toBe(false);
+  });
+
+  it('shows the offline tutor’s reply in the interface language, not its English words', async () => {
+    // The server's offline tutor: the reply as keys first, then the same reply in English.
+    const parts = [
+      {
+        key: 'tutor.reply.wrongChoice',
+        params: { chosen: 'A) Three', correct: 'B) Four.' },
+        text: 'Good try, this one is tricky! You chose A) Three, but the right answer is B) Four.',
+      },
+      { key: '', params: {}, text: 'Two and two make four.' },
+    ];
+    const english = `${parts[0].text} ${parts[1].text}`;
+    const { tutor } = setup(() =>
+      streamed(
+        `event: reply\ndata: ${JSON.stringify({ parts })}\n\n`,
+        ...english.split(' ').map((word) => token(`${word} `)),
+      ),
+    );
+    const arabic = JSON.parse(readFileSync('public/i18n/ar.json', 'utf8')) as Record<
+      string,
+      string
+    >;
+    vi.spyOn(TestBed.inject(I18nService), 't').mockImplementation((key, params) =>
+      Object.entries(params ?? {}).reduce(
+        (text, [name, value]) => text.replace(`{{${name}}}`, String(value)),
+        arabic[key] ?? key,
+      ),
+    );
+    await tutor.send('لماذا؟');
+    expect(tutor.messages()[1]).toEqual({
+      role: 'assistant',
+      content:
+        'محاولة جيدة، هذا السؤال صعب! اخترتَ A) Three، لكن الإجابة الصحيحة هي B) Four. ' +
+        'Two and two make four.',
+    });
   });
 
   it('ignores a second question and an explain while a reply is streaming', async () => {

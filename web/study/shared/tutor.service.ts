@@ -10,6 +10,7 @@ import {
   ChatMessage,
   TutorStreamParser,
   answerOf,
+  replyText,
   chatHistory,
   explainFallback,
   explainPrompt,
@@ -111,18 +112,25 @@ export class TutorService {
       const reader = response.body.getReader();
       const parser = new TutorStreamParser();
       let answer = '';
+      // A fixed reply comes translated; its English words that follow are left unread.
+      let translated: string | null = null;
       for (;;) {
         const { done, value } = await reader.read();
-        const next = answerOf(done ? parser.end() : parser.push(value), answer);
+        const events = done ? parser.end() : parser.push(value);
+        for (const event of events) {
+          if (event.kind === 'reply')
+            translated = replyText(event.parts, (k, p) => this.i18n.t(k, p));
+        }
+        const next = answerOf(events, answer);
         if (next === null) {
           reader.cancel().catch(() => undefined);
           return null;
         }
         if (next !== answer) {
           answer = next;
-          this.replaceLast({ role: 'assistant', content: answer, pending: true });
+          this.replaceLast({ role: 'assistant', content: translated ?? answer, pending: true });
         }
-        if (done) return answer;
+        if (done) return translated ?? answer;
       }
     } catch {
       return null;

@@ -1,4 +1,3 @@
-import { DatePipe } from '@angular/common';
 import {
   ChangeDetectionStrategy,
   Component,
@@ -16,6 +15,7 @@ import { TextareaFieldComponent } from '../../core/forms/textarea-field';
 import { I18nService } from '../../core/i18n.service';
 import { parseTime } from '../../core/backend';
 import { TranslatePipe } from '../../core/t.pipe';
+import { WhenPipe } from '../../core/when.pipe';
 import { EmptyCardComponent } from '../../core/ui/empty-card';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
@@ -34,6 +34,7 @@ import {
   teacherFormErrorKey,
 } from '../shared/teacher-rules';
 import { DateFieldComponent } from '../../core/forms/date-field';
+import { FIXED_ENGLISH } from '../../core/dates';
 
 interface Choices {
   classes: TeacherClass[];
@@ -51,7 +52,7 @@ interface AssignmentList {
   selector: 'lmt-teacher-assignments',
   imports: [
     DateFieldComponent,
-    DatePipe,
+    WhenPipe,
     RouterLink,
     TranslatePipe,
     SelectFieldComponent,
@@ -76,6 +77,8 @@ export default class TeacherAssignmentsPage {
   private readonly now = inject(CLOCK);
   private readonly classParam = inject(ActivatedRoute).snapshot.queryParamMap.get('class') ?? '';
 
+  /** Due dates keep their English form in every language. */
+  protected readonly fixedEnglish = FIXED_ENGLISH;
   protected readonly busy = signal(false);
   /** The assignment just created, marked until the next one. */
   protected readonly createdId = signal<string | null>(null);

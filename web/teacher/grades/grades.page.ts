@@ -1,4 +1,3 @@
-import { DatePipe } from '@angular/common';
 import { ChangeDetectionStrategy, Component, computed, inject, signal } from '@angular/core';
 import { ActivatedRoute } from '@angular/router';
 
@@ -8,6 +7,7 @@ import { SelectFieldComponent, SelectOption } from '../../core/forms/select-fiel
 import { TextFieldComponent } from '../../core/forms/text-field';
 import { I18nService } from '../../core/i18n.service';
 import { TranslatePipe } from '../../core/t.pipe';
+import { WhenPipe } from '../../core/when.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
 import { TeacherApi } from '../shared/teacher-api';
@@ -20,7 +20,7 @@ import { FigureTileComponent } from '../../core/ui/figure-tile';
   selector: 'lmt-teacher-grades',
   imports: [
     FigureTileComponent,
-    DatePipe,
+    WhenPipe,
     TranslatePipe,
     LoadingLineComponent,
     NumberFieldComponent,
