@@ -19,13 +19,19 @@ export function mapHit(value: unknown): SearchHit {
   };
 }
 
-/** The one search call; hits in the backend's order. */
+/**
+ * The one search call; hits in the backend's order. `lang`, the interface
+ * language, chooses the language the snippets are cut from.
+ */
 @Injectable({ providedIn: 'root' })
 export class SearchApi {
   private readonly api = inject(ApiClient);
 
-  async search(q: string, limit = SEARCH_LIMIT): Promise<SearchHit[]> {
-    const reply = await this.api.get(`/search?q=${encodeURIComponent(q)}&limit=${limit}`);
+  async search(q: string, limit = SEARCH_LIMIT, lang = ''): Promise<SearchHit[]> {
+    const language = lang ? `&lang=${encodeURIComponent(lang)}` : '';
+    const reply = await this.api.get(
+      `/search?q=${encodeURIComponent(q)}&limit=${limit}${language}`,
+    );
     return asList(reply).map(mapHit);
   }
 }

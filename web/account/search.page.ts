@@ -7,6 +7,7 @@ import {
   computed,
   inject,
   signal,
+  untracked,
   viewChild,
 } from '@angular/core';
 import { NgTemplateOutlet } from '@angular/common';
@@ -22,6 +23,7 @@ import { pageLoad } from '../core/ui/page-load';
 import { SearchApi } from './search-api';
 import {
   DEBOUNCE_MS,
+  SEARCH_LIMIT,
   SearchHit,
   SearchLink,
   Snippet,
@@ -77,7 +79,10 @@ export default class SearchPage {
     { term: '', hits: [] },
     {
       params: this.searched,
-      fetch: async (term) => ({ term, hits: term ? await this.api.search(term) : [] }),
+      fetch: async (term) => ({
+        term,
+        hits: term ? await this.api.search(term, SEARCH_LIMIT, untracked(this.i18n.lang)) : [],
+      }),
     },
   );
   protected readonly loading = computed(

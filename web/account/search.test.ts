@@ -67,7 +67,7 @@ describe('search rules', () => {
 
 function render() {
   const timers = new ManualTimers();
-  const calls: { q: string; reply: ReturnType<typeof deferred<SearchHit[]>> }[] = [];
+  const calls: { q: string; lang?: string; reply: ReturnType<typeof deferred<SearchHit[]>> }[] = [];
   TestBed.configureTestingModule({
     providers: [
       provideRouter([]),
@@ -75,9 +75,9 @@ function render() {
       {
         provide: SearchApi,
         useValue: {
-          search: (q: string) => {
+          search: (q: string, _limit?: number, lang?: string) => {
             const reply = deferred<SearchHit[]>();
-            calls.push({ q, reply });
+            calls.push({ q, lang, reply });
             return reply.promise;
           },
         },
@@ -128,7 +128,8 @@ describe('SearchPage', () => {
     expect(page.timers.pending.size).toBe(1);
     expect([...page.timers.pending.values()][0]!.ms).toBe(300);
     page.timers.fireAll();
-    expect(page.calls.map((c) => c.q)).toEqual(['lig']);
+    // The interface language goes along: the snippets are cut from that language.
+    expect(page.calls.map((c) => [c.q, c.lang])).toEqual([['lig', 'en']]);
 
     page.calls[0]!.reply.resolve([hit()]);
     await page.flush();

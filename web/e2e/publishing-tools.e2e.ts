@@ -116,6 +116,28 @@ test.describe('publishing studio tools', () => {
     await expect(page.getByTestId('wizard-title-en')).toHaveValue('');
   });
 
+  test('"View as a learner" after an import previews the new draft inside the studio', async ({
+    page,
+  }) => {
+    test.setTimeout(180_000);
+    await signInPublisher(page, 'publisher');
+    await page.goto('/publisher/wizard');
+    await page.getByTestId('wizard-file').setInputFiles(pdfFile('water.pdf', SMALL_PDF));
+    await page.getByTestId('wizard-next').click();
+    await page.getByTestId('wizard-qpp').fill('0');
+    await page.getByTestId('wizard-qpp').press('Tab');
+    await page.getByTestId('wizard-generate').click();
+    await expect(page.getByTestId('wizard-done')).toBeVisible({ timeout: 90_000 });
+
+    await page.getByTestId('wizard-open-reader').click();
+    await expect(page).toHaveURL(/\/publisher\/preview\/[^/?]+$/);
+    await expect(page.getByTestId('preview-note')).toBeVisible();
+    await expect(page.getByTestId('reader')).toContainText('Water boils at one hundred degrees.');
+    await expect(page.getByTestId('bookmark')).toHaveCount(0);
+    await page.getByTestId('preview-back').first().click();
+    await expect(page).toHaveURL(/\/publisher\/curriculum\/book\/[^/?]+/);
+  });
+
   test('the dashboards colour shares by band, keep listing every book and read costs in dollars', async ({
     page,
   }) => {

@@ -18,6 +18,12 @@ export const publisherRoutes: Routes = [
     canDeactivate: [unsavedEditsGuard],
     loadComponent: () => import('./book-editor/book-editor.page'),
   },
+  // The book as its learners will read it, drafts included; nothing is saved.
+  {
+    path: 'preview/:bookId',
+    data: { preview: true },
+    loadComponent: () => import('../study/reader/cloud-reader.page'),
+  },
   { path: 'questions', loadComponent: () => import('./question-bank/question-bank.page') },
   { path: 'licenses', loadComponent: () => import('./licenses/licenses.page') },
   { path: 'branding', loadComponent: () => import('./branding/branding.page') },

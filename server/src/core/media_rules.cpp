@@ -129,6 +129,12 @@ bool content_matches_type(std::string_view type, std::string_view b) {
                             (static_cast<unsigned char>(b[1]) & 0xE0) == 0xE0;
     return starts_with_bytes(b, "ID3") || frame_sync;
   }
+  if (type == "audio/aac") {
+    // ADTS frames open with a 12-bit sync word and layer 00; a raw ADIF stream with its name.
+    const bool adts = b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFF &&
+                      (static_cast<unsigned char>(b[1]) & 0xF6) == 0xF0;
+    return adts || starts_with_bytes(b, "ADIF");
+  }
   if (type == "audio/wav" || type == "audio/x-wav") {
     return starts_with_bytes(b, "RIFF") && starts_with_bytes(b, "WAVE", 8);
   }

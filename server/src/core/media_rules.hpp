@@ -20,7 +20,7 @@ bool is_safe_image_reference(std::string_view ref);
 std::optional<std::string> media_book_id(std::string_view rel);
 
 // True when the first bytes of a file agree with its declared content type (PNG, JPEG, GIF,
-// WebP, SVG, MP3, WAV, Ogg, WebM, MP4/M4A, PDF). An unknown type never matches.
+// WebP, SVG, MP3, AAC, WAV, Ogg, WebM, MP4/M4A, PDF). An unknown type never matches.
 bool content_matches_type(std::string_view content_type, std::string_view bytes);
 
 }  // namespace quillara

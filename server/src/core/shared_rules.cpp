@@ -34,6 +34,9 @@ SharedRules read_rules(const nlohmann::json& j) {
   r.note_comment_max = notes.at("comment_max").get<std::size_t>();
   r.note_colours = notes.at("colours").get<std::vector<std::string>>();
   r.message_body_max = j.at("messages").at("body_max").get<std::size_t>();
+  const auto& audio = j.at("audio");
+  r.audio = {audio.at("types").get<std::vector<std::string>>(),
+             audio.at("max_bytes").get<std::size_t>()};
   r.live_quiz = read_live_quiz(j.at("live_quiz"));
   const auto& xp = j.at("xp");
   r.xp = {xp.at("correct").get<int>(), xp.at("wrong").get<int>(), xp.at("perfect_unit").get<int>()};

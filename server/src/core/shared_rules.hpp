@@ -16,6 +16,11 @@ struct SharedRules {
   std::size_t note_comment_max = 0;       // characters
   std::vector<std::string> note_colours;
   std::size_t message_body_max = 0;  // characters of one message
+  // Listening clips attached to book pages: the accepted content types and the largest clip.
+  struct Audio {
+    std::vector<std::string> types;
+    std::size_t max_bytes = 0;
+  } audio;
   // Limits of a live quiz room; texts in characters, answer times in seconds.
   struct LiveQuiz {
     std::size_t code_length = 0;  // digits of a join code

@@ -5,22 +5,50 @@
 #include <cctype>
 #include <utility>
 
+#include "core/shared_rules.hpp"
+
 namespace quillara {
+
+namespace {
+bool listed(const std::vector<std::string>& types, const std::string& type) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+}  // namespace
+
+bool UploadRule::accepts(const std::string& content_type) const {
+  return listed(content_types, content_type) || listed(audio_types, content_type);
+}
+
+std::size_t UploadRule::limit_for(const std::string& content_type) const {
+  if (listed(audio_types, content_type)) {
+    return audio_max_bytes;
+  }
+  return listed(content_types, content_type) ? max_bytes : 0;
+}
+
+std::size_t UploadRule::largest() const {
+  return audio_types.empty() ? max_bytes : std::max(max_bytes, audio_max_bytes);
+}
 
 std::optional<UploadRule> upload_rule(const std::string& purpose) {
   constexpr std::size_t kMiB = std::size_t{1024} * 1024;
   if (purpose == "avatar") {
-    return UploadRule{{"image/png", "image/jpeg", "image/webp"}, 5 * kMiB};
+    return UploadRule{.content_types = {"image/png", "image/jpeg", "image/webp"},
+                      .max_bytes = 5 * kMiB};
   }
   if (purpose == "logo") {
-    return UploadRule{{"image/png", "image/jpeg", "image/webp", "image/svg+xml"}, 2 * kMiB, true};
+    return UploadRule{.content_types = {"image/png", "image/jpeg", "image/webp", "image/svg+xml"},
+                      .max_bytes = 2 * kMiB,
+                      .is_public = true};
   }
   if (purpose == "attachment") {
+    const auto& audio = shared_rules().audio;
     return UploadRule{
-        {"image/png", "image/jpeg", "image/webp", "image/gif", "image/svg+xml", "audio/mpeg",
-         "audio/wav", "audio/x-wav", "audio/ogg", "audio/webm", "audio/mp4", "audio/x-m4a",
-         "audio/mp3", "video/mp4", "video/webm", "application/pdf"},
-        20 * kMiB};
+        .content_types = {"image/png", "image/jpeg", "image/webp", "image/gif", "image/svg+xml",
+                          "video/mp4", "video/webm", "application/pdf"},
+        .max_bytes = 20 * kMiB,
+        .audio_types = audio.types,
+        .audio_max_bytes = audio.max_bytes};
   }
   return std::nullopt;
 }

@@ -4,8 +4,22 @@
 
 namespace quillara::records {
 
-SearchQuery SearchQuery::from_params(const std::string& q, const std::string& limit) {
+namespace {
+// "en", "tr", "pt-BR": two lower-case letters and an optional region.
+bool is_language_tag(const std::string& text) {
+  const auto letter = [](char c, char from, char to) { return c >= from && c <= to; };
+  return (text.size() == 2 || (text.size() == 5 && text[2] == '-' && letter(text[3], 'A', 'Z') &&
+                               letter(text[4], 'A', 'Z'))) &&
+         letter(text[0], 'a', 'z') && letter(text[1], 'a', 'z');
+}
+}  // namespace
+
+SearchQuery SearchQuery::from_params(const std::string& q, const std::string& limit,
+                                     const std::string& lang) {
   SearchQuery out{q};
+  if (is_language_tag(lang)) {
+    out.lang = lang;
+  }
   if (!limit.empty()) {
     try {
       out.limit = std::stoi(limit);
@@ -20,7 +34,11 @@ SearchQuery SearchQuery::from_params(const std::string& q, const std::string& li
 }
 
 SearchMatch SearchMatch::from_row(const db::Statement& st) {
-  return {st.text(0), st.text(1), st.text(2), st.optional_text(3), st.text(4)};
+  return {st.text(0), st.text(1), st.text(2), st.optional_text(3)};
+}
+
+SearchComponent SearchComponent::from_row(const db::Statement& st) {
+  return {st.text(0), st.text(1), st.text(2)};
 }
 
 void to_json(nlohmann::json& j, const SearchHit& hit) {

@@ -14,21 +14,31 @@ inline constexpr int kSearchMaxLimit = 100;
 struct SearchQuery {
   std::string q;
   int limit = kSearchDefaultLimit;
+  std::string lang;  // the reader's interface language ("en", "pt-BR"); empty when not given
 
-  // From the query parameters `q` (at most 200 bytes) and `limit` (a number; absent: the
-  // default). 400 otherwise.
-  static SearchQuery from_params(const std::string& q, const std::string& limit);
+  // From the query parameters `q` (at most 200 bytes), `limit` (a number; absent: the default)
+  // and `lang` (a language code; anything else counts as not given). 400 otherwise.
+  static SearchQuery from_params(const std::string& q, const std::string& limit,
+                                 const std::string& lang = "");
 };
 
-// A match in the index; `snippet` still carries the index's match markers.
+// A match in the index.
 struct SearchMatch {
   std::string kind;
   std::string ref_id;
   std::string book_id;
   std::optional<std::string> page_id;
-  std::string snippet;
 
   static SearchMatch from_row(const db::Statement& st);
+};
+
+// A component of a matched page, in page order.
+struct SearchComponent {
+  std::string id;
+  std::string kind;
+  std::string payload_json;
+
+  static SearchComponent from_row(const db::Statement& st);
 };
 
 struct SearchHit {

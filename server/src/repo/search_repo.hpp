@@ -18,6 +18,10 @@ class SearchRepo {
                                             const std::vector<std::string>& book_ids, int limit);
   // The stored title of a book, chapter or page (by `kind`); nullopt when there is none.
   std::optional<std::string> title_json(const std::string& kind, const std::string& id);
+  // The stored description of a book; nullopt when there is none.
+  std::optional<std::string> description_json(const std::string& book_id);
+  // The components of a page, in page order.
+  std::vector<records::SearchComponent> page_components(const std::string& page_id);
 
  private:
   db::Connection& conn_;

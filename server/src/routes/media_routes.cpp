@@ -1,3 +1,4 @@
+#include "core/uploads.hpp"
 #include "http/errors.hpp"
 #include "routes/routes.hpp"
 #include "service/media_service.hpp"
@@ -9,8 +10,12 @@ using http::Reply;
 using http::RequestContext;
 
 namespace {
-// Base64 grows a file by a third; the largest upload is 20 MiB.
-constexpr std::size_t kUploadBodyLimit = std::size_t{28} * 1024 * 1024;
+// Base64 of the largest upload (an audio clip of the shared rules, 24 MiB) with room for the
+// other fields: 32 MiB and a little.
+std::size_t upload_body_limit() {
+  const auto largest = upload_rule("attachment")->largest();
+  return (largest + 2) / 3 * 4 + std::size_t{64} * 1024;
+}
 }  // namespace
 
 void add_media_routes(http::Router& r, service::MediaService& media) {
@@ -29,7 +34,7 @@ void add_media_routes(http::Router& r, service::MediaService& media) {
       [&media](const http::Request& req, const std::optional<Principal>& who) {
         return media.upload_grant(who, req.param("purpose"));
       },
-      kUploadBodyLimit);
+      upload_body_limit());
 
   r.add(
       "GET", "/media/file/{rest*}", Auth::kOptional,

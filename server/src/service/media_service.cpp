@@ -40,7 +40,7 @@ http::BodyGrant MediaService::upload_grant(const std::optional<Principal>& who,
   std::size_t largest = 0;
   for (const char* p : {"avatar", "logo", "attachment"}) {
     if ((purpose.empty() || purpose == p) && may_upload(who->memberships, p)) {
-      largest = std::max(largest, upload_rule(p)->max_bytes);
+      largest = std::max(largest, upload_rule(p)->largest());
     }
   }
   if (!purpose.empty() && !upload_rule(purpose)) {
@@ -78,13 +78,13 @@ records::Uploaded MediaService::upload(const Principal& who,
   if (!may_upload(who.memberships, purpose)) {
     throw http::forbidden("Your role may not upload files for this purpose.");
   }
-  if (std::find(rule->content_types.begin(), rule->content_types.end(), content_type) ==
-      rule->content_types.end()) {
+  if (!rule->accepts(content_type)) {
     throw http::ApiError(415, "unsupported_type",
                          "Files of type '" + content_type + "' can't be uploaded here.");
   }
+  const auto limit = rule->limit_for(content_type);
   const auto& encoded = request.data_base64;
-  if (encoded.size() > (rule->max_bytes + 2) / 3 * 4) {
+  if (encoded.size() > (limit + 2) / 3 * 4) {
     throw http::ApiError(413, "payload_too_large", "The file is too large.");
   }
   std::string bytes;
@@ -94,7 +94,7 @@ records::Uploaded MediaService::upload(const Principal& who,
   if (bytes.empty()) {
     throw http::bad_request("The file is empty.");
   }
-  if (bytes.size() > rule->max_bytes) {
+  if (bytes.size() > limit) {
     throw http::ApiError(413, "payload_too_large", "The file is too large.");
   }
   // The declared type decides how the file is served; the bytes must agree with it.

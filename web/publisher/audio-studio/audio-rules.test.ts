@@ -1,3 +1,4 @@
+import rules from '../../../contract/rules.json';
 import { AUDIO_LIMIT, audioBlock, audioProblem, audioReady, extensionBadge } from './audio-rules';
 
 const noQuestion = { stem: '', choices: ['', '', '', ''], correct: 0, explanation: '', intro: '' };
@@ -18,6 +19,20 @@ describe('taking an audio clip', () => {
     ],
   ])('%s', (_, file, key) => {
     expect(audioProblem(file)?.key ?? null).toBe(key);
+  });
+
+  // The server reads the same rules: what the studio stages, the upload accepts.
+  it('takes exactly the types and the size the server accepts', () => {
+    for (const type of rules.audio.types) {
+      expect(audioProblem({ name: 'clip', type, size: rules.audio.max_bytes }), type).toBeNull();
+    }
+    expect(audioProblem({ name: 'a.aac', type: 'audio/aac', size: 10 })).toBeNull();
+    expect(
+      audioProblem({ name: 'a.mp3', type: 'audio/mpeg', size: rules.audio.max_bytes + 1 })?.key,
+    ).toBe('audioStudio.log.tooBig');
+    expect(audioProblem({ name: 'a.flac', type: 'audio/flac', size: 10 })?.key).toBe(
+      'audioStudio.log.badType',
+    );
   });
 
   it('names an empty type unknown and gives the size in MB with one decimal', () => {
@@ -47,10 +62,14 @@ describe('the block the studio writes', () => {
     expect(audioReady(true, true, { ...half, choices: ['a', 'b', 'c', 'd'] })).toBe(true);
   });
 
-  it('is plain audio without a stem, leaving out an intro of spaces', () => {
+  it('is plain audio without a stem, its caption where the reader shows it', () => {
     expect(audioBlock('/m/1', { ...noQuestion, intro: '   ' })).toEqual({
       kind: 'audio',
       payload: { src: '/m/1' },
+    });
+    expect(audioBlock('/m/1', { ...noQuestion, intro: ' Clip 1 · 12 seconds ' })).toEqual({
+      kind: 'audio',
+      payload: { src: '/m/1', caption: { en: 'Clip 1 · 12 seconds' } },
     });
   });
 

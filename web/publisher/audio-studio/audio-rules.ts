@@ -1,19 +1,13 @@
 /** The rules of the audio studio: which clips it takes and which block it writes. */
 
+import { SHARED_RULES } from '../../core/shared-rules';
 import { FileFacts } from '../wizard/wizard-rules';
 
-/** The largest clip the studio takes: 24 MiB. */
-export const AUDIO_LIMIT = 25_165_824;
+/** The largest clip the studio takes (24 MiB), the same limit the server applies. */
+export const AUDIO_LIMIT: number = SHARED_RULES.audio.max_bytes;
 
-export const AUDIO_TYPES: readonly string[] = [
-  'audio/mpeg',
-  'audio/mp4',
-  'audio/aac',
-  'audio/wav',
-  'audio/x-wav',
-  'audio/ogg',
-  'audio/webm',
-];
+/** The clip types the studio takes, the same ones the server accepts. */
+export const AUDIO_TYPES: readonly string[] = SHARED_RULES.audio.types;
 
 /** Why a clip is refused, as a key and its parameters; null when it is taken. */
 export function audioProblem(
@@ -49,17 +43,22 @@ export function audioReady(hasPage: boolean, hasFile: boolean, q: ListeningQuest
 }
 
 /**
- * The block to append: a plain audio block without a question, else a
- * listening question in the older choices/correct form, which learners read
- * directly. Texts go under English; empty optional texts are left out.
+ * The block to append: a plain audio block without a question, its caption
+ * shown under the player, else a listening question in the older
+ * choices/correct form, which learners read directly, the same text as its
+ * instruction. Texts go under English; empty optional texts are left out.
  */
 export function audioBlock(
   src: string,
   q: ListeningQuestion,
 ): { kind: 'audio' | 'quiz-listening'; payload: Record<string, unknown> } {
   const payload: Record<string, unknown> = { src };
-  if (q.intro.trim() !== '') payload['intro'] = { en: q.intro.trim() };
-  if (q.stem.trim() === '') return { kind: 'audio', payload };
+  const caption = q.intro.trim();
+  if (q.stem.trim() === '') {
+    if (caption !== '') payload['caption'] = { en: caption };
+    return { kind: 'audio', payload };
+  }
+  if (caption !== '') payload['intro'] = { en: caption };
   payload['stem'] = { en: q.stem.trim() };
   payload['choices'] = q.choices.map((choice) => ({ en: choice.trim() }));
   payload['correct'] = Math.min(3, Math.max(0, q.correct));

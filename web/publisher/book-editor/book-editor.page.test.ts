@@ -150,6 +150,23 @@ describe('BookEditorPage', () => {
     expect(editor.hasUnsavedEdits()).toBe(false);
   });
 
+  it('edits the caption of an audio block, which the reader shows under the player', async () => {
+    const { backend, host, blocks, click, settle } = await open('p1');
+    await click(host, 'add-audio');
+    const audio = blocks().find((block) => block.dataset['kind'] === 'audio')!;
+    const caption = audio.querySelector<HTMLInputElement>('input[data-testid=block-caption]')!;
+    caption.value = 'Clip 1 · 12 seconds';
+    caption.dispatchEvent(new Event('input'));
+    await settle();
+    await click(audio, 'block-save');
+    const saved = backend.api.update.mock.calls.at(-1)![2]['payload'] as JsonRecord;
+    expect(saved['caption']).toEqual({ en: 'Clip 1 · 12 seconds' });
+    const reloaded = blocks().find((block) => block.dataset['kind'] === 'audio')!;
+    expect(
+      reloaded.querySelector<HTMLInputElement>('input[data-testid=block-caption]')!.value,
+    ).toBe('Clip 1 · 12 seconds');
+  });
+
   it('announces a failed structure change and leaves the page as it was', async () => {
     const { backend, alerts, host, blocks, click } = await open('p1');
     const loads = backend.api.fullBook.mock.calls.length;

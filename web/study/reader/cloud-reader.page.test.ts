@@ -18,13 +18,19 @@ import { TutorService } from '../shared/tutor.service';
 
 @Component({
   selector: 'lmt-quiz-card',
-  template: `<i class="quiz-stub" [attr.data-choice]="initialChoice()">{{ component().id }}</i>`,
+  template: `<i
+    class="quiz-stub"
+    [attr.data-choice]="initialChoice()"
+    [attr.data-preview]="preview()"
+    >{{ component().id }}</i
+  >`,
 })
 class QuizCardStub {
   readonly component = input.required<BookComponent>();
   readonly bookId = input.required<string>();
   readonly topic = input<string>();
   readonly initialChoice = input<number | null>(null);
+  readonly preview = input(false);
   readonly answeredChange = output<QuizAnswer>();
 }
 
@@ -50,14 +56,30 @@ const book: Book = {
             question('q1'),
           ],
         },
-        { id: 'p2', order: 2, components: [{ id: 'x', kind: 'flashcards', payload: {} }] },
+        {
+          id: 'p2',
+          order: 2,
+          components: [
+            { id: 'x', kind: 'flashcards', payload: {} },
+            {
+              id: 'a1',
+              kind: 'audio',
+              payload: { src: '/media/a.mp3', caption: { en: 'Clip 1 · 12 seconds' } },
+            },
+          ],
+        },
       ],
     },
   ],
 };
 
 function setup(
-  options: { query?: Record<string, string>; stored?: string; bookFails?: boolean } = {},
+  options: {
+    query?: Record<string, string>;
+    stored?: string;
+    bookFails?: boolean;
+    preview?: boolean;
+  } = {},
 ) {
   const storage = new MemoryStorage(
     options.stored ? { 'lumetra.reader.last.b1': options.stored } : {},
@@ -110,7 +132,10 @@ function setup(
         provide: ActivatedRoute,
         useValue: {
           paramMap: of(convertToParamMap({ bookId: 'b1' })),
-          snapshot: { queryParamMap: convertToParamMap(options.query ?? {}) },
+          snapshot: {
+            queryParamMap: convertToParamMap(options.query ?? {}),
+            data: options.preview ? { preview: true } : {},
+          },
         },
       },
     ],
@@ -173,6 +198,9 @@ describe('CloudReaderPage', { timeout: 30_000 }, () => {
     expect(storage.getItem('lumetra.reader.last.b1')).toBe('p2');
     expect(host.querySelector('h1')?.textContent).toContain('reader.page {"n":2}');
     expect(host.querySelector('[data-testid=unsupported]')).not.toBeNull();
+    // An audio block's caption shows with its player.
+    expect(host.querySelector('.media audio')).not.toBeNull();
+    expect(host.querySelector('.media')?.textContent).toContain('Clip 1 · 12 seconds');
     expect(host.querySelector('[data-testid=end-card]')?.textContent).toContain(
       'reader.doneStats {"done":1,"total":1,"correct":0,"count":1}',
     );
@@ -247,6 +275,35 @@ describe('CloudReaderPage', { timeout: 30_000 }, () => {
     // The first page's one question has an answer, so it is marked done.
     expect(pages).toEqual(['✓Cell walls', 'reader.page {"n":2}']);
     expect(narrow.querySelector('[aria-current=page]')?.textContent).toContain('Cell walls');
+  });
+
+  it('previews a book for its publisher without saving or reading anything of a learner', async () => {
+    const { host, settle, study, notes, tutor, storage, button } = setup({
+      preview: true,
+      stored: 'p2',
+    });
+    await settle();
+    // The learner's data is neither read nor written; the tutor is not involved.
+    expect(study.answers).not.toHaveBeenCalled();
+    expect(notes.bookmarks).not.toHaveBeenCalled();
+    expect(tutor.setContext).not.toHaveBeenCalled();
+    expect(host.querySelector('h1')?.textContent).toContain('Cell walls');
+    expect(host.querySelector('[data-testid=preview-note]')).not.toBeNull();
+    expect(host.querySelector('[data-testid=bookmark]')).toBeNull();
+    expect(host.querySelector('lmt-tutor-panel')).toBeNull();
+    expect(host.querySelector('.quiz-stub')?.getAttribute('data-preview')).toBe('true');
+    expect(host.querySelector('.quiz-stub')?.getAttribute('data-choice')).toBeNull();
+    expect(host.querySelector('[data-testid=preview-back]')?.getAttribute('href')).toBe(
+      '/publisher/curriculum/book/b1',
+    );
+    button('reader.next')?.click();
+    await settle();
+    expect(host.querySelector('[data-testid=end-card] a[href^="/study"]')).toBeNull();
+    button('reader.prev')?.click();
+    await settle();
+    // Moving about keeps the learner's last page and tells no tutor.
+    expect(storage.getItem('lumetra.reader.last.b1')).toBe('p2');
+    expect(tutor.setContext).not.toHaveBeenCalled();
   });
 
   it('closes the tutor panel when the reader is left', async () => {

@@ -82,6 +82,11 @@ interface Opened {
  * A book page by page: table of contents with progress, the page's
  * blocks with questions answered in place, chapter-end boxes, pager and end
  * card, bookmarks and the note link; the tutor is told which page is open.
+ *
+ * Opened with the route data `preview`, it is the publisher's read-only look
+ * at their own book, drafts included: questions can be tried but nothing is
+ * saved, no bookmarks, notes, progress or tutor, and the way back leads to the
+ * book editor.
  */
 @Component({
   selector: 'lmt-cloud-reader',
@@ -109,6 +114,7 @@ export default class CloudReaderPage {
   private readonly storage = inject(LOCAL_STORAGE);
   private readonly host: ElementRef<HTMLElement> = inject(ElementRef);
 
+  protected readonly preview = this.route.snapshot.data['preview'] === true;
   protected readonly bookId = toSignal(
     this.route.paramMap.pipe(map((params) => params.get('bookId') ?? '')),
     { initialValue: '' },
@@ -211,7 +217,9 @@ export default class CloudReaderPage {
   constructor() {
     // The tutor is told about the start page of every book opened.
     effect(() => {
-      if (this.opened.value()) untracked(() => this.tutor.setContext(this.context(), true));
+      if (this.opened.value() && !this.preview) {
+        untracked(() => this.tutor.setContext(this.context(), true));
+      }
     });
     // Leaving the reader closes the tutor panel.
     inject(DestroyRef).onDestroy(() => {
@@ -237,12 +245,15 @@ export default class CloudReaderPage {
     return this.choicesState().get(componentId) ?? null;
   }
 
-  /** Loads the book, the learner's answers and bookmarks together, then picks the start page. */
+  /**
+   * Loads the book, the learner's answers and bookmarks together, then picks
+   * the start page. A preview loads the book alone.
+   */
   private async open(bookId: string): Promise<Opened> {
     const [book, answers, bookmarks] = await Promise.all([
       this.study.book(bookId),
-      this.study.answers(bookId).catch(() => []),
-      this.notes.bookmarks(bookId).catch(() => []),
+      this.preview ? [] : this.study.answers(bookId).catch(() => []),
+      this.preview ? [] : this.notes.bookmarks(bookId).catch(() => []),
     ]);
     const requested = this.route.snapshot.queryParamMap.get('page');
     const stored = storedAnswers(latestAnswers(answers));
@@ -253,7 +264,7 @@ export default class CloudReaderPage {
       startPageId: startPageId(
         allPages(book),
         requested,
-        readStorage(this.storage, lastPageKey(bookId)),
+        this.preview ? null : readStorage(this.storage, lastPageKey(bookId)),
       ),
     };
   }
@@ -266,8 +277,10 @@ export default class CloudReaderPage {
     if (pageIndex(this.pages(), pageId) < 0) return;
     this.currentPageId.set(pageId);
     this.bookmarkFailed.set(false);
-    writeStorage(this.storage, lastPageKey(this.bookId()), pageId);
-    this.tutor.setContext(this.context());
+    if (!this.preview) {
+      writeStorage(this.storage, lastPageKey(this.bookId()), pageId);
+      this.tutor.setContext(this.context());
+    }
     this.scrollToTop();
   }
 

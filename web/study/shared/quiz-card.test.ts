@@ -23,7 +23,7 @@ const question: Component = {
   },
 };
 
-function render(initialChoice: number | null = null) {
+function render(initialChoice: number | null = null, preview = false) {
   const saves: ReturnType<typeof deferred<Response>>[] = [];
   const { fetch, calls } = fakeFetch(() => {
     const save = deferred<Response>();
@@ -53,6 +53,7 @@ function render(initialChoice: number | null = null) {
   fixture.componentRef.setInput('bookId', 'b1');
   fixture.componentRef.setInput('topic', 'Plants');
   fixture.componentRef.setInput('initialChoice', initialChoice);
+  fixture.componentRef.setInput('preview', preview);
   const events: QuizAnswer[] = [];
   fixture.componentInstance.answeredChange.subscribe((event) => events.push(event));
   fixture.detectChanges();
@@ -108,6 +109,22 @@ describe('QuizCardComponent', () => {
     await settle();
     expect(game.xp()).toBe(10);
     expect(game.state().totalCorrect).toBe(1);
+  });
+
+  it('in a preview grades the choice but saves nothing and offers no tutor', async () => {
+    const { view, options, button, settle, events, calls, game } = render(null, true);
+    options()[0].click();
+    await settle();
+    expect(events).toEqual([{ componentId: 'q1', correct: false, chosen: 0 }]);
+    expect(view().textContent).toContain('quiz.wrong');
+    expect(calls).toHaveLength(0);
+    expect(game.xp()).toBe(0);
+    expect(button('quiz.askTutor')).toBeUndefined();
+    button('quiz.retry')?.click();
+    view();
+    options()[1].click();
+    expect(view().textContent).toContain('quiz.correct');
+    expect(calls).toHaveLength(0);
   });
 
   it.each([

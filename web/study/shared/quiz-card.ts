@@ -193,9 +193,11 @@ let cardCount = 0;
               <p class="feedback" dir="auto">{{ feedback() }}</p>
             }
             <div class="actions">
-              <button type="button" class="btn btn-sm" (click)="explain()">
-                💬 {{ (isCorrect() ? 'quiz.whyRight' : 'quiz.askTutor') | t }}
-              </button>
+              @if (!preview()) {
+                <button type="button" class="btn btn-sm" (click)="explain()">
+                  💬 {{ (isCorrect() ? 'quiz.whyRight' : 'quiz.askTutor') | t }}
+                </button>
+              }
               @if (!isCorrect()) {
                 <button type="button" class="btn btn-sm btn-ghost" (click)="retry()">
                   ↻ {{ 'quiz.retry' | t }}
@@ -221,6 +223,8 @@ export class QuizCardComponent {
   readonly topic = input<string>();
   /** A choice stored earlier, shown until the learner chooses again. */
   readonly initialChoice = input<number | null>(null);
+  /** A publisher's preview: the choice is graded here only; nothing is saved, no XP, no tutor. */
+  readonly preview = input(false);
 
   readonly answeredChange = output<QuizAnswer>();
 
@@ -262,6 +266,7 @@ export class QuizCardComponent {
     const componentId = this.component().id;
     this.answeredChange.emit({ componentId, correct, chosen: index });
     this.saveFailed.set(false);
+    if (this.preview()) return;
     const answer = ++this.answerCount;
     this.study.record(this.bookId(), componentId, correct, index, this.topic()).then(
       (result) => {
