@@ -16,7 +16,7 @@ TEST(AudioCaptions, OlderPlainAudioBlocksMoveTheirCaptionWhereItIsShown) {
   const auto& all = embedded_migrations();
   std::vector<Migration> before;
   for (const auto& m : all) {
-    if (m.name < "020") {
+    if (m.name < "022") {
       before.push_back(m);
     }
   }
