@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { Tenant } from '../../core/tenant';
-import { brandingBody, brandingFrom, previewVars, withText } from './branding-rules';
+import { brandingBody, brandingFrom, previewVars, saveFailure, withText } from './branding-rules';
 
 const TENANT: Tenant = {
   id: 't-1',
@@ -38,5 +38,26 @@ describe('branding', () => {
       '--hero': 'url("https://x.test/a\\22 b).jpg")',
     });
     expect(previewVars(brandingFrom(null))['--hero']).toBe('none');
+  });
+
+  it.each<[string, unknown, { key: string; text: string }]>([
+    [
+      'values the backend refused',
+      { status: 400, code: 'bad_request', message: "Field 'brand_color' must be a colour." },
+      { key: 'branding.saveFailed', text: '' },
+    ],
+    [
+      'a role that may not brand',
+      { status: 403, code: 'forbidden', message: 'Your role may not change its branding.' },
+      { key: '', text: 'Your role may not change its branding.' },
+    ],
+    ['a refusal without a reason', { status: 404 }, { key: 'branding.saveFailed', text: '' }],
+    [
+      'no answer at all',
+      { status: 0, code: 'network', message: 'Failed to fetch' },
+      { key: 'branding.saveFailed', text: '' },
+    ],
+  ])('tells the user why a save failed: %s', (_name, error, expected) => {
+    expect(saveFailure(error)).toEqual(expected);
   });
 });

@@ -1,3 +1,4 @@
+import { isApiError } from '../../core/backend';
 import { MultilingualText } from '../../core/languages';
 import { Tenant } from '../../core/tenant';
 import { LayoutId } from '../../core/themes';
@@ -77,4 +78,16 @@ export function withText(
   value: string,
 ): Record<string, string> {
   return { ...map, [lang]: value };
+}
+
+/**
+ * What a failed save tells the user: values the backend refused (400) get the
+ * hint on what it expects (`key`); any other refusal with a reason (a role
+ * that may not brand the workspace, say) gets that reason as written (`text`).
+ */
+export function saveFailure(error: unknown): { key: string; text: string } {
+  if (isApiError(error) && error.status !== 400 && error.status !== 0 && error.message) {
+    return { key: '', text: error.message };
+  }
+  return { key: 'branding.saveFailed', text: '' };
 }

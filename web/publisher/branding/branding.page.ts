@@ -25,6 +25,7 @@ import {
   brandingBody,
   brandingFrom,
   previewVars,
+  saveFailure,
   withText,
 } from './branding-rules';
 
@@ -62,6 +63,8 @@ export default class BrandingPage {
     (TEXT_LANGS as readonly string[]).includes(this.i18n.lang()) ? this.i18n.lang() : 'en',
   );
   protected readonly message = signal('');
+  /** A refusal's reason in the backend's words, shown instead of `message`. */
+  protected readonly reason = signal('');
   protected readonly messageError = signal(false);
   protected readonly uploading = signal(false);
   protected readonly langs = TEXT_LANGS;
@@ -116,6 +119,7 @@ export default class BrandingPage {
   protected async upload(file: File, key: 'logoUrl' | 'heroUrl'): Promise<void> {
     this.uploading.set(true);
     this.message.set('');
+    this.reason.set('');
     try {
       const dataUrl = await new Promise<string>((resolve, reject) => {
         const reader = new FileReader();
@@ -140,6 +144,7 @@ export default class BrandingPage {
 
   protected async save(): Promise<void> {
     this.message.set('');
+    this.reason.set('');
     if (this.auth.backendBacked()) {
       try {
         const tenantId = this.auth.session()?.activeTenantId ?? '';
@@ -151,9 +156,11 @@ export default class BrandingPage {
         this.theme.applyTenant(this.auth.activeTenant() ?? undefined);
         this.messageError.set(false);
         this.message.set('branding.saved');
-      } catch {
+      } catch (error: unknown) {
+        const failure = saveFailure(error);
         this.messageError.set(true);
-        this.message.set('branding.saveFailed');
+        this.message.set(failure.key);
+        this.reason.set(failure.text);
       }
       return;
     }
