@@ -66,7 +66,7 @@ test.describe('publishing studio tools', () => {
     await signInPublisher(page, 'publisher');
     const sent: string[] = [];
     let replies = 0;
-    await page.route(`${PLATFORM_ORIGIN}/api/wizard/pdf-import`, async (route) => {
+    await page.route(`${PLATFORM_ORIGIN}/api/wizard/pdf-import**`, async (route) => {
       sent.push(route.request().postData() ?? '');
       replies += 1;
       if (replies === 1) return answer(route, page, 413, { error: 'too_large' });
@@ -161,7 +161,7 @@ test.describe('publishing studio tools', () => {
         books: one ? [book('bk-b', 'Book B')] : [book('bk-a', 'Book A'), book('bk-b', 'Book B')],
       });
     });
-    await page.route(`${PLATFORM_ORIGIN}/api/publisher/ai-usage`, (route) =>
+    await page.route(`${PLATFORM_ORIGIN}/api/publisher/ai-usage**`, (route) =>
       answer(route, page, 200, {
         last_24h: { calls: 1 },
         last_30d: { calls: 3, input_tokens: 12000, output_tokens: 345, cost_cents: 1500 },
