@@ -220,6 +220,26 @@ test.describe('publishing studio tools', () => {
     }
     expect(faults).toEqual([]);
   });
+
+  test('an editor reaches the branding from the navigation and saves it; a refusal says why', async ({
+    page,
+  }) => {
+    await signInPublisher(page, 'editor');
+    await page.getByTestId('shell-sidebar').getByRole('link', { name: 'Branded login' }).click();
+    await expect(page).toHaveURL(/\/publisher\/branding$/);
+    const message = page.getByTestId('branding-message');
+    await page.getByTestId('branding-save').click();
+    await expect(message).toHaveText('Saved. Your pages now use the new brand and theme.');
+
+    const reason = 'Your role in this workspace may not change its branding.';
+    await page.route(`${PLATFORM_ORIGIN}/api/tenant/branding**`, (route) =>
+      route.request().method() === 'PATCH'
+        ? answer(route, page, 403, { error: 'forbidden', message: reason })
+        : route.fallback(),
+    );
+    await page.getByTestId('branding-save').click();
+    await expect(message).toHaveText(reason);
+  });
 });
 
 /** Ends the session on this device, so another demo account can sign in. */
