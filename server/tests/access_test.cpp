@@ -37,6 +37,11 @@ const Case kCases[] = {
     {"GET", "/api/me/perfect-units", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"GET", "/api/me/retention", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
     {"GET", "/api/books", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 200}},
+    // A workspace's own book list is the studio's: its owners and editors only.
+    {"GET",
+     "/api/books?tenant_id=t-inkwell",
+     "",
+     {401, 200, 200, 200, 403, 403, 403, 403, 403, 403}},
     // Published and enrolled through the school.
     {"GET", "/api/books/bk-light/full", "", {401, 200, 200, 200, 200, 200, 200, 200, 200, 403}},
     // A draft: its publisher only.
@@ -162,18 +167,19 @@ const Case kCases[] = {
      "/api/tenant/branding?tenant_id=t-inkwell",
      "",
      {401, 200, 200, 200, 403, 403, 403, 403, 403, 403}},
+    // A publisher's owners and editors dress it, a school's administrators theirs.
     {"PATCH",
      "/api/tenant/branding?tenant_id=t-inkwell",
      R"({"brand_color":"#123456"})",
-     {401, 200, 200, 403, 403, 403, 403, 403, 403, 403}},
+     {401, 200, 200, 200, 403, 403, 403, 403, 403, 403}},
     {"PATCH",
      "/api/tenant/branding",
      R"({"brand_color":"#123456"})",
-     {401, 403, 200, 403, 200, 403, 403, 403, 403, 200}},
+     {401, 403, 200, 200, 200, 403, 403, 403, 403, 200}},
     {"POST",
      "/api/media/upload",
      kLogo.c_str(),
-     {401, 201, 201, 403, 201, 403, 403, 403, 403, 201}},
+     {401, 201, 201, 201, 201, 403, 403, 403, 403, 201}},
     {"GET",
      "/api/media/file/books/bk-light/tone.wav",
      "",
@@ -251,8 +257,12 @@ TEST_F(AccessTable, BookListsShowOnlyWhatTheCallerMayRead) {
   EXPECT_EQ(ids(server_->get("/api/books", tokens_[5]).json), (Set{"bk-light", "bk-numbers"}));
   EXPECT_EQ(ids(server_->get("/api/books", tokens_[6]).json),
             (Set{"bk-light", "bk-numbers", "bk-harbor-poems"}));
-  EXPECT_EQ(ids(server_->get("/api/books?tenant_id=t-harbor", tokens_[6]).json),
+  // A named workspace is the studio's list of its own books: its team only, drafts included.
+  EXPECT_EQ(ids(server_->get("/api/books?tenant_id=t-harbor", tokens_[9]).json),
             (Set{"bk-harbor-poems"}));
+  EXPECT_EQ(ids(server_->get("/api/books?tenant_id=t-inkwell", tokens_[3]).json),
+            (Set{"bk-light", "bk-numbers", "bk-ocean", "bk-weather"}));
+  EXPECT_EQ(server_->get("/api/books?tenant_id=t-harbor", tokens_[6]).status, 403);
   const auto market = server_->get("/api/public/marketplace").json;
   std::set<std::string> published;
   for (const auto& b : market) published.insert(b["book_id"]);

@@ -459,6 +459,16 @@ describe('AuthService', () => {
       expect(calls.map(route)).toContain('GET /tenant/branding?tenant_id=t2');
     });
 
+    it('names the active workspace on the calls about one, after any query they have', () => {
+      const { auth } = createAuth({ stored: session() });
+      expect(auth.workspacePath('/classes')).toBe('/classes?tenant_id=t1');
+      auth.switchTenant('t2');
+      expect(auth.workspacePath('/publisher/analytics?book_id=b1')).toBe(
+        '/publisher/analytics?book_id=b1&tenant_id=t2',
+      );
+      expect(createAuth({}).auth.workspacePath('/books')).toBe('/books');
+    });
+
     it('changes and records nothing for a workspace the user is not a member of', () => {
       const { auth, audit, local } = createAuth({ stored: session() });
       const before = local.getItem(SESSION_KEY);

@@ -3,7 +3,15 @@ import { Router } from '@angular/router';
 
 import { ApiClient, RenewOutcome } from './api-client';
 import { AuditLog } from './audit-log';
-import { asRecord, encodeId, errorStatus, isApiError, parseTime, text } from './backend';
+import {
+  asRecord,
+  encodeId,
+  errorStatus,
+  inWorkspace,
+  isApiError,
+  parseTime,
+  text,
+} from './backend';
 import {
   CLOCK,
   FETCH,
@@ -105,6 +113,15 @@ export class AuthService {
     this.api.onRenew(() => this.renew());
     if (stored) this.adopt(stored);
     this.restored = this.restoreSecureCopy(stored);
+  }
+
+  /**
+   * `path` naming the active workspace: calls that list or create within one
+   * workspace (studio, classes, people, licences) say which one they mean, as
+   * the account may belong to several.
+   */
+  workspacePath(path: string): string {
+    return inWorkspace(path, this.sessionState()?.activeTenantId);
   }
 
   hasRole(...roles: Role[]): boolean {

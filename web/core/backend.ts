@@ -85,3 +85,12 @@ export function parseTime(value: unknown): number {
 export function encodeId(id: string | number): string {
   return encodeURIComponent(String(id));
 }
+
+/**
+ * `path` naming the workspace the call is about (`tenant_id`, after any query
+ * it has already); unchanged without a workspace.
+ */
+export function inWorkspace(path: string, tenantId: string | null | undefined): string {
+  if (!tenantId) return path;
+  return `${path}${path.includes('?') ? '&' : '?'}tenant_id=${encodeId(tenantId)}`;
+}

@@ -66,7 +66,7 @@ test.describe('publishing studio tools', () => {
     await signInPublisher(page, 'publisher');
     const sent: string[] = [];
     let replies = 0;
-    await page.route(`${PLATFORM_ORIGIN}/api/wizard/pdf-import`, async (route) => {
+    await page.route(`${PLATFORM_ORIGIN}/api/wizard/pdf-import**`, async (route) => {
       sent.push(route.request().postData() ?? '');
       replies += 1;
       if (replies === 1) return answer(route, page, 413, { error: 'too_large' });
@@ -183,7 +183,7 @@ test.describe('publishing studio tools', () => {
         books: one ? [book('bk-b', 'Book B')] : [book('bk-a', 'Book A'), book('bk-b', 'Book B')],
       });
     });
-    await page.route(`${PLATFORM_ORIGIN}/api/publisher/ai-usage`, (route) =>
+    await page.route(`${PLATFORM_ORIGIN}/api/publisher/ai-usage**`, (route) =>
       answer(route, page, 200, {
         last_24h: { calls: 1 },
         last_30d: { calls: 3, input_tokens: 12000, output_tokens: 345, cost_cents: 1500 },
@@ -241,6 +241,30 @@ test.describe('publishing studio tools', () => {
       }
     }
     expect(faults).toEqual([]);
+  });
+
+  test('an editor reaches the branding from the navigation and saves it; a refusal says why', async ({
+    page,
+  }) => {
+    await signInPublisher(page, 'editor');
+    await page.getByTestId('shell-sidebar').getByRole('link', { name: 'Branded login' }).click();
+    await expect(page).toHaveURL(/\/publisher\/branding$/);
+    const message = page.getByTestId('branding-message');
+    await page.getByTestId('branding-save').click();
+    await expect(message).toHaveText('Saved. Your pages now use the new brand and theme.');
+
+    await page.route(`${PLATFORM_ORIGIN}/api/tenant/branding**`, (route) =>
+      route.request().method() === 'PATCH'
+        ? answer(route, page, 403, {
+            error: 'forbidden',
+            message: 'Your role in this workspace may not change its branding.',
+          })
+        : route.fallback(),
+    );
+    await page.getByTestId('branding-save').click();
+    await expect(message).toHaveText(
+      "Your role doesn't allow this. Ask an owner of the workspace.",
+    );
   });
 });
 

@@ -106,3 +106,44 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     await expect(mine.getByTestId('teacher-note')).toHaveText('“Well done, Ines.”');
   });
 });
+
+test.describe('a teacher of two schools in the desktop runtime', () => {
+  test.use(desktopRuntime);
+
+  test('sees and creates the classes of the active school only', async ({ page }) => {
+    const card = page.getByTestId('permission-card');
+    await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
+    await signIn(page, demo('teacher4'));
+    await expect(page).toHaveURL(/\/teacher\/classes$/);
+    const chip = page.getByTestId('workspace-chip');
+    const classes = page.getByTestId('class-card');
+
+    /** Makes `school` the active workspace and opens its classes afresh. */
+    const openSchool = async (school: string) => {
+      if (!((await chip.textContent()) ?? '').includes(school)) await chip.click();
+      await expect(chip).toContainText(school);
+      await page.goto('/teacher/classes');
+    };
+
+    await openSchool('Riverside Academy');
+    await expect(classes).toHaveText([/Class 10R/]);
+
+    await openSchool('Northgate College');
+    await expect(classes).toHaveText([/Northgate Biology/]);
+    // A new class goes to the active school, whose learners it is offered.
+    await page.getByTestId('toggle-new-class').click();
+    await page.getByTestId('class-name').fill('Field trip');
+    await page.getByTestId('create-class').click();
+    await expect(page).toHaveURL(/\/teacher\/classes\/c-[\w-]+$/);
+    await expect(page.getByTestId('candidate').filter({ hasText: 'Aiden Brooks' })).toBeVisible();
+    await expect(page.getByTestId('candidate').filter({ hasText: 'Kai Brandt' })).toHaveCount(0);
+    await page.goto('/teacher/classes');
+    await expect(classes).toHaveText([
+      /Northgate Biology|Field trip/,
+      /Northgate Biology|Field trip/,
+    ]);
+
+    await openSchool('Riverside Academy');
+    await expect(classes).toHaveText([/Class 10R/]);
+  });
+});

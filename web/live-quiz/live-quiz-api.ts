@@ -1,6 +1,7 @@
 import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../core/api-client';
+import { AuthService } from '../core/auth.service';
 import { asList, asRecord, encodeId, num, optionalText, text } from '../core/backend';
 import { mapMultilingual } from '../core/languages';
 import {
@@ -122,12 +123,15 @@ export function mapHistory(value: unknown): LiveHistoryEntry {
 @Injectable({ providedIn: 'root' })
 export class LiveQuizApi {
   private readonly api = inject(ApiClient);
+  private readonly auth = inject(AuthService);
 
   /** Milliseconds left on the open question of a view that arrived at local time `at`. */
   readonly remainingMs = remainingMs;
 
   async create(title: string, questions: readonly LiveQuestionSpec[]): Promise<LiveSession> {
-    return mapSession(await this.api.post('/live-quiz', { title, questions }));
+    return mapSession(
+      await this.api.post(this.auth.workspacePath('/live-quiz'), { title, questions }),
+    );
   }
 
   /** The books to take questions from. */

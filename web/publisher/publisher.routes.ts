@@ -1,6 +1,7 @@
 import { Routes } from '@angular/router';
 
 import { editorPageRedirect } from '../core/routing/redirects';
+import { BRANDING_ROLES } from '../core/shell/shell-rules';
 import { roleGuard, unsavedEditsGuard } from '../core/routing/guards';
 
 /** Children of the publishing studio shell (publisher owners and editors). */
@@ -26,7 +27,11 @@ export const publisherRoutes: Routes = [
   },
   { path: 'questions', loadComponent: () => import('./question-bank/question-bank.page') },
   { path: 'licenses', loadComponent: () => import('./licenses/licenses.page') },
-  { path: 'branding', loadComponent: () => import('./branding/branding.page') },
+  {
+    path: 'branding',
+    canActivate: [roleGuard(...BRANDING_ROLES)],
+    loadComponent: () => import('./branding/branding.page'),
+  },
   {
     path: 'people',
     canActivate: [roleGuard('publisher_owner')],

@@ -85,6 +85,19 @@ bool can_edit_book(const std::vector<Membership>& who, const std::string& owner_
   return has_role_in(who, owner_tenant_id, {Role::kPublisherOwner, Role::kPublisherEditor});
 }
 
+std::optional<std::string> studio_workspace(const std::vector<Membership>& who,
+                                            const std::optional<std::string>& named) {
+  if (named) {
+    return can_edit_book(who, *named) ? named : std::nullopt;
+  }
+  for (const auto& m : who) {
+    if (m.role == Role::kPublisherOwner || m.role == Role::kPublisherEditor) {
+      return m.tenant_id;
+    }
+  }
+  return std::nullopt;
+}
+
 bool teaches_in(const std::vector<Membership>& who, const std::string& tenant_id) {
   return has_role_in(who, tenant_id, {Role::kTeacher, Role::kSchoolAdmin});
 }
@@ -112,7 +125,8 @@ bool can_view_branding(const std::vector<Membership>& viewer, const std::string&
 
 bool can_edit_branding(const std::vector<Membership>& viewer, const std::string& tenant_id) {
   return has_role(viewer, Role::kSuperAdmin) ||
-         has_role_in(viewer, tenant_id, {Role::kPublisherOwner, Role::kSchoolAdmin});
+         has_role_in(viewer, tenant_id,
+                     {Role::kPublisherOwner, Role::kPublisherEditor, Role::kSchoolAdmin});
 }
 
 }  // namespace quillara

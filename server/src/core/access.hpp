@@ -52,6 +52,10 @@ bool can_read_book(const std::vector<Membership>& viewer, const BookAccessFacts&
 // of no publisher is refused outright; staff of another publisher do not see the book at all.
 bool is_publisher_staff(const std::vector<Membership>& who);
 bool can_edit_book(const std::vector<Membership>& who, const std::string& owner_tenant_id);
+// The publisher workspace a studio call works in: the one named, when the caller is its owner or
+// editor; left out, the caller's first such workspace. None when nothing fits.
+std::optional<std::string> studio_workspace(const std::vector<Membership>& who,
+                                            const std::optional<std::string>& named);
 // Teaching: teachers and school administrators of a school work with its classes.
 bool teaches_in(const std::vector<Membership>& who, const std::string& tenant_id);
 bool teaches_anywhere(const std::vector<Membership>& who);
@@ -66,6 +70,8 @@ ClassAccess class_access(const std::vector<Membership>& who, const std::string& 
                          const std::string& class_tenant, const std::string& class_teacher);
 
 bool can_view_branding(const std::vector<Membership>& viewer, const std::string& tenant_id);
+// A publisher's owners and editors, a school's administrators (and platform administrators)
+// dress the workspace.
 bool can_edit_branding(const std::vector<Membership>& viewer, const std::string& tenant_id);
 
 }  // namespace quillara

@@ -66,7 +66,11 @@ bool may_upload(const std::vector<Membership>& viewer, const std::string& purpos
       case Role::kPublisherOwner:
       case Role::kSchoolAdmin:
         return true;
-      case Role::kPublisherEditor:
+      case Role::kPublisherEditor:  // dresses the workspace: its logo
+        if (purpose == "attachment" || purpose == "logo") {
+          return true;
+        }
+        break;
       case Role::kTeacher:
         if (purpose == "attachment") {
           return true;

@@ -1,5 +1,6 @@
 #include "records/assignments.hpp"
 #include "routes/routes.hpp"
+#include "routes/workspace_param.hpp"
 #include "service/assignment_service.hpp"
 #include "service/class_service.hpp"
 
@@ -17,7 +18,10 @@ void add_assignment_routes(http::Router& r, service::AssignmentService& assignme
   // Setting and grading work is for teachers: anybody else hears so before the body is read.
   r.add("POST", "/assignments", Auth::kRequired, [&assignments](RequestContext& ctx) {
     service::require_teaching(ctx.user());
-    const auto request = records::AssignmentCreate::from_body(ctx.body());
+    auto request = records::AssignmentCreate::from_body(ctx.body());
+    if (!request.tenant_id) {
+      request.tenant_id = workspace_param(ctx, false);
+    }
     return Reply::created(assignments.create(ctx.user(), request));
   });
 

@@ -4,6 +4,7 @@
 #include "http/errors.hpp"
 #include "repo/catalogue_version.hpp"
 #include "routes/routes.hpp"
+#include "routes/workspace_param.hpp"
 #include "service/book_service.hpp"
 #include "service/catalogue_cache.hpp"
 
@@ -45,11 +46,7 @@ Reply public_reply(nlohmann::json body) {
 
 void add_book_routes(http::Router& r, service::BookService& books) {
   r.add("GET", "/books", Auth::kRequired, [&books](RequestContext& ctx) {
-    std::optional<std::string> tenant_id;
-    if (!ctx.query("tenant_id").empty()) {
-      tenant_id = ctx.query("tenant_id");
-    }
-    return Reply::ok(books.list(ctx.user(), tenant_id));
+    return Reply::ok(books.list(ctx.user(), workspace_param(ctx, false)));
   });
 
   r.add("GET", "/books/{id}/full", Auth::kRequired, [&books](RequestContext& ctx) {

@@ -1,6 +1,7 @@
 #include "http/errors.hpp"
 #include "records/classes.hpp"
 #include "routes/routes.hpp"
+#include "routes/workspace_param.hpp"
 #include "service/class_service.hpp"
 
 namespace quillara::routes {
@@ -31,11 +32,15 @@ std::size_t limit_param(RequestContext& ctx, std::size_t fallback, std::size_t m
 }  // namespace
 
 void add_class_routes(http::Router& r, service::ClassService& classes) {
-  r.add("GET", "/classes", Auth::kRequired,
-        [&classes](RequestContext& ctx) { return Reply::ok(classes.list(ctx.user())); });
+  r.add("GET", "/classes", Auth::kRequired, [&classes](RequestContext& ctx) {
+    return Reply::ok(classes.list(ctx.user(), workspace_param(ctx, false)));
+  });
 
   r.add("POST", "/classes", Auth::kRequired, [&classes](RequestContext& ctx) {
-    const auto request = records::ClassCreate::from_body(ctx.body());
+    auto request = records::ClassCreate::from_body(ctx.body());
+    if (!request.tenant_id) {
+      request.tenant_id = workspace_param(ctx, false);
+    }
     return Reply::created(classes.create(ctx.user(), request));
   });
 
@@ -67,8 +72,9 @@ void add_class_routes(http::Router& r, service::ClassService& classes) {
           return Reply::done();
         });
 
-  r.add("GET", "/school/learners", Auth::kRequired,
-        [&classes](RequestContext& ctx) { return Reply::ok(classes.school_learners(ctx.user())); });
+  r.add("GET", "/school/learners", Auth::kRequired, [&classes](RequestContext& ctx) {
+    return Reply::ok(classes.school_learners(ctx.user(), workspace_param(ctx, false)));
+  });
 
   r.add("GET", "/analytics/weak-topics", Auth::kRequired, [&classes](RequestContext& ctx) {
     const auto class_id = ctx.query("class_id");

@@ -1,5 +1,6 @@
 #include "records/content.hpp"
 #include "routes/routes.hpp"
+#include "routes/workspace_param.hpp"
 #include "service/content_service.hpp"
 
 namespace quillara::routes {
@@ -25,7 +26,11 @@ const http::Body& studio_body(RequestContext& ctx) {
 void add_content_routes(http::Router& r, ContentService& content) {
   using namespace records;
   r.add("POST", "/content/books", Auth::kRequired, [&content](RequestContext& ctx) {
-    return Reply::created(content.create_book(ctx.user(), NewBook::from_body(studio_body(ctx))));
+    auto book = NewBook::from_body(studio_body(ctx));
+    if (book.tenant_id.empty()) {
+      book.tenant_id = workspace_param(ctx, false).value_or("");
+    }
+    return Reply::created(content.create_book(ctx.user(), book));
   });
   r.add("PATCH", "/content/books/{id}", Auth::kRequired, [&content](RequestContext& ctx) {
     return Reply::ok(

@@ -1,5 +1,6 @@
 #include "records/live_quiz.hpp"
 #include "routes/routes.hpp"
+#include "routes/workspace_param.hpp"
 #include "service/live_quiz_service.hpp"
 
 namespace quillara::routes {
@@ -14,9 +15,9 @@ void add_live_quiz_routes(http::Router& r, service::LiveQuizService& live_quiz) 
 
   // Only teachers host: anybody else hears so before the quiz is read.
   r.add("POST", "/live-quiz", Auth::kRequired, [&live_quiz](RequestContext& ctx) {
-    (void)service::hosting_school(ctx.user());
+    const auto school = service::hosting_school(ctx.user(), workspace_param(ctx, false));
     const auto request = records::LiveQuizCreate::from_body(ctx.body());
-    return Reply::created(live_quiz.create(ctx.user(), request));
+    return Reply::created(live_quiz.create(ctx.user(), request, school));
   });
 
   r.add("POST", "/live-quiz/join", Auth::kRequired, [&live_quiz](RequestContext& ctx) {

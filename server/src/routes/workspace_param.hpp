@@ -1,5 +1,5 @@
 #pragma once
-// The workspace a people or licence call is about.
+// The workspace a call is about (people, licences, the studio's lists, classes).
 #include <optional>
 #include <string>
 

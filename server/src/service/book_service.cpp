@@ -22,6 +22,12 @@ records::BookRow readable_book(db::Connection& conn, const Principal& who,
 
 std::vector<records::BookSummary> BookService::list(const Principal& who,
                                                     const std::optional<std::string>& tenant_id) {
+  // A named workspace is the studio's view of its own books: only its owners and editors (and
+  // platform administrators) ask for it.
+  if (tenant_id && !can_edit_book(who.memberships, *tenant_id) &&
+      !has_role(who.memberships, Role::kSuperAdmin)) {
+    throw http::forbidden("Only this publisher's owners and editors list its books.");
+  }
   auto conn = db_.acquire();
   repo::BookRepo books(*conn);
   std::vector<records::BookSummary> out;

@@ -15,7 +15,8 @@ class BookService {
  public:
   explicit BookService(db::Database& db) : db_(db) {}
 
-  // The books the caller may read, optionally only those of one workspace.
+  // The books the caller may read; with `tenant_id`, the studio's list of that publisher's own
+  // books (403 unless the caller is its owner or editor).
   std::vector<records::BookSummary> list(const Principal& who,
                                          const std::optional<std::string>& tenant_id);
   records::FullBook full(const Principal& who, const std::string& book_id);

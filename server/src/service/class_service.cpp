@@ -52,14 +52,19 @@ repo::ClassRow open_class(db::Connection& conn, const Principal& who, const std:
   throw http::not_found("No such class.");
 }
 
-std::vector<records::ClassRow> ClassService::list(const Principal& who) {
+std::vector<records::ClassRow> ClassService::list(const Principal& who,
+                                                  const std::optional<std::string>& school) {
+  if (school) {
+    teaching_school(who, school);
+  }
   require_teaching(who);
   auto conn = db_.acquire();
   repo::ClassRepo classes(*conn);
   std::vector<records::ClassRow> out;
   std::set<std::string> seen;
   for (const auto& m : who.memberships) {
-    if (!teaches_in(who.memberships, m.tenant_id) || !seen.insert(m.tenant_id).second) {
+    if (!teaches_in(who.memberships, m.tenant_id) || (school && m.tenant_id != *school) ||
+        !seen.insert(m.tenant_id).second) {
       continue;
     }
     const bool admin = has_role_in(who.memberships, m.tenant_id, {Role::kSchoolAdmin});
@@ -162,14 +167,19 @@ void ClassService::remove_member(const Principal& who, const std::string& id,
   tx.commit();
 }
 
-std::vector<records::PersonRef> ClassService::school_learners(const Principal& who) {
+std::vector<records::PersonRef> ClassService::school_learners(
+    const Principal& who, const std::optional<std::string>& school) {
+  if (school) {
+    teaching_school(who, school);
+  }
   require_teaching(who);
   auto conn = db_.acquire();
   repo::ClassRepo classes(*conn);
   std::vector<records::PersonRef> out;
   std::set<std::string> schools;
   for (const auto& m : who.memberships) {
-    if (teaches_in(who.memberships, m.tenant_id) && schools.insert(m.tenant_id).second) {
+    if (teaches_in(who.memberships, m.tenant_id) && (!school || m.tenant_id == *school) &&
+        schools.insert(m.tenant_id).second) {
       auto learners = classes.school_learners(m.tenant_id);
       out.insert(out.end(), learners.begin(), learners.end());
     }

@@ -29,8 +29,10 @@ class ClassService {
  public:
   ClassService(db::Database& db, const Clock& clock) : db_(db), clock_(clock) {}
 
-  // A teacher's own classes, a school administrator's every class of the school.
-  std::vector<records::ClassRow> list(const Principal& who);
+  // A teacher's own classes, a school administrator's every class of the school; of the one
+  // school `school` names (403 when the caller does not teach there), else of all of them.
+  std::vector<records::ClassRow> list(const Principal& who,
+                                      const std::optional<std::string>& school = std::nullopt);
   records::ClassRow create(const Principal& who, const records::ClassCreate& request);
   records::ClassRow detail(const Principal& who, const std::string& id);
   void remove(const Principal& who, const std::string& id);
@@ -45,8 +47,9 @@ class ClassService {
   records::ClassRow add_members(const Principal& who, const std::string& id,
                                 const records::MembersAdd& request);
   void remove_member(const Principal& who, const std::string& id, const std::string& learner_id);
-  // The learners of the schools the caller teaches in.
-  std::vector<records::PersonRef> school_learners(const Principal& who);
+  // The learners of the schools the caller teaches in, or of the one `school` names.
+  std::vector<records::PersonRef> school_learners(
+      const Principal& who, const std::optional<std::string>& school = std::nullopt);
 
  private:
   db::Database& db_;

@@ -196,7 +196,13 @@ std::uint32_t random_number() { return randombytes_uniform(live::code_count()); 
 
 }  // namespace
 
-std::string hosting_school(const Principal& who) {
+std::string hosting_school(const Principal& who, const std::optional<std::string>& named) {
+  if (named) {
+    if (!teaches_in(who.memberships, *named)) {
+      throw http::forbidden("You do not teach in this school.");
+    }
+    return *named;
+  }
   for (const auto& m : who.memberships) {
     if (m.role == Role::kTeacher || m.role == Role::kSchoolAdmin) {
       return m.tenant_id;
@@ -205,8 +211,9 @@ std::string hosting_school(const Principal& who) {
   throw http::forbidden("Only teachers can host a live quiz.");
 }
 
-json LiveQuizService::create(const Principal& who, const records::LiveQuizCreate& request) {
-  const auto tenant = hosting_school(who);
+json LiveQuizService::create(const Principal& who, const records::LiveQuizCreate& request,
+                             const std::optional<std::string>& school) {
+  const auto tenant = hosting_school(who, school);
   const auto now = clock_.now();
   auto conn = db_.acquire();
   db::Transaction tx(*conn);

@@ -22,9 +22,10 @@ struct LiveRoomRow;
 
 namespace quillara::service {
 
-// The school a teacher hosts a quiz for: their first school as a teacher or administrator (403
-// for anybody else).
-std::string hosting_school(const Principal& who);
+// The school a teacher hosts a quiz for: the one named, else their first school as a teacher or
+// administrator (403 for anybody else, and for a named school they do not teach in).
+std::string hosting_school(const Principal& who,
+                           const std::optional<std::string>& named = std::nullopt);
 
 class LiveQuizService {
  public:
@@ -41,7 +42,9 @@ class LiveQuizService {
         address_guesses_(clock, kAddressCodeGuesses, kCodeGuessWindow) {}
 
   // Teachers and school administrators only (403 otherwise).
-  nlohmann::json create(const Principal& who, const records::LiveQuizCreate& request);
+  // The room belongs to `school` (or, left out, the caller's first school).
+  nlohmann::json create(const Principal& who, const records::LiveQuizCreate& request,
+                        const std::optional<std::string>& school = std::nullopt);
   // The caller's own rooms, newest first.
   std::vector<records::LiveHistoryEntry> mine(const Principal& who);
   // Joins the open room with the code while it waits in the lobby; the same account joining

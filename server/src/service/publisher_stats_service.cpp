@@ -16,11 +16,9 @@ constexpr int kListLength = 10;
 constexpr int kRecentCalls = 20;
 constexpr int kHardMinAttempts = 3;
 
-std::string publisher_workspace(const Principal& who) {
-  for (const auto& m : who.memberships) {
-    if (m.role == Role::kPublisherOwner || m.role == Role::kPublisherEditor) {
-      return m.tenant_id;
-    }
+std::string publisher_workspace(const Principal& who, const std::optional<std::string>& named) {
+  if (auto tenant = studio_workspace(who.memberships, named)) {
+    return *tenant;
   }
   throw http::forbidden("Only a publisher's team can see these figures.");
 }
@@ -56,8 +54,9 @@ std::string PublisherStatsService::window_start() const {
 }
 
 records::Analytics PublisherStatsService::analytics(const Principal& who,
-                                                    const std::optional<std::string>& book_id) {
-  const repo::StatsScope scope{publisher_workspace(who), book_id.value_or("")};
+                                                    const std::optional<std::string>& book_id,
+                                                    const std::optional<std::string>& workspace) {
+  const repo::StatsScope scope{publisher_workspace(who, workspace), book_id.value_or("")};
   auto conn = db_.acquire();
   db::Transaction tx(*conn, db::Transaction::Kind::kRead);
   repo::PublisherStatsRepo stats(*conn);
@@ -70,8 +69,9 @@ records::Analytics PublisherStatsService::analytics(const Principal& who,
           stats.hard_questions(scope, kHardMinAttempts, kListLength), stats.books(scope)};
 }
 
-records::AiUsage PublisherStatsService::ai_usage(const Principal& who) {
-  const std::string tenant = publisher_workspace(who);
+records::AiUsage PublisherStatsService::ai_usage(const Principal& who,
+                                                 const std::optional<std::string>& workspace) {
+  const std::string tenant = publisher_workspace(who, workspace);
   auto conn = db_.acquire();
   db::Transaction tx(*conn, db::Transaction::Kind::kRead);
   repo::AiUsageRepo usage(*conn);

@@ -21,11 +21,15 @@ class PublisherStatsService {
       : db_(db), clock_(clock), prices_(std::move(prices)) {}
 
   // Totals, answers per day, weak topics, hardest questions and a per-book table; narrowed to
-  // one book of the workspace when `book_id` is given (404 for any other book).
-  records::Analytics analytics(const Principal& who, const std::optional<std::string>& book_id);
+  // one book of the workspace when `book_id` is given (404 for any other book). `workspace`
+  // names the publisher (403 unless the caller is its owner or editor); left out, the caller's
+  // first publisher.
+  records::Analytics analytics(const Principal& who, const std::optional<std::string>& book_id,
+                               const std::optional<std::string>& workspace = std::nullopt);
   // Calls, tokens and cost over 24 hours and 30 days, per day, per agent, per model, and the
   // latest calls.
-  records::AiUsage ai_usage(const Principal& who);
+  records::AiUsage ai_usage(const Principal& who,
+                            const std::optional<std::string>& workspace = std::nullopt);
   // The caller's own AI calls over the 30-day window.
   records::AiTotals my_ai_usage(const Principal& who);
 

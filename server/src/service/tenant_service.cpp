@@ -121,7 +121,7 @@ records::Branding TenantService::update_branding(const Principal& who,
       }
     }
     if (!tenant_id) {
-      throw http::forbidden("Only workspace owners may change the branding.");
+      throw http::forbidden("Your role in this workspace may not change its branding.");
     }
   }
   auto conn = db_.acquire();
@@ -132,7 +132,7 @@ records::Branding TenantService::update_branding(const Principal& who,
     throw http::not_found("No such workspace.");
   }
   if (!can_edit_branding(who.memberships, t->id)) {
-    throw http::forbidden("Only workspace owners may change the branding.");
+    throw http::forbidden("Your role in this workspace may not change its branding.");
   }
   apply(patch, "logo_url", t->logo_url, is_stored_image,
         "must be an https:// address or an uploaded file.");

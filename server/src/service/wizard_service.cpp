@@ -73,11 +73,9 @@ ImportMeta read_meta(std::string_view text) {
   return meta;
 }
 
-std::string publisher_workspace(const Principal& who) {
-  for (const auto& m : who.memberships) {
-    if (m.role == Role::kPublisherOwner || m.role == Role::kPublisherEditor) {
-      return m.tenant_id;
-    }
+std::string publisher_workspace(const Principal& who, const std::optional<std::string>& named) {
+  if (auto tenant = studio_workspace(who.memberships, named)) {
+    return *tenant;
   }
   throw http::forbidden("Only a publisher's team can create books.");
 }
@@ -262,10 +260,12 @@ WizardService::ImportSlot::~ImportSlot() {
   }
 }
 
-records::ImportedBook WizardService::import_pdf(const Principal& who, std::string_view content_type,
+records::ImportedBook WizardService::import_pdf(const Principal& who,
+                                                const std::optional<std::string>& workspace,
+                                                std::string_view content_type,
                                                 std::string_view body,
                                                 const std::function<bool()>& cancelled) {
-  const std::string tenant = publisher_workspace(who);
+  const std::string tenant = publisher_workspace(who, workspace);
   const auto form = read_form(content_type, body);
   const ImportMeta meta = read_meta(form.meta);
   const ImportSlot slot(*this, who.user_id);

@@ -49,12 +49,14 @@ class WizardService {
 
   // Reads the multipart form (parts "pdf" and "meta") and builds the book on an import thread
   // of its own.
+  // The book goes to `workspace` (or, left out, the caller's first publisher).
   // 403 for anybody but a publisher's staff, 400 for a malformed form, 413 for a PDF over
   // 32 MiB, 422 for an encrypted, damaged, textless or too long PDF, 503 when busy.
   // One import per user at a time (429 import_running); `cancelled` answers true once the
   // client has gone, and the import stops then.
-  records::ImportedBook import_pdf(const Principal& who, std::string_view content_type,
-                                   std::string_view body,
+  records::ImportedBook import_pdf(const Principal& who,
+                                   const std::optional<std::string>& workspace,
+                                   std::string_view content_type, std::string_view body,
                                    const std::function<bool()>& cancelled = {});
 
   // What the wizard asked for besides the PDF.

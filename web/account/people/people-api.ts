@@ -79,13 +79,8 @@ export class PeopleApi {
   private readonly api = inject(ApiClient);
   private readonly auth = inject(AuthService);
 
-  private workspace(): string {
-    const id = this.auth.session()?.activeTenantId;
-    return id ? `?tenant_id=${encodeId(id)}` : '';
-  }
-
   async list(): Promise<Member[]> {
-    return asList(await this.api.get(`/tenant/users${this.workspace()}`)).map(mapMember);
+    return asList(await this.api.get(this.auth.workspacePath('/tenant/users'))).map(mapMember);
   }
 
   async add(people: readonly PersonLine[]): Promise<AddResult[]> {
@@ -95,14 +90,14 @@ export class PeopleApi {
       role: p.role,
       learners: p.learners,
     }));
-    return asList(await this.api.post(`/tenant/users${this.workspace()}`, { users })).map(
+    return asList(await this.api.post(this.auth.workspacePath('/tenant/users'), { users })).map(
       mapAddResult,
     );
   }
 
   async resetPassword(userId: string): Promise<string> {
     const reply = await this.api.post(
-      `/tenant/users/${encodeId(userId)}/reset-password${this.workspace()}`,
+      this.auth.workspacePath(`/tenant/users/${encodeId(userId)}/reset-password`),
       {},
     );
     return text(asRecord(reply)['temp_password']);

@@ -14,6 +14,7 @@ import { AuthService } from '../auth.service';
 import { FETCH, LOCAL_STORAGE } from '../browser-globals';
 import { I18nService } from '../i18n.service';
 import { Role, defaultPathFor, searchPathFor } from '../session';
+import { BRANDING_ROLES, navGroups } from '../shell/shell-rules';
 import { MemoryStorage, fakeFetch, jsonResponse, textResponse } from '../testing';
 import { browserRoutes } from './browser.routes';
 import { nativeRoutes } from './native.routes';
@@ -54,6 +55,7 @@ function fakeAuth(who: Who | null) {
     logout: () => undefined,
     switchTenant: () => undefined,
     temporaryPassword: () => null,
+    workspacePath: (path: string) => path,
   };
 }
 
@@ -148,6 +150,19 @@ describe('native route table', { timeout: 30_000 }, () => {
     const { land } = await harness(nativeRoutes, who);
     expect(await land(url)).toBe(expected);
   });
+
+  it.each<Role>(['publisher_owner', 'publisher_editor', 'teacher', 'school_admin'])(
+    'opens every navigation item the %s is shown, and only those of its role',
+    async (role) => {
+      const { land } = await harness(nativeRoutes, { role });
+      for (const href of navGroups(role).flatMap((g) => g.items.map((i) => i.href))) {
+        expect(await land(href)).toBe(href);
+      }
+      const branding = await land('/publisher/branding');
+      if (BRANDING_ROLES.includes(role)) expect(branding).toBe('/publisher/branding');
+      else expect(branding).not.toMatch(/^\/publisher/);
+    },
+  );
 
   it('shows the not-found page for an unknown address', async () => {
     const { land } = await harness(nativeRoutes, null);

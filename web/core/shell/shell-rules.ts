@@ -30,6 +30,9 @@ export interface NavGroup {
   items: NavItem[];
 }
 
+/** Who dresses the workspace (the branded sign-in page): a publisher's owners and editors. */
+export const BRANDING_ROLES: readonly Role[] = ['publisher_owner', 'publisher_editor'];
+
 const item = (href: string, icon: NavIconName, labelKey: string): NavItem => ({
   href,
   icon,
@@ -61,7 +64,9 @@ export function navGroups(role: Role | null): NavGroup[] {
             item('/publisher/licenses', 'license', 'nav.licenses'),
             item('/publisher/analytics', 'chart', 'nav.analytics'),
             item('/publisher/ai-cockpit', 'cpu', 'nav.aiCockpit'),
-            item('/publisher/branding', 'edit', 'nav.branding'),
+            ...(BRANDING_ROLES.includes(role)
+              ? [item('/publisher/branding', 'edit', 'nav.branding')]
+              : []),
             ...(role === 'publisher_owner'
               ? [item('/publisher/people', 'users', 'nav.people')]
               : []),

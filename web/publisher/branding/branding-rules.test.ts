@@ -1,7 +1,13 @@
 import { describe, expect, it } from 'vitest';
 
 import { Tenant } from '../../core/tenant';
-import { brandingBody, brandingFrom, previewVars, withText } from './branding-rules';
+import {
+  brandingBody,
+  brandingFrom,
+  brandingSaveErrorKey,
+  previewVars,
+  withText,
+} from './branding-rules';
 
 const TENANT: Tenant = {
   id: 't-1',
@@ -38,5 +44,26 @@ describe('branding', () => {
       '--hero': 'url("https://x.test/a\\22 b).jpg")',
     });
     expect(previewVars(brandingFrom(null))['--hero']).toBe('none');
+  });
+
+  it.each<[string, unknown, string]>([
+    [
+      'values the backend refused',
+      { status: 400, code: 'bad_request', message: "Field 'brand_color' must be a colour." },
+      'branding.saveFailed',
+    ],
+    [
+      'a role that may not brand',
+      { status: 403, code: 'forbidden', message: 'Your role may not change its branding.' },
+      'reason.forbidden',
+    ],
+    ['a refusal without a reason', { status: 404 }, 'branding.saveFailed'],
+    [
+      'no answer at all',
+      { status: 0, code: 'network', message: 'Failed to fetch' },
+      'branding.saveFailed',
+    ],
+  ])('tells the user why a save failed: %s', (_name, error, expected) => {
+    expect(brandingSaveErrorKey(error)).toBe(expected);
   });
 });

@@ -60,10 +60,7 @@ export default class PublisherCurriculumPage {
     const lang = contentLangFor(this.i18n.lang());
     this.creating.set(true);
     try {
-      const book = await this.api.createBook(
-        { [lang]: this.i18n.t('curriculum.untitled') },
-        this.tenantId,
-      );
+      const book = await this.api.createBook({ [lang]: this.i18n.t('curriculum.untitled') });
       await this.router.navigate(['/publisher/curriculum/book', book.id]);
     } catch {
       this.win.alert(this.i18n.t('editor.actionFailed'));

@@ -2,7 +2,7 @@ import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../../core/api-client';
 import { AuthService } from '../../core/auth.service';
-import { asList, asRecord, encodeId, isRecord, num, text } from '../../core/backend';
+import { asList, asRecord, isRecord, num, text } from '../../core/backend';
 import { MultilingualText } from '../../core/languages';
 import { SeatLicense } from './licenses-rules';
 
@@ -97,23 +97,20 @@ export class LicensesApi {
     return this.auth.session()?.activeTenantId ?? '';
   }
 
-  private workspace(): string {
-    const id = this.tenantId();
-    return id ? `?tenant_id=${encodeId(id)}` : '';
-  }
-
   async licenses(): Promise<SeatLicense[]> {
-    return asList(await this.api.get(`/publisher/licenses${this.workspace()}`)).map(mapLicense);
+    return asList(await this.api.get(this.auth.workspacePath('/publisher/licenses'))).map(
+      mapLicense,
+    );
   }
 
   async grants(): Promise<DirectGrant[]> {
-    return asList(await this.api.get(`/publisher/grants${this.workspace()}`)).map(mapGrant);
+    return asList(await this.api.get(this.auth.workspacePath('/publisher/grants'))).map(mapGrant);
   }
 
   /** The active workspace's own books: only these can be given. */
   async ownBooks(): Promise<OwnBook[]> {
     const tenant = this.tenantId();
-    const books = asList(await this.api.get(`/books${this.workspace()}`)).map(asRecord);
+    const books = asList(await this.api.get(this.auth.workspacePath('/books'))).map(asRecord);
     return books
       .filter((b) => text(b['tenant_id']) === tenant)
       .map((b) => ({ id: text(b['id']), title: titleOf(b['title']) }));
@@ -121,12 +118,15 @@ export class LicensesApi {
 
   async grant(bookId: string, emails: string[]): Promise<GrantOutcome> {
     return mapOutcome(
-      await this.api.post(`/publisher/grants${this.workspace()}`, { book_id: bookId, emails }),
+      await this.api.post(this.auth.workspacePath('/publisher/grants'), {
+        book_id: bookId,
+        emails,
+      }),
     );
   }
 
   async revoke(bookId: string, learnerId: string): Promise<void> {
-    await this.api.post(`/publisher/grants/revoke${this.workspace()}`, {
+    await this.api.post(this.auth.workspacePath('/publisher/grants/revoke'), {
       book_id: bookId,
       learner_id: learnerId,
     });

@@ -1,6 +1,7 @@
 import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../../core/api-client';
+import { AuthService } from '../../core/auth.service';
 import { JsonRecord, asList, asRecord, encodeId, text } from '../../core/backend';
 import { MultilingualText } from '../../core/languages';
 import {
@@ -26,9 +27,11 @@ export interface MediaFile {
 @Injectable({ providedIn: 'root' })
 export class PublisherApi {
   private readonly api = inject(ApiClient);
+  private readonly auth = inject(AuthService);
 
+  /** The active workspace's own books, drafts included. */
   async books(): Promise<BookSummary[]> {
-    return asList(await this.api.get('/books')).map(mapBookSummary);
+    return asList(await this.api.get(this.auth.workspacePath('/books'))).map(mapBookSummary);
   }
 
   async fullBook(id: string): Promise<ContentBook> {
@@ -36,34 +39,38 @@ export class PublisherApi {
   }
 
   licenses(): Promise<unknown> {
-    return this.api.get('/publisher/licenses');
+    return this.api.get(this.auth.workspacePath('/publisher/licenses'));
   }
 
   grants(): Promise<unknown> {
-    return this.api.get('/publisher/grants');
+    return this.api.get(this.auth.workspacePath('/publisher/grants'));
   }
 
   grant(bookId: string, emails: readonly string[]): Promise<unknown> {
-    return this.api.post('/publisher/grants', { book_id: bookId, emails });
+    return this.api.post(this.auth.workspacePath('/publisher/grants'), { book_id: bookId, emails });
   }
 
   async revokeGrant(bookId: string, learnerId: string): Promise<void> {
-    await this.api.post('/publisher/grants/revoke', { book_id: bookId, learner_id: learnerId });
+    await this.api.post(this.auth.workspacePath('/publisher/grants/revoke'), {
+      book_id: bookId,
+      learner_id: learnerId,
+    });
   }
 
   analytics(bookId?: string): Promise<unknown> {
     const query = bookId === undefined ? '' : `?book_id=${encodeId(bookId)}`;
-    return this.api.get(`/publisher/analytics${query}`);
+    return this.api.get(this.auth.workspacePath(`/publisher/analytics${query}`));
   }
 
   aiUsage(): Promise<unknown> {
-    return this.api.get('/publisher/ai-usage');
+    return this.api.get(this.auth.workspacePath('/publisher/ai-usage'));
   }
 
-  /** Creates an empty draft book of the publisher; the answer is its summary. */
-  async createBook(title: MultilingualText, tenantId: string): Promise<BookSummary> {
-    const body = tenantId ? { title, tenant_id: tenantId } : { title };
-    return mapBookSummary(await this.api.post('/content/books', body));
+  /** Creates an empty draft book of the active workspace; the answer is its summary. */
+  async createBook(title: MultilingualText): Promise<BookSummary> {
+    return mapBookSummary(
+      await this.api.post(this.auth.workspacePath('/content/books'), { title }),
+    );
   }
 
   async saveBookMeta(bookId: string, title: MultilingualText, status: BookStatus): Promise<void> {

@@ -1,6 +1,7 @@
 import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../../core/api-client';
+import { AuthService } from '../../core/auth.service';
 import { asList, asRecord, encodeId, num, text } from '../../core/backend';
 import { Book, mapBook } from '../../study/shared/book';
 import {
@@ -19,14 +20,17 @@ import {
 @Injectable({ providedIn: 'root' })
 export class StudioToolsApi {
   private readonly api = inject(ApiClient);
+  private readonly auth = inject(AuthService);
 
   async analytics(bookId = ''): Promise<Analytics> {
     const query = bookId ? `?book_id=${encodeId(bookId)}` : '';
-    return mapAnalytics(await this.api.get(`/publisher/analytics${query}`));
+    return mapAnalytics(
+      await this.api.get(this.auth.workspacePath(`/publisher/analytics${query}`)),
+    );
   }
 
   async aiUsage(): Promise<AiUsage> {
-    return mapAiUsage(await this.api.get('/publisher/ai-usage'));
+    return mapAiUsage(await this.api.get(this.auth.workspacePath('/publisher/ai-usage')));
   }
 
   /** The signed-in user's own AI calls over the last 30 days. */
@@ -34,8 +38,9 @@ export class StudioToolsApi {
     return num(asRecord(await this.api.get('/me/ai-usage'))['calls']);
   }
 
+  /** The active workspace's own books. */
   async books(): Promise<StudioBook[]> {
-    return asList(await this.api.get('/books')).map(mapStudioBook);
+    return asList(await this.api.get(this.auth.workspacePath('/books'))).map(mapStudioBook);
   }
 
   async fullBook(id: string): Promise<Book> {

@@ -34,12 +34,15 @@ export class WizardApi {
     };
     let response: Response;
     try {
-      response = await this.fetchFn(apiUrl('/wizard/pdf-import', kind, platformOrigin(this.win)), {
-        method: 'POST',
-        headers,
-        body: form,
-        credentials: 'include',
-      });
+      response = await this.fetchFn(
+        apiUrl(this.auth.workspacePath('/wizard/pdf-import'), kind, platformOrigin(this.win)),
+        {
+          method: 'POST',
+          headers,
+          body: form,
+          credentials: 'include',
+        },
+      );
     } catch (error) {
       throw noAnswer(error);
     }

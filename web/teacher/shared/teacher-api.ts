@@ -1,6 +1,7 @@
 import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../../core/api-client';
+import { AuthService } from '../../core/auth.service';
 import { asList, encodeId } from '../../core/backend';
 import {
   BookSummary,
@@ -25,17 +26,22 @@ import {
 /** How many weak topics a class screen asks for. */
 const WEAK_TOPIC_LIMIT = 8;
 
-/** Every call the teaching screens make: classes, members, figures, books, assignments, grades. */
+/**
+ * Every call the teaching screens make: classes, members, figures, books,
+ * assignments, grades. Lists and new records are of the active school; a class
+ * or an assignment named by id carries its school with it.
+ */
 @Injectable({ providedIn: 'root' })
 export class TeacherApi {
   private readonly api = inject(ApiClient);
+  private readonly auth = inject(AuthService);
 
   async classes(): Promise<TeacherClass[]> {
-    return asList(await this.api.get('/classes')).map(mapClass);
+    return asList(await this.api.get(this.auth.workspacePath('/classes'))).map(mapClass);
   }
 
   async createClass(name: string, grade: string | null): Promise<TeacherClass> {
-    return mapClass(await this.api.post('/classes', { name, grade }));
+    return mapClass(await this.api.post(this.auth.workspacePath('/classes'), { name, grade }));
   }
 
   async deleteClass(id: string): Promise<void> {
@@ -63,7 +69,9 @@ export class TeacherApi {
   }
 
   async schoolLearners(): Promise<SchoolLearner[]> {
-    return asList(await this.api.get('/school/learners')).map(mapSchoolLearner);
+    return asList(await this.api.get(this.auth.workspacePath('/school/learners'))).map(
+      mapSchoolLearner,
+    );
   }
 
   async weakTopics(classId: string): Promise<WeakTopic[]> {
@@ -80,7 +88,7 @@ export class TeacherApi {
   }
 
   async createAssignment(body: NewAssignment): Promise<void> {
-    await this.api.post('/assignments', body);
+    await this.api.post(this.auth.workspacePath('/assignments'), body);
   }
 
   async deleteAssignment(id: string): Promise<void> {
