@@ -197,6 +197,107 @@ TEST_F(StudyTest, WrongAnswersFollowTheReviewSchedule) {
   EXPECT_EQ(again["next_review_at"], to_iso(server.clock().now() + hours(2)));
 }
 
+// One learner signed in on two devices: answers on one pay the account, and the other reads
+// the same game state.
+TEST_F(StudyTest, GameStateFollowsTheLearnerToEveryDevice) {
+  const auto other_device = server.login(demo("learner7"));
+  const auto before = server.get("/api/me/game", other_device);
+  ASSERT_EQ(before.status, 200) << before.body;
+  EXPECT_EQ(before.json["xp"], 0);
+  EXPECT_EQ(before.json["level"], 1);
+  EXPECT_TRUE(before.json["last_active_day"].is_null());
+
+  answer("bk-light-c2-p1-k2", false);
+  const auto last = answer("bk-light-c2-p1-k2", true);
+  EXPECT_EQ(last["game"]["xp"], 12);
+  EXPECT_EQ(last["game"]["total_correct"], 1);
+  EXPECT_EQ(last["game"]["total_wrong"], 1);
+  EXPECT_EQ(last["game"]["streak_days"], 1);
+  EXPECT_EQ(server.get("/api/me/game", other_device).json, last["game"]);
+  // Each learner's state is their own.
+  EXPECT_EQ(server.get("/api/me/game", server.login(demo("learner2"))).json["xp"], 0);
+}
+
+TEST_F(StudyTest, AnswerSentAgainPaysOnce) {
+  const std::string q = "bk-light-c2-p1-k3";
+  const json body = {{"book_id", "bk-light"},
+                     {"component_id", q},
+                     {"chosen", {{"index", choice_for(server, learner, "bk-light", q, false)}}},
+                     {"attempt_id", "a-1f3c"}};
+  const auto first = server.post("/api/me/answers", body, learner);
+  const auto again = server.post("/api/me/answers", body, learner);
+  ASSERT_EQ(first.status, 201) << first.body;
+  ASSERT_EQ(again.status, 201) << again.body;
+  EXPECT_EQ(again.json["id"], first.json["id"]);
+  EXPECT_EQ(again.json["xp"], 2);
+  EXPECT_EQ(again.json["game"]["xp"], 2);
+  EXPECT_EQ(again.json["game"]["total_wrong"], 1);
+  EXPECT_EQ(server.get("/api/me/answers", learner).json.size(), 1u);
+  EXPECT_EQ(retention()[0]["wrong_count"], 1);
+
+  // The same id for another question is refused; a new id is a new answer.
+  auto other = body;
+  other["component_id"] = "bk-light-c2-p1-k2";
+  EXPECT_EQ(server.post("/api/me/answers", other, learner).status, 409);
+  auto next = body;
+  next["attempt_id"] = "a-2b7d";
+  EXPECT_EQ(server.post("/api/me/answers", next, learner).json["game"]["xp"], 4);
+  // Another learner's use of the same id is theirs alone.
+  const auto learner2 = server.login(demo("learner2"));
+  EXPECT_EQ(server.post("/api/me/answers", body, learner2).json["game"]["xp"], 2);
+}
+
+// The streak counts the learner's days: the offset their device sends decides the day.
+TEST_F(StudyTest, StreakCountsTheLearnersDays) {
+  const std::vector<std::string> questions = {"bk-light-c1-p1-k3", "bk-light-c1-p1-k4",
+                                              "bk-light-c1-p2-k3", "bk-light-c1-p2-k5"};
+  struct Step {
+    const char* at;
+    int utc_offset;
+    int streak;
+    const char* day;
+  };
+  // 23:30 UTC is already the next day one hour east of UTC.
+  const std::vector<Step> steps = {{"2026-03-02T08:00:00.000Z", 60, 1, "2026-03-02"},
+                                   {"2026-03-02T23:30:00.000Z", 60, 2, "2026-03-03"},
+                                   {"2026-03-03T20:00:00.000Z", 0, 2, "2026-03-03"},
+                                   {"2026-03-05T09:00:00.000Z", -300, 1, "2026-03-05"}};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    move_to(*parse_iso(steps[i].at));
+    const auto& q = questions[i];
+    const auto r =
+        server.post("/api/me/answers",
+                    {{"book_id", "bk-light"},
+                     {"component_id", q},
+                     {"chosen", {{"index", choice_for(server, learner, "bk-light", q, true)}}},
+                     {"utc_offset", steps[i].utc_offset}},
+                    learner);
+    ASSERT_EQ(r.status, 201) << r.body;
+    EXPECT_EQ(r.json["game"]["streak_days"], steps[i].streak) << steps[i].at;
+    EXPECT_EQ(r.json["game"]["last_active_day"], steps[i].day) << steps[i].at;
+  }
+  EXPECT_EQ(
+      server
+          .post("/api/me/answers",
+                {{"book_id", "bk-light"}, {"component_id", questions[0]}, {"utc_offset", 24 * 60}},
+                learner)
+          .status,
+      400);
+}
+
+// A learner whose state was never kept (answers from before it was kept, or the demo's
+// history) has it built from those answers once.
+TEST_F(StudyTest, GameStateOfAnEarlierHistoryIsBuiltFromIt) {
+  const auto token = server.login(demo("learner4"));
+  const auto game = server.get("/api/me/game", token).json;
+  // learner4's warm-up: right, wrong, right on three questions, three days ago.
+  EXPECT_EQ(game["xp"], 22) << game.dump();
+  EXPECT_EQ(game["total_correct"], 2);
+  EXPECT_EQ(game["total_wrong"], 1);
+  EXPECT_EQ(game["streak_days"], 1);
+  EXPECT_EQ(server.get("/api/me/game", token).json, game);
+}
+
 TEST_F(StudyTest, DevelopmentRouteReplacesAComponentPayload) {
   auto put = [&](const std::string& id, const std::string& body) {
     return server.request("PUT", "/api/dev/components/" + id, body).status;

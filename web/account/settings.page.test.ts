@@ -5,14 +5,15 @@ import { provideRouter } from '@angular/router';
 import { AuditLog } from '../core/audit-log';
 import { AuthService } from '../core/auth.service';
 import { LOCAL_STORAGE } from '../core/browser-globals';
+import { PREFS_KEY } from '../core/learner-prefs';
 import { I18nService } from '../core/i18n.service';
 import { LANGUAGES } from '../core/languages';
 import { MemoryStorage } from '../core/testing';
 import { CUSTOM_COLORS_KEY } from './settings-rules';
 import SettingsPage from './settings.page';
 
-function render(user: Record<string, unknown> = {}) {
-  const storage = new MemoryStorage();
+function render(user: Record<string, unknown> = {}, stored: Record<string, string> = {}) {
+  const storage = new MemoryStorage(stored);
   const setLang = vi.fn(async () => undefined);
   const logged: string[] = [];
   TestBed.configureTestingModule({
@@ -72,6 +73,23 @@ describe('SettingsPage', () => {
     ).toBe('true');
     el.querySelector<HTMLButtonElement>('.theme')!.click();
     expect(root.style.getPropertyValue('--paper')).toBe('');
+  });
+
+  it.each([
+    ['a kept preset, applied at start', 'warm-ochre', 'theme-warm-ochre', '#fdf6ec'],
+    ['a kept id no preset has, so the workspace theme shows', 'retired', 'theme-default', ''],
+  ])('marks the theme the document shows: %s', (_, presetId, marked, paper) => {
+    const shelf = {
+      u1: { emoji: '🦊', bg: '', tutorCharacter: 'classic', themePresetId: presetId },
+    };
+    const { el, fixture, root } = render({}, { [PREFS_KEY]: JSON.stringify(shelf) });
+    TestBed.tick();
+    fixture.detectChanges();
+    expect(root.style.getPropertyValue('--paper')).toBe(paper);
+    const pressed = [...el.querySelectorAll('[aria-pressed="true"]')].map((card) =>
+      card.getAttribute('data-testid'),
+    );
+    expect(pressed.filter((id) => id?.startsWith('theme-'))).toEqual([marked]);
   });
 
   it('keeps own colours, writes each step of a drag to the document and logs the drag once', () => {

@@ -92,6 +92,8 @@ export default class SettingsPage {
   protected readonly lang = this.i18n.lang;
   protected readonly languages = this.i18n.supported;
   protected readonly presets = this.theme.presets;
+  /** The card to mark: the user's own preset as the document shows it, or null for the default. */
+  protected readonly appliedPreset = this.theme.personalPresetId;
   protected readonly avatars = AVATARS;
   protected readonly tutors = TUTOR_CHARACTERS;
   protected readonly minScale = MIN_FONT_SCALE;
@@ -136,7 +138,7 @@ export default class SettingsPage {
 
   protected useWorkspaceTheme(): void {
     this.prefs.setThemePreset(null);
-    this.theme.applyTenant(this.auth.activeTenant() ?? undefined);
+    this.theme.applyChosen();
     this.audit.log('settings.theme.reset', this.target());
   }
 
@@ -144,7 +146,7 @@ export default class SettingsPage {
     const preset = this.presets.find((p) => p.id === id);
     if (!preset) return;
     this.prefs.setThemePreset(id);
-    this.theme.previewTokens(preset.tokens);
+    this.theme.applyChosen();
     this.audit.log('settings.theme.changed', this.target(), { preset: id });
   }
 
@@ -168,7 +170,7 @@ export default class SettingsPage {
     this.colors.set({ ...DEFAULT_COLORS });
     const root = this.document.documentElement;
     for (const property of ['--accent', '--ink', '--paper']) root.style.removeProperty(property);
-    this.theme.applyTenant(this.auth.activeTenant() ?? undefined);
+    this.theme.applyChosen();
   }
 
   protected exportDevice(): void {

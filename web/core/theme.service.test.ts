@@ -2,6 +2,10 @@ import { DOCUMENT, signal } from '@angular/core';
 import { TestBed } from '@angular/core/testing';
 
 import { AuthService } from './auth.service';
+import { LOCAL_STORAGE } from './browser-globals';
+import { LearnerPrefsService } from './learner-prefs.service';
+import { PREFS_KEY } from './learner-prefs';
+import { MemoryStorage } from './testing';
 import { Tenant, mapTenant } from './tenant';
 import { ThemeService } from './theme.service';
 import {
@@ -14,16 +18,21 @@ import {
   tokenStyles,
 } from './themes';
 
-function createTheme() {
+/** The theme service at start-up, with `stored` as the device's kept preferences. */
+function createTheme(stored: Record<string, string> = {}) {
   const activeTenant = signal<Tenant | null>(null);
+  const user = signal<{ id: string } | null>(null);
   TestBed.configureTestingModule({
-    providers: [{ provide: AuthService, useValue: { activeTenant } }],
+    providers: [
+      { provide: AuthService, useValue: { activeTenant, user } },
+      { provide: LOCAL_STORAGE, useValue: new MemoryStorage(stored) },
+    ],
   });
   const root = TestBed.inject(DOCUMENT).documentElement;
   const theme = TestBed.inject(ThemeService);
   TestBed.tick();
   const style = (property: string) => root.style.getPropertyValue(property);
-  return { theme, root, activeTenant, style };
+  return { theme, root, activeTenant, user, style };
 }
 
 const tenant = (record: Record<string, unknown>) =>
@@ -136,6 +145,39 @@ describe('ThemeService', () => {
     expect(style('--paper')).toBe('');
     expect(root.dataset['density']).toBeUndefined();
     expect(root.dataset['layout']).toBe('classic');
+  });
+
+  it.each([
+    ['the session before the workspace', ['user', 'tenant']],
+    ['the workspace before the session', ['tenant', 'user']],
+  ])('applies the stored own preset over the workspace at start-up: %s', (_, order) => {
+    const shelf = {
+      u1: { emoji: '🦊', bg: '', tutorCharacter: 'classic', themePresetId: 'midnight-focus' },
+    };
+    const { theme, root, activeTenant, user, style } = createTheme({
+      [PREFS_KEY]: JSON.stringify(shelf),
+    });
+    for (const step of order) {
+      if (step === 'user') user.set({ id: 'u1' });
+      else activeTenant.set(tenant({ theme_preset_id: 'nordic-steel' }));
+      TestBed.tick();
+    }
+    expect(style('--paper')).toBe('#111113');
+    expect(style('--accent')).toBe('#d9a76e');
+    expect(root.dataset['tenant']).toBe('north');
+    expect(theme.personalPresetId()).toBe('midnight-focus');
+
+    // Back to the workspace's theme: the choice cleared, or a preset that no longer exists.
+    TestBed.inject(LearnerPrefsService).setThemePreset('retired-preset');
+    TestBed.tick();
+    expect(style('--paper')).toBe('#ffffff');
+    expect(theme.personalPresetId()).toBeNull();
+    // Signing out leaves no one's choice on the document.
+    TestBed.inject(LearnerPrefsService).setThemePreset('warm-ochre');
+    user.set(null);
+    TestBed.tick();
+    expect(style('--accent')).toBe('#1c4a8f');
+    expect(theme.personalPresetId()).toBeNull();
   });
 
   it('previews tokens without touching the workspace attributes', () => {

@@ -126,6 +126,8 @@ export async function signInLearner(page: Page, who: string) {
   await page.addLocatorHandler(card, () => card.getByRole('button', { name: 'Not now' }).click());
   await signIn(page, demo(who));
   await expect(page).toHaveURL(/\/study$/);
+  // The lobby's XP and streak are the server's once the card is no longer busy.
+  await expect(page.getByTestId('game-card')).not.toHaveAttribute('aria-busy', 'true');
 }
 
 /** Opens a book in the reader, at a page when one is named. */

@@ -50,6 +50,15 @@ AnswerRequest AnswerRequest::from_body(const http::Body& body) {
     }
   }
   r.topic = body.optional_string("topic", 200);
+  r.attempt_id = body.optional_string("attempt_id", 80);
+  if (r.attempt_id && !is_identifier(*r.attempt_id)) {
+    throw http::bad_request("Field 'attempt_id' is not a valid id.");
+  }
+  const auto offset = body.optional_int("utc_offset");
+  if (offset && (*offset < kMinUtcOffset || *offset > kMaxUtcOffset)) {
+    throw http::bad_request("Field 'utc_offset' is out of range.");
+  }
+  r.utc_offset = static_cast<int>(offset.value_or(0));
   return r;
 }
 
@@ -154,6 +163,18 @@ void to_json(json& j, const RetentionItem& r) {
        {"resolved", r.resolved}};
 }
 
+void to_json(json& j, const GameReply& g) {
+  const auto& s = g.state;
+  j = {{"xp", s.xp},
+       {"level", level_for(s.xp)},
+       {"streak_days", s.streak_days},
+       {"last_active_day", s.last_active_day.empty() ? json() : json(s.last_active_day)},
+       {"today_xp", s.today_xp},
+       {"total_correct", s.total_correct},
+       {"total_wrong", s.total_wrong},
+       {"perfect_units", s.perfect_units}};
+}
+
 void to_json(json& j, const AnswerReply& r) {
   j = r.answer;
   j["xp"] = r.xp;
@@ -161,6 +182,7 @@ void to_json(json& j, const AnswerReply& r) {
   if (r.retention) {
     j["retention"] = *r.retention;
   }
+  j["game"] = GameReply{r.game};
 }
 
 BookmarkRow BookmarkRow::from_row(const db::Statement& st) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/game_state.hpp"
 #include "core/retention.hpp"
 #include "http/body.hpp"
 
@@ -23,6 +24,10 @@ struct AnswerRequest {
   std::string component_id;
   std::optional<long long> chosen;  // index of the chosen option, 0–100
   std::optional<std::string> topic;
+  // The device's id for this act of answering: the same id sent again is the same answer.
+  std::optional<std::string> attempt_id;
+  // Minutes the learner's clock is ahead of UTC; it decides the learner's day for the streak.
+  int utc_offset = 0;
   static AnswerRequest from_body(const http::Body& body);
 };
 
@@ -129,13 +134,20 @@ struct RetentionItem {
 };
 void to_json(nlohmann::json& j, const RetentionItem& r);
 
+// GET /me/game and the "game" of an answer's reply: the learner's game state with its level.
+struct GameReply {
+  GameState state;
+};
+void to_json(nlohmann::json& j, const GameReply& g);
+
 // The stored answer with what it earns: XP, whether it completed a chapter without a mistake,
-// and the question's retention item when the answer moved it.
+// the question's retention item when the answer moved it, and the learner's game state after it.
 struct AnswerReply {
   AnswerRecord answer;
   int xp = 0;
   bool perfect_unit = false;
   std::optional<RetentionRow> retention;
+  GameState game;
 };
 void to_json(nlohmann::json& j, const AnswerReply& r);
 

@@ -29,12 +29,60 @@ void StudyRepo::enroll(const std::string& user_id, const std::string& book_id,
       user_id, book_id, tenant_id, now);
 }
 
-std::int64_t StudyRepo::insert_answer(const AnswerInsert& a) {
+std::int64_t StudyRepo::insert_answer(const AnswerInsert& a, std::optional<int> xp,
+                                      const std::optional<std::string>& attempt_id) {
   conn_.run(
-      "INSERT INTO answers (user_id, book_id, component_id, correct, chosen_index, topic, at) "
-      "VALUES (?,?,?,?,?,?,?)",
-      a.user_id, a.book_id, a.component_id, a.correct, a.chosen_index, a.topic, a.at);
+      "INSERT INTO answers (user_id, book_id, component_id, correct, chosen_index, topic, at, "
+      "xp, attempt_id) VALUES (?,?,?,?,?,?,?,?,?)",
+      a.user_id, a.book_id, a.component_id, a.correct, a.chosen_index, a.topic, a.at, xp,
+      attempt_id);
   return conn_.last_insert_rowid();
+}
+
+std::optional<std::pair<AnswerRecord, int>> StudyRepo::answer_by_attempt(
+    const std::string& user_id, const std::string& attempt_id) {
+  const auto found = conn_.query_one<AnswerRecord>(
+      "SELECT id, book_id, component_id, correct, chosen_index, topic, at FROM answers "
+      "WHERE user_id = ? AND attempt_id = ?",
+      user_id, attempt_id);
+  if (!found) {
+    return std::nullopt;
+  }
+  const int xp = conn_.query_value<int>("SELECT COALESCE(xp, 0) FROM answers WHERE id = ?", 0,
+                                        std::stoll(found->id));
+  return std::pair{*found, xp};
+}
+
+std::vector<std::tuple<std::string, bool, std::string>> StudyRepo::answer_trail(
+    const std::string& user_id) {
+  return conn_.query_all<std::tuple<std::string, bool, std::string>>(
+      "SELECT component_id, correct, at FROM answers WHERE user_id = ? ORDER BY at, id", user_id);
+}
+
+std::optional<GameState> StudyRepo::game_state(const std::string& user_id) {
+  const auto row = conn_.query_one<
+      std::tuple<long long, int, std::string, long long, long long, long long, long long>>(
+      "SELECT xp, streak_days, last_active_day, today_xp, total_correct, total_wrong, "
+      "perfect_units FROM game_states WHERE user_id = ?",
+      user_id);
+  if (!row) {
+    return std::nullopt;
+  }
+  const auto& [xp, streak, day, today, right, wrong, units] = *row;
+  return GameState{xp, streak, day, today, right, wrong, units};
+}
+
+void StudyRepo::save_game_state(const std::string& user_id, const GameState& s,
+                                const std::string& now) {
+  conn_.run(
+      "INSERT INTO game_states (user_id, xp, streak_days, last_active_day, today_xp, "
+      "total_correct, total_wrong, perfect_units, updated_at) VALUES (?,?,?,?,?,?,?,?,?) "
+      "ON CONFLICT (user_id) DO UPDATE SET xp = excluded.xp, streak_days = excluded.streak_days, "
+      "last_active_day = excluded.last_active_day, today_xp = excluded.today_xp, "
+      "total_correct = excluded.total_correct, total_wrong = excluded.total_wrong, "
+      "perfect_units = excluded.perfect_units, updated_at = excluded.updated_at",
+      user_id, s.xp, s.streak_days, s.last_active_day, s.today_xp, s.total_correct, s.total_wrong,
+      s.perfect_units, now);
 }
 
 std::vector<AnswerRecord> StudyRepo::answers(const std::string& user_id,

@@ -3,8 +3,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "core/game_state.hpp"
 #include "core/grading.hpp"
 #include "core/retention.hpp"
 #include "db/database.hpp"
@@ -30,7 +33,17 @@ class StudyRepo {
   void enroll(const std::string& user_id, const std::string& book_id,
               const std::optional<std::string>& tenant_id, const std::string& now);
 
-  std::int64_t insert_answer(const AnswerInsert& a);
+  // `xp`: what the answer paid; `attempt_id`: the device's id for the act of answering.
+  std::int64_t insert_answer(const AnswerInsert& a, std::optional<int> xp = std::nullopt,
+                             const std::optional<std::string>& attempt_id = std::nullopt);
+  // The answer stored under the device's attempt id, with what it paid.
+  std::optional<std::pair<AnswerRecord, int>> answer_by_attempt(const std::string& user_id,
+                                                                const std::string& attempt_id);
+  // Every answer of the user in the order given (component, right, instant), oldest first.
+  std::vector<std::tuple<std::string, bool, std::string>> answer_trail(const std::string& user_id);
+
+  std::optional<GameState> game_state(const std::string& user_id);
+  void save_game_state(const std::string& user_id, const GameState& state, const std::string& now);
   std::vector<AnswerRecord> answers(const std::string& user_id,
                                     const std::optional<std::string>& book_id);
   // Per question of the book: whether the user's latest answer was right (of answers at the

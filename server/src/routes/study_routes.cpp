@@ -25,6 +25,9 @@ void add_study_routes(http::Router& r, service::StudyService& study) {
     return Reply::created(study.record_answer(ctx.user(), request));
   });
 
+  r.add("GET", "/me/game", Auth::kRequired,
+        [&study](RequestContext& ctx) { return Reply::ok(study.game(ctx.user())); });
+
   r.add("GET", "/me/perfect-units", Auth::kRequired,
         [&study](RequestContext& ctx) { return Reply::ok(study.perfect_units(ctx.user())); });
 

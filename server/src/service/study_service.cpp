@@ -1,6 +1,7 @@
 #include "service/study_service.hpp"
 
 #include "core/content.hpp"
+#include "core/game_state.hpp"
 #include "core/grading.hpp"
 #include "core/ids.hpp"
 #include "core/retention.hpp"
@@ -50,7 +51,52 @@ std::optional<records::RetentionRow> move_retention(repo::StudyRepo& study,
   return row;
 }
 
+// The learner's kept game state; one never kept is built from their history and kept.
+GameState kept_game_state(repo::StudyRepo& study, const std::string& user_id,
+                          const std::string& now) {
+  if (auto kept = study.game_state(user_id)) {
+    return *kept;
+  }
+  std::vector<PastAnswer> answers;
+  for (auto& [component, correct, at] : study.answer_trail(user_id)) {
+    answers.push_back({std::move(component), correct, std::move(at)});
+  }
+  std::vector<std::string> units;
+  for (auto& unit : study.perfect_units(user_id)) {
+    units.push_back(std::move(unit.at));
+  }
+  auto built = replay_game(answers, units);
+  study.save_game_state(user_id, built, now);
+  return built;
+}
+
+// The reply to a save sent again: the answer stored the first time, with what it paid then,
+// and the game state as it is; nothing is paid or moved again.
+records::AnswerReply repeated_answer(repo::StudyRepo& study, const std::string& user_id,
+                                     const records::AnswerRequest& request,
+                                     const std::string& now) {
+  auto earlier = study.answer_by_attempt(user_id, *request.attempt_id);
+  if (earlier->first.component_id != request.component_id ||
+      earlier->first.book_id != request.book_id) {
+    throw http::ApiError(409, "attempt_reused", "This attempt id belongs to another answer.");
+  }
+  records::AnswerReply reply;
+  reply.answer = std::move(earlier->first);
+  reply.xp = earlier->second;
+  reply.game = kept_game_state(study, user_id, now);
+  return reply;
+}
+
 }  // namespace
+
+records::GameReply StudyService::game(const Principal& who) {
+  auto conn = db_.acquire();
+  db::Transaction tx(*conn);
+  repo::StudyRepo study(*conn);
+  records::GameReply reply{kept_game_state(study, who.user_id, to_iso(clock_.now()))};
+  tx.commit();
+  return reply;
+}
 
 std::vector<records::Enrollment> StudyService::enrollments(const Principal& who) {
   auto conn = db_.acquire();
@@ -80,13 +126,19 @@ records::AnswerReply StudyService::record_answer(const Principal& who,
 
   const auto now = clock_.now();
   repo::StudyRepo study(*conn);
-  // XP and badges are counted on the device; the server says what this answer earns, so that
-  // answering a question again pays nothing once it has been answered right.
+  if (request.attempt_id && study.answer_by_attempt(who.user_id, *request.attempt_id)) {
+    auto reply = repeated_answer(study, who.user_id, request, to_iso(now));
+    tx.commit();
+    return reply;
+  }
+  // The state before this answer (built from the history the first time).
+  auto game = kept_game_state(study, who.user_id, to_iso(now));
+  // Answering a question again pays nothing once it has been answered right.
   const int xp = answer_xp(study.answered_right(who.user_id, request.component_id), correct);
   const repo::AnswerInsert answer{who.user_id,    request.book_id, request.component_id, correct,
                                   request.chosen, *topic,          to_iso(now)};
   records::AnswerReply reply;
-  reply.answer = {std::to_string(study.insert_answer(answer)),
+  reply.answer = {std::to_string(study.insert_answer(answer, xp, request.attempt_id)),
                   answer.book_id,
                   answer.component_id,
                   correct,
@@ -98,6 +150,15 @@ records::AnswerReply StudyService::record_answer(const Principal& who,
     reply.perfect_unit = record_if_flawless(*conn, answer, place->chapter_id);
   }
   reply.retention = move_retention(study, answer, place->page_id, now);
+  const auto day = local_day(now, request.utc_offset);
+  if (xp > 0) {
+    game = award(std::move(game), xp, correct, day);
+  }
+  if (reply.perfect_unit) {
+    game = award_perfect_unit(std::move(game), day);
+  }
+  study.save_game_state(who.user_id, game, answer.at);
+  reply.game = game;
   tx.commit();
   return reply;
 }

@@ -20,9 +20,13 @@ class StudyService {
   std::vector<records::Enrollment> enrollments(const Principal& who);
   std::vector<records::AnswerRecord> answers(const Principal& who,
                                              const std::optional<std::string>& book_id);
-  // Stores one answer and moves the question's retention item; returns the stored record with
-  // the XP it earns and whether it completed a chapter without a mistake.
+  // Stores one answer, moves the question's retention item and pays the learner's game state;
+  // returns the stored record with the XP it earns, whether it completed a chapter without a
+  // mistake, and the game state after it. An answer sent again under the same attempt id is
+  // the answer stored the first time and pays nothing more.
   records::AnswerReply record_answer(const Principal& who, const records::AnswerRequest& request);
+  // The caller's XP, level, streak and counted answers, as kept for the account.
+  records::GameReply game(const Principal& who);
   // Chapters the caller finished without a mistake, oldest first.
   std::vector<records::PerfectUnit> perfect_units(const Principal& who);
   std::vector<records::Mastery> mastery(const Principal& who);

@@ -53,7 +53,10 @@ function render() {
     providers: [
       ...browserFakes(fetch),
       { provide: CLOCK, useValue: () => new Date(2026, 2, 1, 12).getTime() },
-      { provide: AuthService, useValue: { user: signal({ id: 'u1' }) } },
+      {
+        provide: AuthService,
+        useValue: { user: signal({ id: 'u1' }), backendBacked: signal(false) },
+      },
       { provide: TutorService, useValue: { explain: vi.fn() } },
       { provide: I18nService, useValue: fakeI18n() },
     ],

@@ -7,10 +7,10 @@ import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { MemoryStorage, tCompact } from '../../core/testing';
 import BadgesPage from './badges.page';
-import { gameKey } from '../shared/game-rules';
-import { StudyService } from '../shared/study.service';
+import { GameApi } from '../shared/game-api';
+import { ServerGame, gameKey } from '../shared/game-rules';
 
-function render(stored: object, perfectUnits = async () => [] as unknown[]) {
+function render(stored: object, state = async (): Promise<ServerGame | null> => null) {
   TestBed.configureTestingModule({
     providers: [
       provideRouter([]),
@@ -23,7 +23,7 @@ function render(stored: object, perfectUnits = async () => [] as unknown[]) {
         provide: AuthService,
         useValue: { user: signal({ id: 'u1' }), backendBacked: signal(true) },
       },
-      { provide: StudyService, useValue: { perfectUnits } },
+      { provide: GameApi, useValue: { state } },
       { provide: I18nService, useValue: { t: tCompact } },
     ],
   });
@@ -57,16 +57,25 @@ describe('BadgesPage', () => {
     expect(el.querySelector('a[href="/study"]')?.textContent).toContain('nav.lobby');
   });
 
-  it('earns the flawless badges from the chapters the backend recorded, without XP', async () => {
-    const unit = { bookId: 'b1', chapterId: 'c1', at: '' };
-    const { fixture, el } = render({ xp: 20, perfectUnits: 0 }, async () => [unit, unit]);
+  it('shows the figures the backend keeps, with the badges they reach', async () => {
+    const server: ServerGame = {
+      xp: 72,
+      level: 1,
+      streakDays: 3,
+      lastActiveDay: '2026-03-10',
+      todayXP: 12,
+      totalCorrect: 1,
+      totalWrong: 1,
+      perfectUnits: 1,
+    };
+    const { fixture, el } = render({ xp: 20, perfectUnits: 0 }, async () => server);
     fixture.detectChanges();
     await fixture.whenStable();
     fixture.detectChanges();
     const earned = [...el.querySelectorAll('[data-testid=badge-earned]')].map((node) =>
       node.getAttribute('data-id'),
     );
-    expect(earned).toEqual(['perfect-unit']);
-    expect(el.querySelector('[data-testid=badges-xp]')?.textContent?.trim()).toBe('20');
+    expect(earned).toEqual(['first-step', 'streak-3', 'perfect-unit']);
+    expect(el.querySelector('[data-testid=badges-xp]')?.textContent?.trim()).toBe('72');
   });
 });

@@ -1,11 +1,9 @@
 import { ChangeDetectionStrategy, Component, computed, inject } from '@angular/core';
 import { RouterLink } from '@angular/router';
 
-import { AuthService } from '../../core/auth.service';
 import { TranslatePipe } from '../../core/t.pipe';
 import { BADGES } from '../shared/badges';
 import { GamificationService } from '../shared/gamification.service';
-import { StudyService } from '../shared/study.service';
 import { badgeRows } from './progress-rules';
 import { FigureTileComponent } from '../../core/ui/figure-tile';
 
@@ -26,15 +24,8 @@ export default class BadgesPage {
   protected readonly total = BADGES.length;
 
   constructor() {
-    // The backend records flawless chapters, wherever they were finished; the badges that
-    // count them follow. Offline the device's own count stands.
-    if (inject(AuthService).backendBacked()) {
-      inject(StudyService)
-        .perfectUnits()
-        .then(
-          (units) => this.game.syncPerfectUnits(units.length),
-          () => undefined,
-        );
-    }
+    // The backend keeps the figures the badges count, wherever they were earned. Offline the
+    // device's copy stands.
+    void this.game.refresh();
   }
 }

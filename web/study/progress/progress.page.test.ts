@@ -10,6 +10,8 @@ import { AnswerRecord, Component, Enrollment, MasteryItem, RetentionItem } from 
 import { MediaService } from '../../core/media.service';
 import ProgressPage from './progress.page';
 import { GamificationService } from '../shared/gamification.service';
+import { GameApi } from '../shared/game-api';
+import { ServerGame } from '../shared/game-rules';
 import { StudyService } from '../shared/study.service';
 import {
   answerRecord as answer,
@@ -77,6 +79,7 @@ async function render(options: Options = {}) {
         useValue: { user: signal({ id: 'u1' }), backendBacked: signal(options.backend ?? true) },
       },
       { provide: StudyService, useValue: study },
+      { provide: GameApi, useValue: { state: async () => ({ ...SERVER_GAME }) } },
       { provide: MediaService, useValue: { resolve: async () => '' } },
       { provide: I18nService, useValue: fakeI18n(tCompact) },
     ],
@@ -91,11 +94,22 @@ async function render(options: Options = {}) {
   return { el, text, all, study, game: TestBed.inject(GamificationService) };
 }
 
+const SERVER_GAME: ServerGame = {
+  xp: 80,
+  level: 1,
+  streakDays: 1,
+  lastActiveDay: '2026-03-09',
+  todayXP: 0,
+  totalCorrect: 3,
+  totalWrong: 0,
+  perfectUnits: 2,
+};
+
 describe('ProgressPage', () => {
   it('shows totals, the books that loaded with their chapters, and weak topics', async () => {
     const { text, all, game } = await render();
     expect(text('total-answered')).toBe('3');
-    // Flawless chapters come from the backend and count toward the device's badges.
+    // Flawless chapters and the game state come from the backend.
     expect(text('total-flawless')).toBe('✨ 2');
     expect(game.state().perfectUnits).toBe(2);
     expect(game.state().badges).toContain('perfect-unit');

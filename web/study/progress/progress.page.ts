@@ -71,9 +71,9 @@ export default class ProgressPage {
       this.study.retention().catch(none),
       this.study.mastery().catch(none),
       this.study.perfectUnits().catch(none),
+      // XP, streak and flawless chapters earned on another device show here too.
+      this.game.refresh(),
     ]);
-    // Flawless chapters recorded from another device count toward this device's badges too.
-    this.game.syncPerfectUnits(perfectUnits.length);
     const latest = lastAnswers(answers);
     const isQuiz = this.study.isQuiz.bind(this.study);
     const stats = await Promise.all(

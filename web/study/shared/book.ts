@@ -15,6 +15,7 @@ import {
 } from '../../core/backend';
 import { MultilingualText, mapMultilingual } from '../../core/languages';
 import { SHARED_RULES } from '../../core/shared-rules';
+import { ServerGame, mapServerGame } from './game-rules';
 
 /** The component kinds that hold a question. */
 export const QUIZ_KINDS: readonly string[] = SHARED_RULES.questions.kinds;
@@ -85,10 +86,12 @@ export interface AnswerRecord {
 
 /** What the backend says a stored answer earned. */
 export interface AnswerResult {
-  /** XP to award on this device: none once the question has been answered right before. */
+  /** XP the answer earned: none once the question has been answered right before. */
   xp: number;
   /** Whether this answer finished a chapter without a mistake. */
   perfectUnit: boolean;
+  /** The learner's game state after the answer, as the backend keeps it. */
+  game: ServerGame | null;
 }
 
 /** A chapter the learner finished without a mistake (items of `GET /me/perfect-units`). */
@@ -210,7 +213,11 @@ export function mapAnswerRecord(value: unknown): AnswerRecord {
 /** A reply without the figures earns nothing: XP follows the backend's verdict only. */
 export function mapAnswerResult(value: unknown): AnswerResult {
   const record = asRecord(value);
-  return { xp: Math.max(0, num(record['xp'], 0)), perfectUnit: flag(record['perfect_unit']) };
+  return {
+    xp: Math.max(0, num(record['xp'], 0)),
+    perfectUnit: flag(record['perfect_unit']),
+    game: mapServerGame(record['game']),
+  };
 }
 
 export function mapPerfectUnit(value: unknown): PerfectUnit {

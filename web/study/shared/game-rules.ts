@@ -1,5 +1,9 @@
-/** The device-local gamification rules: levels, days, awards and the day roll-over. */
-import { isRecord } from '../../core/backend';
+/**
+ * The game state as the client shows it: the backend's figures over the
+ * device's cache, levels, days, badges and the day roll-over. What an answer
+ * earns and how the streak moves are the backend's to decide.
+ */
+import { isRecord, num, text } from '../../core/backend';
 import { BADGES, badgeEarned } from './badges';
 
 export interface GameState {
@@ -106,30 +110,43 @@ export function withNewBadges(state: GameState): GameState {
   return earned.length ? { ...state, badges: [...state.badges, ...earned] } : state;
 }
 
-/** One award of XP on `today`, counted as a correct or a wrong answer. */
-export function award(
-  state: GameState,
-  points: number,
-  correct: boolean,
-  today: string,
-): GameState {
-  const sameDay = state.lastActiveDay === today;
-  let streakDays = 1;
-  if (sameDay) streakDays = state.streakDays;
-  else if (state.lastActiveDay !== '' && dayDiff(state.lastActiveDay, today) === 1) {
-    streakDays = state.streakDays + 1;
-  }
-  const xp = state.xp + points;
-  return withNewBadges({
-    ...state,
+/** The backend's game state of the signed-in learner (kept per account). */
+export type ServerGame = Pick<
+  GameState,
+  | 'xp'
+  | 'level'
+  | 'streakDays'
+  | 'lastActiveDay'
+  | 'todayXP'
+  | 'totalCorrect'
+  | 'totalWrong'
+  | 'perfectUnits'
+>;
+
+/** The backend's game state, or null when the value is not one (an older backend). */
+export function mapServerGame(value: unknown): ServerGame | null {
+  if (!isRecord(value) || typeof value['xp'] !== 'number') return null;
+  const count = (field: string) => Math.max(0, num(value[field], 0));
+  const xp = count('xp');
+  return {
     xp,
     level: levelFor(xp),
-    streakDays,
-    todayXP: points + (sameDay ? state.todayXP : 0),
-    lastActiveDay: today,
-    totalCorrect: state.totalCorrect + (correct ? 1 : 0),
-    totalWrong: state.totalWrong + (correct ? 0 : 1),
-  });
+    streakDays: count('streak_days'),
+    lastActiveDay: text(value['last_active_day']),
+    todayXP: count('today_xp'),
+    totalCorrect: count('total_correct'),
+    totalWrong: count('total_wrong'),
+    perfectUnits: count('perfect_units'),
+  };
+}
+
+/**
+ * The cached state with the backend's figures in place of the device's, as
+ * seen on `today`. The daily goal stays the device's; badges once earned stay,
+ * and those the new figures reach are added.
+ */
+export function withServerGame(cached: GameState, server: ServerGame, today: string): GameState {
+  return withNewBadges(rollOver({ ...cached, ...server }, today));
 }
 
 export function clampDailyGoal(n: number): number {

@@ -1,30 +1,35 @@
-import { Injectable, computed, inject, linkedSignal } from '@angular/core';
+import { Injectable, computed, effect, inject, linkedSignal, untracked } from '@angular/core';
 
 import { AuthService } from '../../core/auth.service';
 import { CLOCK, LOCAL_STORAGE, readStorage, writeStorage } from '../../core/browser-globals';
-import { SHARED_RULES } from '../../core/shared-rules';
 import { BADGES } from './badges';
+import { GameApi } from './game-api';
 import {
   GameState,
+  ServerGame,
   XP_PER_LEVEL,
-  award,
   clampDailyGoal,
   gameKey,
   localDay,
   parseGameState,
   rollOver,
-  withNewBadges,
+  withServerGame,
 } from './game-rules';
 
 /**
- * XP, level, streak, daily goal and badges of the signed-in user. Kept on
- * this device only, per user; nothing of it goes to the backend.
+ * XP, level, streak, daily goal and badges of the signed-in user. The backend
+ * keeps XP, level, streak and the counted answers per account and pays every
+ * answer; this device keeps a copy per user as a cache, shown at start and
+ * replaced whenever the backend sends its state. Nothing is earned here.
  */
 @Injectable({ providedIn: 'root' })
 export class GamificationService {
   private readonly auth = inject(AuthService);
   private readonly storage = inject(LOCAL_STORAGE);
   private readonly now = inject(CLOCK);
+  private readonly api = inject(GameApi);
+  /** Counts the backend states taken in, so that a slower refresh cannot undo a newer one. */
+  private accepted = 0;
 
   private readonly userId = computed(() => this.auth.user()?.id ?? null);
   /** Reloaded whenever the signed-in user changes; the defaults while nobody is. */
@@ -33,7 +38,14 @@ export class GamificationService {
     computation: (userId) => this.load(userId),
   });
 
+  /** Whether the backend has had its say for this user (answered, failed, or not asked). */
+  private readonly syncedState = linkedSignal<string | null, boolean>({
+    source: this.userId,
+    computation: () => false,
+  });
+
   readonly state = this.game.asReadonly();
+  readonly synced = this.syncedState.asReadonly();
   readonly level = computed(() => this.game().level);
   readonly xp = computed(() => this.game().xp);
   readonly streak = computed(() => this.game().streakDays);
@@ -56,51 +68,44 @@ export class GamificationService {
     return BADGES.filter((badge) => !earned.includes(badge.id)).slice(0, 3);
   });
 
-  recordCorrect(): void {
-    this.add(SHARED_RULES.xp.correct, true);
+  constructor() {
+    // Each signed-in learner's state comes from the backend once the cache is shown.
+    effect(() => {
+      if (this.userId() !== null) untracked(() => void this.refresh());
+    });
   }
 
-  recordWrong(): void {
-    this.add(SHARED_RULES.xp.wrong, false);
-  }
-
-  /**
-   * Awards a stored answer the XP the backend granted it. An answer that earns
-   * nothing (its question was answered right before) counts nowhere, so
-   * answering again cannot farm XP or the counted-answer badges.
-   */
-  recordAnswer(correct: boolean, xp: number): void {
-    if (xp > 0) this.add(xp, correct);
-  }
-
-  recordPerfectUnit(): void {
-    const state = this.game();
-    this.change(
-      award(
-        { ...state, perfectUnits: state.perfectUnits + 1 },
-        SHARED_RULES.xp.perfect_unit,
-        true,
-        this.today(),
-      ),
-    );
+  /** Fetches the backend's state; the cache stays when the backend cannot be reached. */
+  async refresh(): Promise<void> {
+    const userId = this.userId();
+    if (userId === null || !this.auth.backendBacked()) {
+      this.syncedState.set(true);
+      return;
+    }
+    const asked = this.accepted;
+    try {
+      const server = await this.api.state();
+      // A state that an answer's reply brought in the meantime is newer.
+      if (server && asked === this.accepted) this.accept(server, userId);
+    } catch {
+      // Offline or refused: the device's copy stands until the next answer or visit.
+    }
+    if (userId === this.userId()) this.syncedState.set(true);
   }
 
   /**
-   * Raises the count of flawless units to what the backend recorded (on
-   * another device, say), without XP: the badges that count them follow.
+   * Shows the backend's state (from an answer's reply or a refresh) and
+   * caches it, unless another user has signed in since it was asked for.
    */
-  syncPerfectUnits(recorded: number): void {
-    const state = this.game();
-    if (recorded <= state.perfectUnits) return;
-    this.change(withNewBadges({ ...state, perfectUnits: recorded }));
+  accept(server: ServerGame, userId: string | null = this.userId()): void {
+    if (userId === null || userId !== this.userId()) return;
+    this.accepted++;
+    this.syncedState.set(true);
+    this.change(withServerGame(this.game(), server, this.today()));
   }
 
   setDailyGoal(n: number): void {
     this.change({ ...this.game(), dailyGoal: clampDailyGoal(n) });
-  }
-
-  private add(points: number, correct: boolean): void {
-    this.change(award(this.game(), points, correct, this.today()));
   }
 
   /** Takes a new state, rolled over to today, and persists it. */

@@ -23,6 +23,18 @@ const question: Component = {
   },
 };
 
+/** The backend's game state in an answer's reply. */
+const serverGame = (xp: number, totalCorrect: number) => ({
+  xp,
+  level: 1,
+  streak_days: 1,
+  last_active_day: '2026-03-01',
+  today_xp: xp,
+  total_correct: totalCorrect,
+  total_wrong: 0,
+  perfect_units: 0,
+});
+
 function render(initialChoice: number | null = null, preview = false) {
   const saves: ReturnType<typeof deferred<Response>>[] = [];
   const { fetch, calls } = fakeFetch(() => {
@@ -35,7 +47,10 @@ function render(initialChoice: number | null = null, preview = false) {
     providers: [
       ...browserFakes(fetch),
       { provide: CLOCK, useValue: () => new Date(2026, 2, 1, 12).getTime() },
-      { provide: AuthService, useValue: { user: signal({ id: 'u1' }) } },
+      {
+        provide: AuthService,
+        useValue: { user: signal({ id: 'u1' }), backendBacked: signal(false) },
+      },
       { provide: TutorService, useValue: { explain } },
       {
         provide: I18nService,
@@ -86,7 +101,7 @@ function render(initialChoice: number | null = null, preview = false) {
 }
 
 describe('QuizCardComponent', () => {
-  it('grades and announces at once, and awards the XP the stored answer earned', async () => {
+  it('grades and announces at once, and shows the game state the backend kept', async () => {
     const { view, options, settle, events, calls, saves, game } = render();
     options()[1].click();
     expect(events).toEqual([{ componentId: 'q1', correct: true, chosen: 1 }]);
@@ -100,15 +115,17 @@ describe('QuizCardComponent', () => {
       correct: true,
       chosen: { index: 1 },
       topic: 'Plants',
+      attempt_id: '00000000-0000-4000-8000-000000000000',
+      utc_offset: 0 - new Date(2026, 2, 1, 12).getTimezoneOffset(),
     });
     // A second click on an answered card counts nothing.
     options()[0].click();
     expect(events).toHaveLength(1);
     expect(game.xp()).toBe(0);
-    saves[0].resolve(jsonResponse(201, { correct: true, xp: 10, perfect_unit: false }));
+    saves[0].resolve(jsonResponse(201, { correct: true, xp: 10, game: serverGame(110, 4) }));
     await settle();
-    expect(game.xp()).toBe(10);
-    expect(game.state().totalCorrect).toBe(1);
+    expect(game.xp()).toBe(110);
+    expect(game.state().totalCorrect).toBe(4);
   });
 
   it('in a preview grades the choice but saves nothing and offers no tutor', async () => {
@@ -128,22 +145,14 @@ describe('QuizCardComponent', () => {
   });
 
   it.each([
-    ['an answer to a question answered right before', { correct: true, xp: 0 }, 0, 0],
-    ['a reply without figures', { correct: true }, 0, 0],
-    [
-      'the answer that finished a chapter flawlessly',
-      { correct: true, xp: 10, perfect_unit: true },
-      60,
-      1,
-    ],
-  ])('awards only what the backend granted: %s', async (_, reply, xp, perfectUnits) => {
+    ['the reply’s figures alone', { correct: true, xp: 10, perfect_unit: true }, 0],
+    ['an answer that earned nothing', { correct: true, xp: 0, game: serverGame(30, 3) }, 30],
+  ])('adds no XP of its own: %s', async (_, reply, xp) => {
     const { options, settle, saves, game } = render();
     options()[1].click();
     saves[0].resolve(jsonResponse(201, reply));
     await settle();
     expect(game.xp()).toBe(xp);
-    expect(game.state().perfectUnits).toBe(perfectUnits);
-    expect(game.state().totalCorrect).toBe(xp > 0 ? perfectUnits + 1 : 0);
   });
 
   it('keeps a wrong answer when its save fails, and "Try again" records a new one', async () => {
@@ -163,9 +172,9 @@ describe('QuizCardComponent', () => {
     expect(options().some((option) => option.disabled)).toBe(false);
     options()[1].click();
     expect(events.map((event) => event.correct)).toEqual([false, true]);
-    saves[1].resolve(jsonResponse(201, { correct: true, xp: 10 }));
+    saves[1].resolve(jsonResponse(201, { correct: true, xp: 10, game: serverGame(10, 1) }));
     await settle();
-    // The failed save earned nothing; the stored one its XP.
+    // The failed save earned nothing; the stored one brought the backend's state.
     expect(game.xp()).toBe(10);
     expect(saves).toHaveLength(2);
   });

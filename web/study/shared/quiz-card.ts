@@ -270,8 +270,7 @@ export class QuizCardComponent {
     const answer = ++this.answerCount;
     this.study.record(this.bookId(), componentId, correct, index, this.topic()).then(
       (result) => {
-        this.game.recordAnswer(correct, result.xp);
-        if (result.perfectUnit) this.game.recordPerfectUnit();
+        if (result.game) this.game.accept(result.game);
       },
       () => {
         // A save that fails after the learner has moved on to a new answer says nothing.

@@ -8,7 +8,9 @@ import {
   jsonResponse,
   textResponse,
   browserFakes,
+  fakeWindow,
 } from '../../core/testing';
+import { WINDOW } from '../../core/browser-globals';
 import { NotesService } from './notes.service';
 import { StudyService } from './study.service';
 
@@ -17,8 +19,11 @@ const route = (call: FetchCall) =>
 
 function setup(handler: FetchHandler) {
   const { fetch, calls } = fakeFetch(handler);
+  let attempts = 0;
+  const win = fakeWindow();
+  Object.assign(win, { crypto: { randomUUID: () => `attempt-${++attempts}` } });
   TestBed.configureTestingModule({
-    providers: browserFakes(fetch),
+    providers: [...browserFakes(fetch), { provide: WINDOW, useValue: win }],
   });
   return { study: TestBed.inject(StudyService), notes: TestBed.inject(NotesService), calls };
 }
@@ -61,7 +66,7 @@ describe('StudyService', () => {
     expect(calls).toHaveLength(2);
   });
 
-  it('sends answers with the chosen index, leaving out an undefined topic', async () => {
+  it('sends answers with the chosen index and an id of their own, leaving out an undefined topic', async () => {
     const { study, calls } = setup(() =>
       jsonResponse(200, [
         { component_id: 'q1', correct: true, chosen: { index: '2' }, at: 'x', book_id: 'b1' },
@@ -70,14 +75,15 @@ describe('StudyService', () => {
     await study.record('b1', 'q1', false, 1);
     await study.record('b1', 'q1', true, 0, 'Motion');
     const answers = await study.answers('b&1');
+    const sent = { book_id: 'b1', component_id: 'q1', utc_offset: expect.any(Number) };
     expect(calls.map((call) => [route(call), call.body && JSON.parse(call.body)])).toEqual([
       [
         'POST /me/answers',
-        { book_id: 'b1', component_id: 'q1', correct: false, chosen: { index: 1 } },
+        { ...sent, correct: false, chosen: { index: 1 }, attempt_id: 'attempt-1' },
       ],
       [
         'POST /me/answers',
-        { book_id: 'b1', component_id: 'q1', correct: true, chosen: { index: 0 }, topic: 'Motion' },
+        { ...sent, correct: true, chosen: { index: 0 }, topic: 'Motion', attempt_id: 'attempt-2' },
       ],
       ['GET /me/answers?book_id=b%261', undefined],
     ]);

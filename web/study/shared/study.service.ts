@@ -2,6 +2,7 @@ import { Injectable, inject } from '@angular/core';
 
 import { ApiClient } from '../../core/api-client';
 import { asList, encodeId } from '../../core/backend';
+import { CLOCK, WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import {
   AnswerRecord,
@@ -34,6 +35,8 @@ import { chapterTopic, isQuizComponent, quizItemsOf, quizOf } from './study-rule
 export class StudyService {
   private readonly api = inject(ApiClient);
   private readonly i18n = inject(I18nService);
+  private readonly win = inject(WINDOW);
+  private readonly now = inject(CLOCK);
   private readonly books = new Map<string, Promise<Book>>();
   private readonly pick: Picker = (value) => this.i18n.pick(value);
   /** Answers on their way to the backend. */
@@ -74,7 +77,12 @@ export class StudyService {
     return asList(await this.api.get('/me/perfect-units')).map(mapPerfectUnit);
   }
 
-  /** Stores an answer; the backend grades it and says what it earns. */
+  /**
+   * Stores an answer; the backend grades it, pays the learner's game state
+   * and says what it earned. The answer carries its own id, so a save sent
+   * again (a retry after a lost reply) is the same answer and pays once; and
+   * the device's offset from UTC, which decides the learner's day.
+   */
   async record(
     bookId: string,
     componentId: string,
@@ -88,6 +96,8 @@ export class StudyService {
       correct,
       chosen: { index: chosenIndex },
       ...(topic === undefined ? {} : { topic }),
+      attempt_id: this.attemptId(),
+      utc_offset: -new Date(this.now()).getTimezoneOffset(),
     });
     this.saving.add(sent);
     try {
@@ -103,6 +113,14 @@ export class StudyService {
    */
   async saved(): Promise<void> {
     await Promise.allSettled([...this.saving]);
+  }
+
+  private attemptId(): string {
+    try {
+      return this.win.crypto.randomUUID();
+    } catch {
+      return `a-${this.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+    }
   }
 
   /** One display string for a (multilingual) text value, in the current language. */
