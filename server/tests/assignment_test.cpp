@@ -1,5 +1,5 @@
-// Handing in assignments: scoring from the latest answers, replacing a hand-in, the deadline
-// and who may hand in.
+// Handing in assignments: scoring from the latest answers, handing in again (a graded attempt
+// stays), the deadline and who may hand in.
 #include <gtest/gtest.h>
 
 #include "test_support.hpp"
@@ -82,7 +82,59 @@ TEST_F(AssignmentTest, HandingInAgainReplacesTheSubmission) {
   EXPECT_EQ(server.get("/api/me/submissions", learner).json, json::array({again.json}));
 }
 
-TEST_F(AssignmentTest, AGradedHandInStartsOverWhenHandedInAgain) {
+TEST_F(AssignmentTest, AGradeSurvivesHandingInAgainAsANewAttemptToGrade) {
+  const std::string teacher = server.login(demo("teacher"));
+  answer("bk-light", "bk-light-c1-p1-k3", true);
+  const auto first = submit("a-7a-rays");
+  ASSERT_EQ(first.status, 201) << first.body;
+  EXPECT_EQ(first.json["attempt"], 1);
+  EXPECT_TRUE(first.json["previous_grade"].is_null());
+  const std::string grade = "/api/submissions/" + first.json["id"].get<std::string>() + "/grade";
+  const json body = {{"score", 90}, {"teacher_note", "Well done."}};
+  ASSERT_EQ(server.request("PATCH", grade, body.dump(), teacher).status, 200);
+
+  answer("bk-light", "bk-light-c1-p2-k3", false);
+  const auto again = submit("a-7a-rays");
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_NE(again.json["id"], first.json["id"]) << "a graded attempt is never overwritten";
+  EXPECT_EQ(again.json["attempt"], 2);
+  EXPECT_EQ(again.json["status"], "submitted");
+  EXPECT_EQ(again.json["score"], 25);
+  EXPECT_TRUE(again.json["teacher_note"].is_null());
+  const json kept = {{"attempt", 1},
+                     {"score", 90},
+                     {"teacher_note", "Well done."},
+                     {"graded_at", to_iso(test_epoch())}};
+  EXPECT_EQ(again.json["previous_grade"], kept);
+
+  // The learner lists the assignment once: the new attempt, with the grade kept beside it.
+  const auto mine = server.get("/api/me/submissions", learner).json;
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0], again.json);
+
+  // The teacher sees the new attempt to grade, with the earlier grade and note.
+  const auto listed = server.get("/api/assignments/a-7a-rays/submissions", teacher).json;
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["id"], again.json["id"]);
+  EXPECT_EQ(listed[0]["status"], "submitted");
+  EXPECT_EQ(listed[0]["previous_grade"], kept);
+
+  // Handing in once more before the new grade updates the waiting attempt; grading it leaves
+  // the first one as it was.
+  answer("bk-light", "bk-light-c1-p2-k3", true);
+  const auto third = submit("a-7a-rays");
+  EXPECT_EQ(third.json["id"], again.json["id"]);
+  EXPECT_EQ(third.json["attempt"], 2);
+  EXPECT_EQ(third.json["score"], 50);
+  const std::string regrade = "/api/submissions/" + third.json["id"].get<std::string>() + "/grade";
+  const auto graded = server.request(
+      "PATCH", regrade, json({{"score", 70}, {"teacher_note", "Better."}}).dump(), teacher);
+  ASSERT_EQ(graded.status, 200) << graded.body;
+  EXPECT_EQ(graded.json["previous_grade"], kept);
+  EXPECT_EQ(server.get("/api/me/submissions", learner).json[0]["score"], 70);
+}
+
+TEST_F(AssignmentTest, ASeededGradeStaysAndALateGradedWorkIsClosed) {
   // learner@'s reflection work was graded (60, with a note) and its deadline has passed.
   std::string seeded = server.login(demo("learner"));
   auto graded = server.get("/api/me/submissions", seeded).json;
@@ -93,17 +145,17 @@ TEST_F(AssignmentTest, AGradedHandInStartsOverWhenHandedInAgain) {
   EXPECT_TRUE(graded[0]["teacher_note"].is_string());
   EXPECT_EQ(submit("a-7a-reflection", seeded).json["error"], "closed");
 
-  // Before the deadline the hand-in is recomputed from the answers: 2 of 4 right.
+  // Before the deadline a new attempt is computed from the answers (2 of 4 right); the graded
+  // one stays.
   server.clock().set(test_epoch() - hours(60));
   seeded = server.login(demo("learner"));
   const auto again = submit("a-7a-reflection", seeded);
   ASSERT_EQ(again.status, 200) << again.body;
-  EXPECT_EQ(again.json["id"], graded[0]["id"]);
+  EXPECT_NE(again.json["id"], graded[0]["id"]);
   EXPECT_EQ(again.json["status"], "submitted");
   EXPECT_EQ(again.json["score"], 50);
-  EXPECT_EQ(again.json["right_count"], graded[0]["right_count"]);
-  EXPECT_EQ(again.json["wrong_count"], graded[0]["wrong_count"]);
-  EXPECT_TRUE(again.json["teacher_note"].is_null());
+  EXPECT_EQ(again.json["previous_grade"]["score"], 60);
+  EXPECT_EQ(again.json["previous_grade"]["teacher_note"], graded[0]["teacher_note"]);
 }
 
 TEST_F(AssignmentTest, ALateFirstHandInIsTakenButNotRepeated) {

@@ -21,8 +21,6 @@ const std::vector<TopicTally> kTallies = {
 TEST(ClassFigures, EachLearnersTopicsWeighTheSameInTheirMastery) {
   const auto f = learner_figures(kTallies);
   ASSERT_EQ(f.size(), 3u);
-  EXPECT_EQ(f.at("ada").answered, 6);
-  EXPECT_EQ(f.at("ada").correct, 3);
   EXPECT_DOUBLE_EQ(*f.at("ada").avg_mastery, (0.75 + 0.0) / 2);  // not 3 / 6
   EXPECT_EQ(*f.at("ada").last_at, "2026-03-02T09:00:00Z");
   EXPECT_DOUBLE_EQ(*f.at("ben").avg_mastery, 0.5);

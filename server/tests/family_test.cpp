@@ -78,7 +78,6 @@ TEST(WeeklyFigures, SumsTopicsTimeAndStreaks) {
       {"Light", true, t0 + std::chrono::hours(30)},  // a new sitting the next day
   };
   const auto week = week_figures(answers);
-  EXPECT_EQ(week.attempts, 4);
   ASSERT_EQ(week.topics.size(), 2u);
   EXPECT_EQ(week.topics[0].topic, "Light");
   EXPECT_DOUBLE_EQ(week.topics[0].avg_score, 2.0 / 3.0);

@@ -3,7 +3,16 @@ import { readFile } from 'node:fs/promises';
 import { Page } from '@playwright/test';
 import ICAL from 'ical.js';
 
-import { demo, desktopRuntime, expect, signIn, signInLearner, test } from './desktop';
+import {
+  choose,
+  demo,
+  desktopRuntime,
+  expect,
+  openReader,
+  signIn,
+  signInLearner,
+  test,
+} from './desktop';
 
 /** Ends the current session on this device, so another demo account can sign in. */
 async function signOut(page: Page) {
@@ -89,6 +98,45 @@ test.describe('families and communication in the desktop runtime', () => {
         .filter({ hasText: 'Omar Haddad' })
         .getByTestId('unread-badge'),
     ).toHaveCount(0);
+  });
+
+  test('one learner’s answered questions and homework read the same on every screen', async ({
+    page,
+  }) => {
+    // Lena answers a question wrongly and puts it right: two answers, one question.
+    await signInLearner(page, 'learner');
+    await openReader(page, 'bk-light', 'bk-light-c3-p1');
+    const bends = page
+      .getByTestId('quiz-card')
+      .filter({ hasText: 'Which colour bends the most in a prism?' });
+    await choose(page, bends, 'Red');
+    await bends.getByRole('button', { name: /Try again/ }).click();
+    await choose(page, bends, 'Violet');
+    await expect(bends.getByRole('status')).toContainText('Correct!');
+
+    await page.goto('/study/progress');
+    const total = page.getByTestId('total-answered');
+    await expect(total).toHaveText(/^\d+$/);
+    const answered = ((await total.textContent()) ?? '').trim();
+    await page.goto('/study/profile');
+    await expect(page.getByTestId('tile-answered')).toHaveText(answered);
+
+    await signOut(page);
+    await signInAt(page, 'teacher', /\/teacher\/classes$/);
+    await page.goto('/teacher/classes/c-7a');
+    const row = page.getByTestId('learner-row').filter({ hasText: 'Lena Park' });
+    await expect(row.getByTestId('row-answered')).toHaveText(answered);
+
+    await signOut(page);
+    await signInAt(page, 'parent', /\/parent$/);
+    const card = page.getByTestId('child-card').filter({ hasText: 'Lena Park' });
+    await expect(card.getByTestId('card-answers')).toHaveText(answered);
+    // Her graded reflection work counts as handed in on the card and in the report alike.
+    await expect(card.getByTestId('card-homework')).toHaveText('1');
+    await card.getByTestId('full-report').click();
+    await expect(page.getByTestId('report-attempts')).toHaveText(answered);
+    await expect(page.getByTestId('report-homework')).toHaveText('1');
+    await expect(page.getByTestId('report-graded')).toHaveText('1');
   });
 
   test('a parent prints the weekly report on one page', async ({ page }) => {

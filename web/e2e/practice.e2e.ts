@@ -273,7 +273,9 @@ test.describe('practice and progress screens in the desktop runtime', () => {
   }) => {
     const api = await apiAs(request, serverOrigin, 'learner');
     const answers =
-      await api<{ component_id: string; book_id: string; correct: boolean }[]>('/me/answers');
+      await api<{ component_id: string; book_id: string; correct: boolean; at: string }[]>(
+        '/me/answers',
+      );
     const retention = await api<{ next_review_at: string }[]>('/me/retention');
     const enrollments = await api<unknown[]>('/me/enrollments');
     const notes = await api<unknown[]>('/me/notes');
@@ -304,10 +306,15 @@ test.describe('practice and progress screens in the desktop runtime', () => {
     await expect(page.getByTestId('profile-name')).toHaveText('Lena Park');
     await expect(page.getByTestId('profile-role')).toHaveText('Learner');
     await expect(page.getByTestId('tile-books')).toHaveText(String(enrollments.length));
-    await expect(page.getByTestId('tile-answered')).toHaveText(String(answers.length));
-    const right = answers.filter((a) => a.correct).length;
+    // Answered questions count once each, with their latest verdict, as on every screen.
+    const latest = new Map<string, boolean>();
+    for (const a of [...answers].sort((x, y) => x.at.localeCompare(y.at))) {
+      latest.set(a.component_id, a.correct);
+    }
+    const right = [...latest.values()].filter(Boolean).length;
+    await expect(page.getByTestId('tile-answered')).toHaveText(String(latest.size));
     await expect(page.getByTestId('tile-accuracy')).toHaveText(
-      `${Math.round((right / answers.length) * 100)}%`,
+      `${Math.round((right / latest.size) * 100)}%`,
     );
     await expect(page.getByTestId('tile-notes')).toHaveText(String(notes.length));
     await expect(page.getByTestId('profile-book')).toHaveCount(enrollments.length);

@@ -19,7 +19,7 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
   // One long story through four sign-ins.
   test.setTimeout(180_000);
 
-  test('class, learners, assignment, hand-in, grade with a note, and the report', async ({
+  test('class, learners, assignment, hand-in, grade with a note, the report, and handing in again', async ({
     page,
   }) => {
     await signInTeacher(page);
@@ -78,6 +78,8 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     await expect(graded.getByTestId('to-grade-count')).toHaveText('1 to grade');
     await graded.getByTestId('view-submissions').click();
     await expect(page).toHaveURL(/\/teacher\/grades\?assignment=a-/);
+    const { pathname, search } = new URL(page.url());
+    const gradesPath = pathname + search;
     const row = page.getByTestId('submission-row').filter({ hasText: 'Ines Duarte' });
     await expect(row.getByTestId('status')).toHaveText('To grade');
     await expect(page.getByTestId('fig-pending')).toHaveText('1');
@@ -104,6 +106,28 @@ test.describe('a teacher runs a class in the desktop runtime', () => {
     await expect(mine.getByTestId('score')).toHaveText('90%');
     await expect(mine.getByTestId('result')).toContainText('Graded by your teacher');
     await expect(mine.getByTestId('teacher-note')).toHaveText('“Well done, Ines.”');
+
+    // Handing in again asks first; the grade and note stay, the new hand-in waits to be graded.
+    page.once('dialog', (dialog) => {
+      expect(dialog.type()).toBe('confirm');
+      expect(dialog.message()).toContain('grade and note stay');
+      void dialog.accept();
+    });
+    await mine.getByTestId('hand-in').click();
+    await expect(mine.getByTestId('result')).toContainText('Handed in again');
+    await expect(mine.getByTestId('earlier-score')).toHaveText('90%');
+    await expect(mine.getByTestId('earlier-note')).toHaveText('“Well done, Ines.”');
+
+    // The teacher has the new hand-in to grade, beside the earlier grade and note.
+    await signOut(page);
+    await signInTeacher(page);
+    await page.goto(gradesPath);
+    const again = page.getByTestId('submission-row').filter({ hasText: 'Ines Duarte' });
+    await expect(again.getByTestId('status')).toHaveText('To grade');
+    await expect(again.getByTestId('attempt')).toHaveText('Hand-in 2');
+    await expect(again.getByTestId('previous-score')).toHaveText('90%');
+    await expect(again.getByTestId('previous-note')).toHaveText('“Well done, Ines.”');
+    await expect(page.getByTestId('fig-pending')).toHaveText('1');
   });
 });
 

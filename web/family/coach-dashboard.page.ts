@@ -7,14 +7,7 @@ import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { FamilyApi } from './family-api';
-import {
-  CoachState,
-  LearnerWeek,
-  coachState,
-  coachSummary,
-  homeworkTotal,
-  withReports,
-} from './family-rules';
+import { CoachState, LearnerWeek, coachState, coachSummary, withReports } from './family-rules';
 import { FigureTileComponent } from '../core/ui/figure-tile';
 
 const STATE_KEYS: Readonly<Record<CoachState, string>> = {
@@ -49,5 +42,4 @@ export default class CoachDashboardPage {
 
   protected readonly state = coachState;
   protected readonly stateKey = (row: LearnerWeek) => STATE_KEYS[coachState(row.report)];
-  protected readonly homeworkTotal = homeworkTotal;
 }

@@ -19,10 +19,15 @@ export interface TopicScore {
 export interface WeeklyReport {
   from: string;
   to: string;
+  /** Distinct questions answered in the period, counted as on every other screen. */
   attempts: number;
   masteryAvg: number | null;
   retentionOpen: number;
+  /** Assignments handed in during the period, graded or not (each once). */
+  homeworkHandedIn: number;
+  /** Hand-ins still waiting for the teacher's grade. */
   submissionsSubmitted: number;
+  /** Assignments graded during the period. */
   submissionsGraded: number;
   /** Lessons attended and missed; null where the school records no lessons. */
   attendancePresent: number | null;
@@ -52,9 +57,10 @@ export function mapReport(raw: unknown): WeeklyReport {
   return {
     from: text(r['from']),
     to: text(r['to']),
-    attempts: num(r['attempts']),
+    attempts: num(r['questions_answered'] ?? r['attempts']),
     masteryAvg: optionalNum(r['mastery_avg']),
     retentionOpen: num(r['retention_open']),
+    homeworkHandedIn: num(r['homework_handed_in']),
     submissionsSubmitted: num(r['submissions_submitted']),
     submissionsGraded: num(r['submissions_graded']),
     attendancePresent: optionalNum(r['attendance_present']),

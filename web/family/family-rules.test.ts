@@ -7,7 +7,6 @@ import {
   cardTopics,
   coachState,
   coachSummary,
-  homeworkTotal,
   periodLabel,
   withReports,
 } from './family-rules';
@@ -19,6 +18,7 @@ function report(over: Partial<WeeklyReport> = {}): WeeklyReport {
     attempts: 10,
     masteryAvg: 0.8,
     retentionOpen: 2,
+    homeworkHandedIn: 3,
     submissionsSubmitted: 1,
     submissionsGraded: 2,
     attendancePresent: null,
@@ -56,8 +56,7 @@ describe('coach status', () => {
 });
 
 describe('weekly sums and percentages', () => {
-  it('adds homework and shows six topic chips', () => {
-    expect(homeworkTotal(report())).toBe(3);
+  it('shows six topic chips', () => {
     const topics = Array.from({ length: 8 }, (_, i) => ({ topic: `T${i}`, avgScore: 0.5 }));
     expect(cardTopics(report({ topicsImproved: topics })).map((t) => t.topic)).toEqual([
       'T0',

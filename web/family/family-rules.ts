@@ -19,11 +19,6 @@ export function coachState(report: WeeklyReport | null): CoachState {
   return (report.masteryAvg ?? 0) < LOW_MASTERY ? 'low' : 'ok';
 }
 
-/** Homework handed in this week, graded or not. */
-export function homeworkTotal(report: WeeklyReport): number {
-  return report.submissionsSubmitted + report.submissionsGraded;
-}
-
 /** Topic chips of a dashboard card: the first six. */
 export const CARD_TOPICS = 6;
 

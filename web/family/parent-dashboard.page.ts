@@ -8,7 +8,7 @@ import { EmptyCardComponent } from '../core/ui/empty-card';
 import { LoadingLineComponent } from '../core/ui/loading-line';
 import { pageLoad } from '../core/ui/page-load';
 import { FamilyApi } from './family-api';
-import { LearnerWeek, cardTopics, homeworkTotal, withReports } from './family-rules';
+import { LearnerWeek, cardTopics, withReports } from './family-rules';
 
 /** A parent's children with their last seven days, and linking another child by e-mail. */
 @Component({
@@ -38,7 +38,6 @@ export default class ParentDashboardPage {
   protected readonly message = signal('');
   protected readonly error = signal(false);
 
-  protected readonly homeworkTotal = homeworkTotal;
   protected readonly cardTopics = cardTopics;
 
   protected async link(event: Event): Promise<void> {

@@ -17,8 +17,6 @@ std::map<std::string, LearnerFigures> learner_figures(const std::vector<TopicTal
       continue;
     }
     auto& s = sums[t.learner_id];
-    s.figures.answered += t.attempts;
-    s.figures.correct += t.correct;
     s.shares += static_cast<double>(t.correct) / static_cast<double>(t.attempts);
     ++s.topics;
     if (!s.figures.last_at || t.last_at > *s.figures.last_at) {

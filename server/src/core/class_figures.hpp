@@ -1,6 +1,7 @@
 #pragma once
-// The figures of a class, computed from per-topic answer tallies of its learners: what each
-// learner answered, their mastery, and the topics the class finds hard.
+// The figures of a class, computed from per-topic answer tallies of its learners: each learner's
+// mastery and last activity, and the topics the class finds hard. (How many questions a learner
+// answered is `question_figures`, core/study_figures.hpp, as on every other screen.)
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -20,8 +21,6 @@ struct TopicTally {
 };
 
 struct LearnerFigures {
-  long long answered = 0;
-  long long correct = 0;
   // Mean of the learner's per-topic shares of right answers (each book's topic weighs the
   // same, however often it was practised); none before a first answer.
   std::optional<double> avg_mastery;

@@ -8,7 +8,6 @@ namespace quillara {
 
 WeekFigures week_figures(const std::vector<AnswerFact>& answers) {
   WeekFigures out;
-  out.attempts = static_cast<int>(answers.size());
   std::map<std::string, std::pair<int, int>> tally;  // topic → (right, all)
   std::vector<std::string> order;
   std::vector<std::string> days;

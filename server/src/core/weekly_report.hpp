@@ -18,8 +18,8 @@ struct TopicScore {
   double avg_score = 0;  // share of right answers, 0–1
 };
 
+// How many questions were answered is `question_figures` (core/study_figures.hpp).
 struct WeekFigures {
-  int attempts = 0;
   bool has_mastery = false;
   double mastery_avg = 0;          // mean of the topics' scores
   std::vector<TopicScore> topics;  // in order of first practice

@@ -126,23 +126,46 @@ void to_json(json& j, const CreatedAssignment& a) {
   j["learner_ids"] = a.learner_ids;
 }
 
+namespace {
+
+// Whole scores are written as integers; none is null.
+json score_json(const std::optional<double>& score) {
+  if (!score) {
+    return nullptr;
+  }
+  const auto whole = static_cast<long long>(*score);
+  return static_cast<double>(whole) == *score ? json(whole) : json(*score);
+}
+
+}  // namespace
+
+PreviousGrade PreviousGrade::from_row(const db::Statement& st) {
+  return {st.integer(0), db::column<std::optional<double>>(st, 1), st.optional_text(2),
+          st.optional_text(3)};
+}
+
+void to_json(json& j, const PreviousGrade& g) {
+  j = {{"attempt", g.attempt},
+       {"score", score_json(g.score)},
+       {"teacher_note", or_null(g.teacher_note)},
+       {"graded_at", or_null(g.graded_at)}};
+}
+
 SubmissionRow SubmissionRow::from_row(const db::Statement& st) {
-  return {st.text(0),         st.text(1),          st.text(2),
-          st.integer(3),      st.integer(4),       db::column<std::optional<double>>(st, 5),
-          st.text(6),         st.optional_text(7), st.text(8),
-          st.optional_text(9)};
+  SubmissionRow s{st.text(0),         st.text(1),          st.text(2),
+                  st.integer(3),      st.integer(4),       db::column<std::optional<double>>(st, 5),
+                  st.text(6),         st.optional_text(7), st.text(8),
+                  st.optional_text(9)};
+  s.attempt = st.integer(10);
+  return s;
 }
 
 void to_json(json& j, const SubmissionRow& s) {
-  json score = nullptr;
-  if (s.score) {
-    // Whole scores are written as integers.
-    const auto whole = static_cast<long long>(*s.score);
-    score = static_cast<double>(whole) == *s.score ? json(whole) : json(*s.score);
-  }
   j = {{"id", s.id},
        {"assignment_id", s.assignment_id},
-       {"score", score},
+       {"attempt", s.attempt},
+       {"previous_grade", s.previous_grade ? json(*s.previous_grade) : json(nullptr)},
+       {"score", score_json(s.score)},
        {"status", s.status},
        {"right_count", s.right_count},
        {"wrong_count", s.wrong_count},
@@ -151,7 +174,7 @@ void to_json(json& j, const SubmissionRow& s) {
 }
 
 TeacherSubmission TeacherSubmission::from_row(const db::Statement& st) {
-  return {SubmissionRow::from_row(st), st.text(10)};
+  return {SubmissionRow::from_row(st), st.text(11)};
 }
 
 void to_json(json& j, const TeacherSubmission& s) {

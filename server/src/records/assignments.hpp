@@ -58,7 +58,18 @@ struct CreatedAssignment {
 };
 void to_json(nlohmann::json& j, const CreatedAssignment& a);
 
-// One learner's hand-in of one assignment; as JSON, the learner's view of it.
+// The grade and note a teacher gave an earlier attempt at the same assignment.
+struct PreviousGrade {
+  int attempt = 1;
+  std::optional<double> score;
+  std::optional<std::string> teacher_note;
+  std::optional<std::string> graded_at;
+  static PreviousGrade from_row(const db::Statement& st);
+};
+void to_json(nlohmann::json& j, const PreviousGrade& g);
+
+// One attempt of one learner at one assignment; as JSON, the learner's view of it. A learner
+// who hands in again after a grade starts a new attempt; the graded one stays as it was.
 struct SubmissionRow {
   std::string id;
   std::string assignment_id;
@@ -70,6 +81,9 @@ struct SubmissionRow {
   std::optional<std::string> teacher_note;
   std::string submitted_at;
   std::optional<std::string> graded_at;
+  int attempt = 1;  // counted from 1 per learner and assignment
+  // The newest graded attempt before this one, when there is one (filled by the repository).
+  std::optional<PreviousGrade> previous_grade;
   static SubmissionRow from_row(const db::Statement& st);
 };
 void to_json(nlohmann::json& j, const SubmissionRow& s);

@@ -73,8 +73,8 @@ void to_json(json& j, const ClassStats& s) {
 void to_json(json& j, const LearnerProgress& p) {
   j = {{"learner_id", p.learner_id},
        {"display_name", p.display_name},
-       {"answered", p.figures.answered},
-       {"correct", p.figures.correct},
+       {"answered", p.questions.answered},
+       {"correct", p.questions.correct},
        {"avg_mastery", or_null(p.figures.avg_mastery)},
        {"open_reviews", p.open_reviews},
        {"last_at", or_null(p.figures.last_at)}};

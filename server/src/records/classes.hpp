@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/class_figures.hpp"
+#include "core/study_figures.hpp"
 #include "http/body.hpp"
 
 namespace quillara::db {
@@ -61,6 +62,7 @@ void to_json(nlohmann::json& j, const ClassStats& s);
 struct LearnerProgress {
   std::string learner_id;
   std::string display_name;
+  QuestionFigures questions;
   LearnerFigures figures;
   int open_reviews = 0;
 };

@@ -35,6 +35,10 @@ AnswerRow AnswerRow::from_row(const db::Statement& st) {
   return {st.text(0), st.boolean(1), st.text(2)};
 }
 
+Homework Homework::from_row(const db::Statement& st) {
+  return {st.integer(0), st.integer(1), st.integer(2)};
+}
+
 void to_json(json& j, const WeeklyReport& r) {
   json topics = json::array();
   for (const auto& t : r.week.topics) {
@@ -42,11 +46,15 @@ void to_json(json& j, const WeeklyReport& r) {
   }
   j = {{"from", r.from},
        {"to", r.to},
-       {"attempts", r.week.attempts},
+       // "attempts" is the older name of "questions_answered".
+       {"attempts", r.questions.answered},
+       {"questions_answered", r.questions.answered},
+       {"questions_correct", r.questions.correct},
        {"mastery_avg", r.week.has_mastery ? json(r.week.mastery_avg) : json(nullptr)},
        {"retention_open", r.retention_open},
-       {"submissions_submitted", r.submissions_submitted},
-       {"submissions_graded", r.submissions_graded},
+       {"homework_handed_in", r.homework.handed_in},
+       {"submissions_submitted", r.homework.awaiting},
+       {"submissions_graded", r.homework.graded},
        // The fields exist for schools that import lessons; nothing recorded is null, never a
        // made-up 0 of 0.
        {"attendance_present", nullptr},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/study_figures.hpp"
 #include "core/weekly_report.hpp"
 #include "db/database.hpp"
 #include "http/body.hpp"
@@ -57,13 +58,21 @@ struct AnswerRow {
   static AnswerRow from_row(const db::Statement& st);
 };
 
+// A learner's homework over a period.
+struct Homework {
+  int handed_in = 0;  // assignments handed in (once each, however many attempts)
+  int awaiting = 0;   // attempts waiting for the teacher's grade
+  int graded = 0;     // assignments graded
+  static Homework from_row(const db::Statement& st);
+};
+
 struct WeeklyReport {
   std::string from;  // "YYYY-MM-DD"
   std::string to;
+  QuestionFigures questions;
   WeekFigures week;
   int retention_open = 0;
-  int submissions_submitted = 0;
-  int submissions_graded = 0;
+  Homework homework;
   int streak_days = 0;
 };
 

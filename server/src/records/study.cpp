@@ -125,6 +125,10 @@ void to_json(json& j, const AnswerRecord& a) {
   }
 }
 
+void to_json(json& j, const StudyFigures& f) {
+  j = {{"questions_answered", f.questions.answered}, {"questions_correct", f.questions.correct}};
+}
+
 void to_json(json& j, const Mastery& m) {
   j = {{"book_id", m.book_id},
        {"topic", m.topic},

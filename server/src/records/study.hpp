@@ -7,6 +7,7 @@
 
 #include "core/game_state.hpp"
 #include "core/retention.hpp"
+#include "core/study_figures.hpp"
 #include "http/body.hpp"
 
 namespace quillara::db {
@@ -109,6 +110,12 @@ struct Mastery {
   std::int64_t correct = 0;
 };
 void to_json(nlohmann::json& j, const Mastery& m);
+
+// GET /me/figures: the learner's answered questions as every screen counts them.
+struct StudyFigures {
+  QuestionFigures questions;
+};
+void to_json(nlohmann::json& j, const StudyFigures& f);
 
 struct RetentionRow {
   std::string id;

@@ -13,7 +13,13 @@ constexpr const char* kAssignmentColumns =
 
 constexpr const char* kSubmissionColumns =
     "id, assignment_id, learner_id, right_count, wrong_count, score, status, teacher_note, "
-    "submitted_at, graded_at";
+    "submitted_at, graded_at, attempt";
+
+// Only a learner's latest attempt at an assignment.
+constexpr const char* kLatestAttempt =
+    " NOT EXISTS (SELECT 1 FROM submissions later WHERE later.assignment_id = "
+    "submissions.assignment_id AND later.learner_id = submissions.learner_id "
+    "AND later.attempt > submissions.attempt) ";
 
 }  // namespace
 
@@ -80,7 +86,8 @@ std::optional<SubmissionRow> AssignmentRepo::submission(const std::string& assig
                                                         const std::string& learner_id) {
   return conn_.query_one<SubmissionRow>(
       std::string("SELECT ") + kSubmissionColumns +
-          " FROM submissions WHERE assignment_id = ? AND learner_id = ?",
+          " FROM submissions WHERE assignment_id = ? AND learner_id = ? "
+          "ORDER BY attempt DESC LIMIT 1",
       assignment_id, learner_id);
 }
 
@@ -90,31 +97,47 @@ std::optional<SubmissionRow> AssignmentRepo::submission_by_id(const std::string&
 }
 
 std::vector<TeacherSubmission> AssignmentRepo::submissions_of(const std::string& assignment_id) {
-  return conn_.query_all<TeacherSubmission>(
+  auto rows = conn_.query_all<TeacherSubmission>(
       std::string("SELECT ") + kSubmissionColumns +
           ", (SELECT display_name FROM users u WHERE u.id = learner_id) "
-          "FROM submissions WHERE assignment_id = ? "
-          "ORDER BY submitted_at DESC, rowid DESC",
+          "FROM submissions WHERE assignment_id = ? AND" +
+          kLatestAttempt + "ORDER BY submitted_at DESC, rowid DESC",
       assignment_id);
+  for (auto& row : rows) {
+    add_previous_grade(row.submission);
+  }
+  return rows;
 }
 
 std::vector<SubmissionRow> AssignmentRepo::submissions_of_learner(const std::string& learner_id) {
-  return conn_.query_all<SubmissionRow>(std::string("SELECT ") + kSubmissionColumns +
-                                            " FROM submissions WHERE learner_id = ? "
-                                            "ORDER BY submitted_at DESC, rowid DESC",
-                                        learner_id);
+  auto rows = conn_.query_all<SubmissionRow>(
+      std::string("SELECT ") + kSubmissionColumns + " FROM submissions WHERE learner_id = ? AND" +
+          kLatestAttempt + "ORDER BY submitted_at DESC, rowid DESC",
+      learner_id);
+  for (auto& row : rows) {
+    add_previous_grade(row);
+  }
+  return rows;
+}
+
+void AssignmentRepo::add_previous_grade(SubmissionRow& s) {
+  s.previous_grade = conn_.query_one<records::PreviousGrade>(
+      "SELECT attempt, score, teacher_note, graded_at FROM submissions "
+      "WHERE assignment_id = ? AND learner_id = ? AND attempt < ? AND status = 'graded' "
+      "ORDER BY attempt DESC LIMIT 1",
+      s.assignment_id, s.learner_id, s.attempt);
 }
 
 void AssignmentRepo::save_submission(const SubmissionRow& s) {
   conn_.run(
       "INSERT INTO submissions (id, assignment_id, learner_id, right_count, wrong_count, score, "
-      "status, teacher_note, submitted_at, graded_at) VALUES (?,?,?,?,?,?,?,?,?,?) "
-      "ON CONFLICT (assignment_id, learner_id) DO UPDATE SET right_count = excluded.right_count, "
+      "status, teacher_note, submitted_at, graded_at, attempt) VALUES (?,?,?,?,?,?,?,?,?,?,?) "
+      "ON CONFLICT (id) DO UPDATE SET right_count = excluded.right_count, "
       "wrong_count = excluded.wrong_count, score = excluded.score, status = excluded.status, "
       "teacher_note = excluded.teacher_note, submitted_at = excluded.submitted_at, "
       "graded_at = excluded.graded_at",
       s.id, s.assignment_id, s.learner_id, s.right_count, s.wrong_count, s.score, s.status,
-      s.teacher_note, s.submitted_at, s.graded_at);
+      s.teacher_note, s.submitted_at, s.graded_at, s.attempt);
 }
 
 }  // namespace quillara::repo

@@ -30,16 +30,20 @@ class AssignmentRepo {
   void add_learners(const std::string& assignment_id, const std::vector<std::string>& learners);
   void remove(const std::string& id);
 
+  // The learner's latest attempt at the assignment.
   std::optional<SubmissionRow> submission(const std::string& assignment_id,
                                           const std::string& learner_id);
-  // Newest hand-in first.
+  // The latest attempt at each assignment, newest hand-in first, each with the grade of its
+  // newest graded earlier attempt.
   std::vector<SubmissionRow> submissions_of_learner(const std::string& learner_id);
   std::optional<SubmissionRow> submission_by_id(const std::string& id);
-  // With the learner's display name; newest hand-in first.
+  // Each learner's latest attempt, with their display name and the grade of their newest
+  // graded earlier attempt; newest hand-in first.
   std::vector<TeacherSubmission> submissions_of(const std::string& assignment_id);
-  // Stores the learner's one submission of the assignment, replacing an earlier one (which
-  // keeps its id).
+  // Stores an attempt: a new one, or the changes to one with the same id.
   void save_submission(const SubmissionRow& s);
+  // Fills in the grade of the newest graded attempt before this one.
+  void add_previous_grade(SubmissionRow& s);
 
  private:
   db::Connection& conn_;

@@ -87,18 +87,16 @@ int FamilyRepo::open_reviews(const std::string& learner_id, const std::string& n
       0, learner_id, now);
 }
 
-int FamilyRepo::submitted_since(const std::string& learner_id, const std::string& from) {
-  return conn_.query_value<int>(
-      "SELECT COUNT(*) FROM submissions WHERE learner_id = ? AND status = 'submitted' "
-      "AND submitted_at >= ?",
-      0, learner_id, from);
-}
-
-int FamilyRepo::graded_since(const std::string& learner_id, const std::string& from) {
-  return conn_.query_value<int>(
-      "SELECT COUNT(*) FROM submissions WHERE learner_id = ? AND status = 'graded' "
-      "AND graded_at >= ?",
-      0, learner_id, from);
+records::Homework FamilyRepo::homework_since(const std::string& learner_id,
+                                             const std::string& from) {
+  return conn_
+      .query_one<records::Homework>(
+          "SELECT COUNT(DISTINCT CASE WHEN submitted_at >= ?2 THEN assignment_id END), "
+          "COUNT(CASE WHEN status = 'submitted' AND submitted_at >= ?2 THEN 1 END), "
+          "COUNT(DISTINCT CASE WHEN status = 'graded' AND graded_at >= ?2 THEN assignment_id END) "
+          "FROM submissions WHERE learner_id = ?1",
+          learner_id, from)
+      .value_or(records::Homework{});
 }
 
 }  // namespace quillara::repo

@@ -39,9 +39,9 @@ class FamilyRepo {
   std::vector<std::string> practice_days(const std::string& learner_id, const std::string& to);
   // Retention items due for review at `now`.
   int open_reviews(const std::string& learner_id, const std::string& now);
-  // Hand-ins submitted, and graded, since `from`.
-  int submitted_since(const std::string& learner_id, const std::string& from);
-  int graded_since(const std::string& learner_id, const std::string& from);
+  // The learner's homework since `from`: assignments handed in, attempts waiting for a grade and
+  // assignments graded. An assignment handed in twice counts once.
+  records::Homework homework_since(const std::string& learner_id, const std::string& from);
 
  private:
   db::Connection& conn_;

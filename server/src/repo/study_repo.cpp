@@ -1,6 +1,7 @@
 #include "repo/study_repo.hpp"
 
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace quillara::repo {
 
@@ -218,6 +219,18 @@ std::map<std::string, bool> StudyRepo::latest_answers(const std::string& user_id
            "ORDER BY at, id",
            user_id, book_id)) {
     out[component] = correct;  // later rows replace earlier ones
+  }
+  return out;
+}
+
+std::vector<AnswerMark> StudyRepo::answer_marks(const std::string& user_id, const std::string& from,
+                                                const std::string& to) {
+  std::vector<AnswerMark> out;
+  for (auto& [component, correct] : conn_.query_all<std::tuple<std::string, bool>>(
+           "SELECT component_id, correct FROM answers WHERE user_id = ?1 "
+           "AND (?2 = '' OR at >= ?2) AND (?3 = '' OR at <= ?3) ORDER BY at, id",
+           user_id, from, to)) {
+    out.push_back({std::move(component), correct});
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include "core/game_state.hpp"
 #include "core/grading.hpp"
 #include "core/retention.hpp"
+#include "core/study_figures.hpp"
 #include "db/database.hpp"
 #include "records/study.hpp"
 
@@ -50,6 +51,10 @@ class StudyRepo {
   // same instant, the one stored last).
   std::map<std::string, bool> latest_answers(const std::string& user_id,
                                              const std::string& book_id);
+  // The user's answers given from `from` to `to` (ISO-8601, both included; empty: no bound), in
+  // the order given; the input of `question_figures`.
+  std::vector<AnswerMark> answer_marks(const std::string& user_id, const std::string& from = {},
+                                       const std::string& to = {});
   // Whether the user has ever answered the question right.
   bool answered_right(const std::string& user_id, const std::string& component_id);
   // What the user has answered to each of the given questions (only those answered appear).

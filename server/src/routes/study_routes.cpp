@@ -34,6 +34,9 @@ void add_study_routes(http::Router& r, service::StudyService& study) {
   r.add("GET", "/me/mastery", Auth::kRequired,
         [&study](RequestContext& ctx) { return Reply::ok(study.mastery(ctx.user())); });
 
+  r.add("GET", "/me/figures", Auth::kRequired,
+        [&study](RequestContext& ctx) { return Reply::ok(study.figures(ctx.user())); });
+
   r.add("GET", "/me/retention", Auth::kRequired, [&study](RequestContext& ctx) {
     const auto all = ctx.query("include_resolved");
     return Reply::ok(study.retention(ctx.user(), all == "true" || all == "1"));

@@ -114,8 +114,12 @@ std::pair<records::SubmissionRow, bool> AssignmentService::submit(
                          "Answer at least one question of the assignment first.");
   }
 
+  // A graded attempt is kept as the teacher left it: handing in again after a grade starts a
+  // new attempt; before the grade it updates the waiting one.
+  const bool keeps_earlier = earlier && earlier->status == "graded";
   repo::SubmissionRow row;
-  row.id = earlier ? earlier->id : ids::make(ids::kSubmission);
+  row.id = earlier && !keeps_earlier ? earlier->id : ids::make(ids::kSubmission);
+  row.attempt = !earlier ? 1 : earlier->attempt + (keeps_earlier ? 1 : 0);
   row.assignment_id = a->id;
   row.learner_id = who.user_id;
   row.right_count = right;
@@ -123,6 +127,7 @@ std::pair<records::SubmissionRow, bool> AssignmentService::submit(
   row.score = assignment_score(right, static_cast<int>(questions.size()));
   row.submitted_at = to_iso(now);
   assignments.save_submission(row);
+  assignments.add_previous_grade(row);
   tx.commit();
   return {row, !earlier};
 }
@@ -213,6 +218,7 @@ records::TeacherSubmission AssignmentService::grade(const Principal& who,
   s->status = "graded";
   s->graded_at = to_iso(clock_.now());
   assignments.save_submission(*s);
+  assignments.add_previous_grade(*s);
   tx.commit();
   return {*s, std::nullopt};
 }

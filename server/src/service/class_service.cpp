@@ -6,6 +6,7 @@
 #include "core/ids.hpp"
 #include "core/text.hpp"
 #include "http/errors.hpp"
+#include "service/study_service.hpp"
 
 namespace quillara::service {
 
@@ -105,9 +106,10 @@ records::ClassStats ClassService::stats(const Principal& who, const std::string&
   const auto learners = learner_figures(classes.tallies(c.id));
   long long answered = 0;
   long long correct = 0;
-  for (const auto& [learner, f] : learners) {
-    answered += f.answered;
-    correct += f.correct;
+  for (const auto& member : classes.members(c.id)) {
+    const auto q = questions_answered(*conn, member.id);
+    answered += q.answered;
+    correct += q.correct;
   }
   return {c.id,    c.member_count,          answered,
           correct, class_mastery(learners), classes.pending_submissions(c.id)};
@@ -125,7 +127,8 @@ std::vector<records::LearnerProgress> ClassService::progress(const Principal& wh
   for (auto& learner : classes.members(c.id)) {
     const auto f = figures.find(learner.id);
     const auto r = reviews.find(learner.id);
-    out.push_back({learner.id, std::move(learner.display_name),
+    const auto questions = questions_answered(*conn, learner.id);
+    out.push_back({learner.id, std::move(learner.display_name), questions,
                    f != figures.end() ? f->second : LearnerFigures{},
                    r != reviews.end() ? r->second : 0});
   }

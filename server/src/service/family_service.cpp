@@ -6,6 +6,7 @@
 #include "http/errors.hpp"
 #include "repo/family_repo.hpp"
 #include "repo/user_repo.hpp"
+#include "service/study_service.hpp"
 
 namespace quillara::service {
 
@@ -87,10 +88,10 @@ records::WeeklyReport FamilyService::weekly_report(const Principal& who,
   const std::string today = now_iso.substr(0, 10);
   return {from_iso.substr(0, 10),
           today,
+          questions_answered(*conn, learner_id, from_iso, now_iso),
           week_figures(answers),
           family.open_reviews(learner_id, now_iso),
-          family.submitted_since(learner_id, from_iso),
-          family.graded_since(learner_id, from_iso),
+          family.homework_since(learner_id, from_iso),
           streak_days(family.practice_days(learner_id, now_iso), today)};
 }
 

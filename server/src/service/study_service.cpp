@@ -168,6 +168,16 @@ std::vector<records::PerfectUnit> StudyService::perfect_units(const Principal& w
   return repo::StudyRepo(*conn).perfect_units(who.user_id);
 }
 
+QuestionFigures questions_answered(db::Connection& conn, const std::string& learner_id,
+                                   const std::string& from, const std::string& to) {
+  return question_figures(repo::StudyRepo(conn).answer_marks(learner_id, from, to));
+}
+
+records::StudyFigures StudyService::figures(const Principal& who) {
+  auto conn = db_.acquire();
+  return {questions_answered(*conn, who.user_id)};
+}
+
 std::vector<records::Mastery> StudyService::mastery(const Principal& who) {
   auto conn = db_.acquire();
   return repo::StudyRepo(*conn).mastery(who.user_id);

@@ -8,10 +8,16 @@
 
 #include "core/clock.hpp"
 #include "core/principal.hpp"
+#include "core/study_figures.hpp"
 #include "db/database.hpp"
 #include "records/study.hpp"
 
 namespace quillara::service {
+
+// The learner's answered questions between `from` and `to` (ISO-8601, both included; empty: no
+// bound): the one figure progress, profile, the class pages and the weekly report all show.
+QuestionFigures questions_answered(db::Connection& conn, const std::string& learner_id,
+                                   const std::string& from = {}, const std::string& to = {});
 
 class StudyService {
  public:
@@ -30,6 +36,7 @@ class StudyService {
   // Chapters the caller finished without a mistake, oldest first.
   std::vector<records::PerfectUnit> perfect_units(const Principal& who);
   std::vector<records::Mastery> mastery(const Principal& who);
+  records::StudyFigures figures(const Principal& who);
   std::vector<records::RetentionItem> retention(const Principal& who, bool include_resolved);
 
   std::vector<records::BookmarkRow> bookmarks(const Principal& who,

@@ -5,12 +5,12 @@ import { ApiClient } from '../../core/api-client';
 import { AuthService } from '../../core/auth.service';
 import { LOCAL_STORAGE } from '../../core/browser-globals';
 import { MemoryStorage } from '../../core/testing';
-import { ASSIGNMENTS_KEY } from './assignment-store-rules';
+import { ASSIGNMENTS_KEY, SUBMISSIONS_KEY } from './assignment-store-rules';
 import { AssignmentStore } from './assignment-store.service';
 
 const stored = [{ id: 'kept', title: 'Kept', learnerIds: ['u1'], dueAt: '2026-03-02T00:00:00Z' }];
 
-function setup(reply: () => Promise<unknown>, storage = new MemoryStorage()) {
+function setup(reply: (path: string) => Promise<unknown>, storage = new MemoryStorage()) {
   storage.setItem(ASSIGNMENTS_KEY, JSON.stringify(stored));
   const get = vi.fn(reply);
   TestBed.configureTestingModule({
@@ -41,6 +41,20 @@ describe('AssignmentStore', () => {
       learnerIds: ['u1'],
     });
     expect(store.mine().map((r) => r.id)).toEqual(['a1']);
+  });
+
+  it('keeps the learner’s hand-ins beside the records, and keeps them when the call fails', async () => {
+    let down = false;
+    const handIns = [{ assignment_id: 'a1', status: 'graded' }];
+    const { store, storage } = setup(async (path) => {
+      if (down) throw { status: 500 };
+      return path === '/me/submissions' ? handIns : [{ id: 'a1', title: 'Read' }];
+    });
+    await vi.waitFor(() => expect(store.submissions()).toEqual(handIns));
+    expect(JSON.parse(storage.getItem(SUBMISSIONS_KEY) ?? '[]')).toEqual(handIns);
+    down = true;
+    await store.sync();
+    expect(store.submissions()).toEqual(handIns);
   });
 
   it.each([

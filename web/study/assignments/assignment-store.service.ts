@@ -44,9 +44,24 @@ export class AssignmentStore {
   /**
    * An empty reply or a failure keeps the stored records. The backend lists
    * only the caller's own assignments, so the records it sends are addressed
-   * to the signed-in learner (its reply names no learners itself).
+   * to the signed-in learner (its reply names no learners itself). The
+   * learner's hand-ins are refreshed alongside; a failure keeps them too.
    */
   async sync(): Promise<void> {
+    await Promise.all([this.syncAssignments(), this.syncSubmissions()]);
+  }
+
+  private async syncSubmissions(): Promise<void> {
+    try {
+      const submissions = asList(await this.api.get('/me/submissions'));
+      this.submissionsState.set(submissions);
+      writeStorage(this.storage, SUBMISSIONS_KEY, JSON.stringify(submissions));
+    } catch {
+      // The device copy stays as it was.
+    }
+  }
+
+  private async syncAssignments(): Promise<void> {
     const learner = this.auth.user()?.id;
     try {
       const mapped = asList(await this.api.get('/assignments')).map((item) => {

@@ -6,6 +6,7 @@ import {
   canHandIn,
   dueLabel,
   isLate,
+  latestGrade,
   mapSubmission,
   offersHandIn,
   sortRows,
@@ -42,6 +43,8 @@ const submission = (assignmentId: string): MySubmission => ({
   status: 'submitted',
   rightCount: 4,
   wrongCount: 1,
+  attempt: 1,
+  previousGrade: null,
 });
 
 describe('assignment rows', () => {
@@ -132,6 +135,8 @@ describe('records and labels', () => {
         right_count: 5,
         wrong_count: 1,
         teacher_note: 'Well done',
+        attempt: 2,
+        previous_grade: { attempt: 1, score: 60, teacher_note: null },
       }),
     ).toEqual({
       assignmentId: '7',
@@ -140,6 +145,8 @@ describe('records and labels', () => {
       rightCount: 5,
       wrongCount: 1,
       teacherNote: 'Well done',
+      attempt: 2,
+      previousGrade: { attempt: 1, score: 60, teacherNote: undefined },
     });
     expect(mapSubmission(null)).toEqual({
       assignmentId: '',
@@ -148,7 +155,19 @@ describe('records and labels', () => {
       rightCount: 0,
       wrongCount: 0,
       teacherNote: undefined,
+      attempt: 1,
+      previousGrade: null,
     });
+  });
+
+  it.each([
+    ['nothing handed in', null, null],
+    ['a grade waiting for nobody', { status: 'graded', score: 90 }, 90],
+    ['a new hand-in keeps the earlier grade', { previousGrade: { attempt: 1, score: 90 } }, 90],
+    ['handed in, not graded yet', {}, null],
+  ])('the grade to keep showing: %s', (_, patch, score) => {
+    const sub = patch === null ? null : { ...submission('a1'), ...patch };
+    expect(latestGrade(sub)?.score ?? null).toBe(score);
   });
 
   it('shows a due time with day, month, hours and minutes, or a dash', () => {

@@ -1,10 +1,18 @@
 /** The learner's assignment list: rows, their question counts, order and what each offers. */
-import { asRecord, num, optionalText, parseTime, text } from '../../core/backend';
+import { asRecord, num, optionalNum, optionalText, parseTime, text } from '../../core/backend';
 import { dateStyle, formatTime } from '../../core/dates';
 import { AssignmentRecord } from './assignment-store-rules';
 import { Book, QuizItem } from '../shared/book';
 
-/** What the learner handed in for one assignment. */
+/** The teacher's grade of an earlier attempt, kept when the learner handed in again. */
+export interface EarlierGrade {
+  attempt: number;
+  /** 0 to 100, or null when the teacher left the score out. */
+  score: number | null;
+  teacherNote?: string;
+}
+
+/** What the learner handed in for one assignment (the latest attempt). */
 export interface MySubmission {
   assignmentId: string;
   /** 0 to 100. */
@@ -14,6 +22,20 @@ export interface MySubmission {
   rightCount: number;
   wrongCount: number;
   teacherNote?: string;
+  /** Counted from 1. */
+  attempt: number;
+  /** The newest graded attempt before this one; null when there is none. */
+  previousGrade: EarlierGrade | null;
+}
+
+function mapEarlierGrade(value: unknown): EarlierGrade | null {
+  if (value === null || typeof value !== 'object') return null;
+  const record = asRecord(value);
+  return {
+    attempt: num(record['attempt'], 1),
+    score: optionalNum(record['score']),
+    teacherNote: optionalText(record['teacher_note'], false),
+  };
 }
 
 export function mapSubmission(value: unknown): MySubmission {
@@ -25,7 +47,22 @@ export function mapSubmission(value: unknown): MySubmission {
     rightCount: num(record['right_count']),
     wrongCount: num(record['wrong_count']),
     teacherNote: optionalText(record['teacher_note'], false),
+    attempt: num(record['attempt'], 1),
+    previousGrade: mapEarlierGrade(record['previous_grade']),
   };
+}
+
+/**
+ * The grade a learner keeps seeing on the card: the latest attempt's when it
+ * is graded, else the one of the newest graded earlier attempt; null before
+ * any grade. Handing in again after a grade asks first (the grade stays).
+ */
+export function latestGrade(sub: MySubmission | null): EarlierGrade | null {
+  if (sub === null) return null;
+  if (sub.status === 'graded') {
+    return { attempt: sub.attempt, score: sub.score, teacherNote: sub.teacherNote };
+  }
+  return sub.previousGrade;
 }
 
 export interface AssignmentRow {

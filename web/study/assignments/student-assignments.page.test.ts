@@ -3,7 +3,7 @@ import { TestBed } from '@angular/core/testing';
 import { provideRouter } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
-import { CLOCK } from '../../core/browser-globals';
+import { CLOCK, WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { deferred, fakeI18n, tCompact } from '../../core/testing';
 import { AssignmentRecord } from './assignment-store-rules';
@@ -45,7 +45,20 @@ interface Options {
   answers?: () => Promise<AnswerRecord[]>;
   handIn?: (id: string) => Promise<void>;
   book?: (id: string) => Promise<Book>;
+  /** The learner's answer to the confirmation dialog. */
+  confirm?: boolean;
 }
+
+const submission = (assignmentId: string, patch: Partial<MySubmission> = {}): MySubmission => ({
+  assignmentId,
+  score: 100,
+  status: 'submitted',
+  rightCount: 1,
+  wrongCount: 0,
+  attempt: 1,
+  previousGrade: null,
+  ...patch,
+});
 
 async function render(options: Options = {}) {
   const api = {
@@ -53,6 +66,7 @@ async function render(options: Options = {}) {
     mine: vi.fn(options.mine ?? (async () => [])),
     handIn: vi.fn(options.handIn ?? (async () => undefined)),
   };
+  const win = { confirm: vi.fn(() => options.confirm ?? true) };
   TestBed.configureTestingModule({
     providers: [
       provideRouter([]),
@@ -70,6 +84,7 @@ async function render(options: Options = {}) {
         },
       },
       { provide: SubmissionsService, useValue: api },
+      { provide: WINDOW, useValue: win },
       { provide: I18nService, useValue: fakeI18n(tCompact) },
     ],
   });
@@ -85,7 +100,7 @@ async function render(options: Options = {}) {
     el.querySelector<HTMLElement>(`[data-testid=assignment][data-id="${id}"]`);
   const inCard = (id: string, testId: string) =>
     card(id)?.querySelector<HTMLElement>(`[data-testid=${testId}]`) ?? null;
-  return { el, api, settle, card, inCard };
+  return { el, api, win, settle, card, inCard };
 }
 
 describe('StudentAssignmentsPage', () => {
@@ -97,14 +112,13 @@ describe('StudentAssignmentsPage', () => {
         assignment('fresh', { pageIds: ['p2'] }),
       ],
       mine: async () => [
-        {
-          assignmentId: 'done-late',
+        submission('done-late', {
           score: 67,
           status: 'graded',
           rightCount: 2,
           wrongCount: 1,
           teacherNote: 'Nice',
-        },
+        }),
       ],
       answers: async () => [answer('q1', true), answer('q2', false)],
     });
@@ -162,10 +176,7 @@ describe('StudentAssignmentsPage', () => {
     let handedIn = false;
     const page = await render({
       assignments: async () => [assignment('a1')],
-      mine: async () =>
-        handedIn
-          ? [{ assignmentId: 'a1', score: 100, status: 'submitted', rightCount: 1, wrongCount: 0 }]
-          : [],
+      mine: async () => (handedIn ? [submission('a1')] : []),
       answers: async () => [answer('q3', true)],
       handIn: () => reply.promise,
     });
@@ -180,6 +191,45 @@ describe('StudentAssignmentsPage', () => {
     expect(page.inCard('a1', 'result')?.textContent).toContain('student.assignments.submitted');
     expect(page.inCard('a1', 'hand-in')?.textContent).toContain('student.assignments.resubmit');
     expect(page.inCard('a1', 'hand-in')?.hasAttribute('disabled')).toBe(false);
+    // Nothing was graded yet: handing in again asks nothing.
+    expect(page.win.confirm).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [false, 0],
+    [true, 1],
+  ])(
+    'asks before handing in again after a grade (answer %s: %i hand-ins)',
+    async (confirm, calls) => {
+      const graded = submission('a1', { status: 'graded', score: 90, teacherNote: 'Well done' });
+      const page = await render({
+        assignments: async () => [assignment('a1')],
+        mine: async () => [graded],
+        answers: async () => [answer('q1', true)],
+        confirm,
+      });
+      page.inCard('a1', 'hand-in')?.click();
+      await page.settle();
+      expect(page.win.confirm).toHaveBeenCalledWith('student.assignments.confirmResubmit');
+      expect(page.api.handIn).toHaveBeenCalledTimes(calls);
+    },
+  );
+
+  it('keeps showing the earlier grade and note while the new hand-in waits', async () => {
+    const { inCard } = await render({
+      assignments: async () => [assignment('a1')],
+      mine: async () => [
+        submission('a1', {
+          score: 75,
+          attempt: 2,
+          previousGrade: { attempt: 1, score: 90, teacherNote: 'Well done' },
+        }),
+      ],
+      answers: async () => [answer('q1', true)],
+    });
+    expect(inCard('a1', 'result')?.textContent).toContain('student.assignments.resubmitted');
+    expect(inCard('a1', 'earlier-score')?.textContent).toBe('90%');
+    expect(inCard('a1', 'earlier-note')?.textContent).toBe('“Well done”');
   });
 
   it('shows a card without progress or link when its book does not load, and no results without submissions', async () => {

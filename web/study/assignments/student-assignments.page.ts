@@ -9,7 +9,7 @@ import {
 import { RouterLink } from '@angular/router';
 
 import { AuthService } from '../../core/auth.service';
-import { CLOCK } from '../../core/browser-globals';
+import { CLOCK, WINDOW } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { PickPipe } from '../../core/pick.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
@@ -17,12 +17,15 @@ import { EmptyCardComponent } from '../../core/ui/empty-card';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { PageLoad, pageLoad } from '../../core/ui/page-load';
 import { percent } from '../../core/numbers';
+import { PercentPipe } from '../../core/percent.pipe';
 import {
   AssignmentRow,
+  EarlierGrade,
   assignmentRow,
   canHandIn,
   dueLabel,
   isLate,
+  latestGrade,
   offersHandIn,
   sortRows,
 } from './student-assignments-rules';
@@ -37,6 +40,8 @@ interface AssignmentCard {
   due: string;
   pct: number;
   offersHandIn: boolean;
+  /** The earlier attempt's grade, shown while a newer hand-in waits for the teacher. */
+  earlier: EarlierGrade | null;
 }
 
 /** The work teachers assigned to the learner, with progress, results and handing in. */
@@ -47,6 +52,7 @@ interface AssignmentCard {
     RouterLink,
     TranslatePipe,
     PickPipe,
+    PercentPipe,
     LoadingLineComponent,
     EmptyCardComponent,
   ],
@@ -61,6 +67,7 @@ export default class StudentAssignmentsPage {
   private readonly i18n = inject(I18nService);
   private readonly now = inject(CLOCK);
   private readonly pending = inject(PendingTasks);
+  private readonly win = inject(WINDOW);
 
   /** Without the assignment list the rows stay as they were (none at first). */
   protected readonly list: PageLoad<AssignmentRow[]> = pageLoad<AssignmentRow[]>([], () =>
@@ -78,6 +85,7 @@ export default class StudentAssignmentsPage {
       due: dueLabel(row.a.dueAt, lang),
       pct: percent(row.answered, row.total),
       offersHandIn: offersHandIn(row, now),
+      earlier: row.sub?.status === 'graded' ? null : latestGrade(row.sub),
     }));
   });
 
@@ -86,6 +94,13 @@ export default class StudentAssignmentsPage {
   }
 
   protected handIn(row: AssignmentRow): void {
+    // A graded hand-in stays as it is; the learner hears so before starting a new one.
+    if (
+      latestGrade(row.sub) &&
+      !this.win.confirm(this.i18n.t('student.assignments.confirmResubmit'))
+    ) {
+      return;
+    }
     void this.pending.run(() => this.submit(row));
   }
 

@@ -6,7 +6,9 @@ import {
   streakCells,
   studyMinutes,
   todayNote,
+  waitingAssignments,
 } from './lobby-rules';
+import { AssignmentRecord } from '../assignments/assignment-store-rules';
 
 describe('lobby figures', () => {
   it.each([
@@ -61,5 +63,30 @@ describe('lobby figures', () => {
     ];
     expect(reviewCounts(items, now)).toEqual({ due: 2, open: 3 });
     expect(reviewCounts([items[2]], now)).toEqual({ due: 0, open: 1 });
+  });
+});
+
+describe('waiting assignments', () => {
+  const mine = ['open', 'handed', 'graded', 'again'].map(
+    (id) => ({ id, title: id }) as AssignmentRecord,
+  );
+  it.each([
+    ['none handed in: all wait', [], ['open', 'handed', 'graded', 'again']],
+    [
+      'handed in, graded, or graded and handed in again: none of those wait',
+      [
+        { assignment_id: 'handed', status: 'submitted' },
+        { assignment_id: 'graded', status: 'graded' },
+        { assignment_id: 'again', status: 'submitted', previous_grade: { score: 90 } },
+      ],
+      ['open'],
+    ],
+    [
+      'hand-ins of other assignments change nothing',
+      [{ assignment_id: 'x' }],
+      ['open', 'handed', 'graded', 'again'],
+    ],
+  ])('%s', (_, submissions, waiting) => {
+    expect(waitingAssignments(mine, submissions).map((a) => a.id)).toEqual(waiting);
   });
 });

@@ -1,5 +1,6 @@
 /** The lobby's figures: greeting, today's tiles, the streak strip and the level ring. */
-import { parseTime } from '../../core/backend';
+import { asRecord, parseTime, text } from '../../core/backend';
+import type { AssignmentRecord } from '../assignments/assignment-store-rules';
 import type { RetentionItem } from '../shared/book';
 
 /** The first word of a display name; empty when there is none. */
@@ -60,4 +61,17 @@ export function reviewCounts(
 ): { due: number; open: number } {
   const due = items.filter((item) => parseTime(item.nextReviewAt) <= now).length;
   return { due, open: items.length };
+}
+
+/**
+ * The assignments still waiting for the learner: those not handed in yet. A
+ * handed-in or graded assignment waits only for the teacher, whatever its
+ * status. `submissions` are the backend's records of `GET /me/submissions`.
+ */
+export function waitingAssignments(
+  mine: readonly AssignmentRecord[],
+  submissions: readonly unknown[],
+): AssignmentRecord[] {
+  const handedIn = new Set(submissions.map((sub) => text(asRecord(sub)['assignment_id'])));
+  return mine.filter((assignment) => !handedIn.has(assignment.id));
 }

@@ -25,6 +25,7 @@ interface Options {
   retention?: () => Promise<RetentionItem[]>;
   mastery?: () => Promise<MasteryItem[]>;
   assignments?: AssignmentRecord[];
+  submissions?: unknown[];
   game?: object;
   /** Addresses the route table has pages for. */
   pages?: string[];
@@ -57,7 +58,14 @@ async function render(options: Options = {}) {
         },
       },
       { provide: WeakQueueService, useValue: { dueNow: () => [], open: signal(0) } },
-      { provide: AssignmentStore, useValue: { mine: signal(options.assignments ?? []) } },
+      {
+        provide: AssignmentStore,
+        useValue: {
+          mine: signal(options.assignments ?? []),
+          submissions: signal(options.submissions ?? []),
+          sync: async () => undefined,
+        },
+      },
       { provide: MediaService, useValue: { resolve: async () => '' } },
       { provide: FamilyApi, useValue: { linkRequests: async () => [] } },
       { provide: I18nService, useValue: fakeI18n(tCompact) },
@@ -160,15 +168,17 @@ describe('LobbyPage', () => {
     expect(page.find('review-card')).toBeNull();
   });
 
-  it('lists the first three assignment titles', async () => {
-    const assignments = ['A', 'B', 'C', 'D'].map(
+  it('lists the first three waiting assignment titles, leaving out handed-in ones', async () => {
+    const assignments = ['A', 'B', 'C', 'D', 'E'].map(
       (title) => ({ id: title, title }) as AssignmentRecord,
     );
-    const { find } = await render({ assignments });
+    const submissions = [{ assignment_id: 'B', status: 'graded' }];
+    const { find } = await render({ assignments, submissions });
     const text = find('assign-card')?.textContent ?? '';
     expect(text).toContain('student.lobby.assignTitle{"n":4}');
-    expect(text).toContain('· C');
-    expect(text).not.toContain('· D');
+    expect(text).toContain('· D');
+    expect(text).not.toContain('· B');
+    expect(text).not.toContain('· E');
   });
 
   it('shows XP, streak and today’s figures from the game state', async () => {

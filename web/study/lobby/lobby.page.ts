@@ -33,6 +33,7 @@ import {
   streakCells,
   studyMinutes,
   todayNote,
+  waitingAssignments,
 } from './lobby-rules';
 import { PomodoroComponent } from './pomodoro';
 import { SrcDirective } from '../../core/ui/src.directive';
@@ -94,7 +95,9 @@ export default class LobbyPage {
     () => this.backendReview()?.due ?? this.weak.dueNow().length,
   );
   protected readonly reviewOpen = computed(() => this.backendReview()?.open ?? this.weak.open());
-  protected readonly openAssignments = this.assignments.mine;
+  protected readonly openAssignments = computed(() =>
+    waitingAssignments(this.assignments.mine(), this.assignments.submissions()),
+  );
   protected readonly firstAssignments = computed(() => this.openAssignments().slice(0, 3));
 
   protected readonly ringLength = RING_LENGTH;
@@ -116,6 +119,8 @@ export default class LobbyPage {
   });
 
   private async load(): Promise<ShelfBook[]> {
+    // What was handed in since the last visit stops waiting.
+    void this.pending.run(() => this.assignments.sync());
     void this.pending.run(() =>
       this.study.retention().then(
         (items) => this.backendReview.set(reviewCounts(items, this.now())),

@@ -5,7 +5,7 @@ import {
   bookStats,
   masteryPercent,
   nextLevel,
-  profileCounts,
+  answeredTiles,
   recentBadges,
   strongTopics,
   totals,
@@ -142,9 +142,12 @@ describe('topics', () => {
 });
 
 describe('profile figures', () => {
-  it('counts every attempt, two answers to one question as two', () => {
-    const answers = [answer('q1', false), answer('q1', true), answer('q2', true)];
-    expect(profileCounts(answers, 5)).toEqual({ answered: 3, correct: 2, accuracy: 67, notes: 5 });
+  it.each([
+    ['the backend count as it is', { answered: 3, correct: 2 }, { answered: 3, accuracy: 67 }],
+    ['no accuracy before an answer', { answered: 0, correct: 0 }, { answered: 0, accuracy: null }],
+    ['dashes when the figures did not load', null, { answered: null, accuracy: null }],
+  ])('answered and accuracy tiles: %s', (_, figures, tiles) => {
+    expect(answeredTiles(figures)).toEqual(tiles);
   });
 
   it('shows the earned badges newest first, at most 8, skipping unknown ids', () => {

@@ -2,7 +2,7 @@
 import { MultilingualText } from '../../core/languages';
 import { percent } from '../../core/numbers';
 import { BADGES, Badge, badgeKey, badgeProgress } from '../shared/badges';
-import { AnswerRecord, Book, Component, MasteryItem } from '../shared/book';
+import { AnswerRecord, Book, Component, MasteryItem, StudyFigures } from '../shared/book';
 import { GameState, XP_PER_LEVEL } from '../shared/game-rules';
 
 /** A topic's mastery in whole percent. */
@@ -93,17 +93,20 @@ export function strongTopics(items: readonly MasteryItem[]): MasteryItem[] {
     .slice(0, 6);
 }
 
-/** The profile's counts: every answer record is one attempt. */
-export function profileCounts(
-  answers: readonly AnswerRecord[],
-  noteCount: number,
-): { answered: number; correct: number; accuracy: number; notes: number } {
-  const correct = answers.filter((answer) => answer.correct).length;
+/**
+ * The "questions answered" and "accuracy" tiles of the progress and profile
+ * pages, both from the backend's one count (never recounted here, so every
+ * screen reads the same). Null shows "—": figures that did not load, or an
+ * accuracy before any answer.
+ */
+export function answeredTiles(figures: StudyFigures | null): {
+  answered: number | null;
+  accuracy: number | null;
+} {
+  if (figures === null) return { answered: null, accuracy: null };
   return {
-    answered: answers.length,
-    correct,
-    accuracy: percent(correct, answers.length),
-    notes: noteCount,
+    answered: figures.answered,
+    accuracy: figures.answered === 0 ? null : percent(figures.correct, figures.answered),
   };
 }
 

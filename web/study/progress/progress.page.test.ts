@@ -6,7 +6,14 @@ import { fakeI18n, tCompact } from '../../core/testing';
 import { AuthService } from '../../core/auth.service';
 import { CLOCK } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
-import { AnswerRecord, Component, Enrollment, MasteryItem, RetentionItem } from '../shared/book';
+import {
+  AnswerRecord,
+  Component,
+  Enrollment,
+  MasteryItem,
+  RetentionItem,
+  StudyFigures,
+} from '../shared/book';
 import { MediaService } from '../../core/media.service';
 import ProgressPage from './progress.page';
 import { GamificationService } from '../shared/gamification.service';
@@ -41,6 +48,7 @@ interface Options {
   backend?: boolean;
   enrollments?: () => Promise<Enrollment[]>;
   answers?: () => Promise<AnswerRecord[]>;
+  figures?: () => Promise<StudyFigures>;
   retention?: () => Promise<RetentionItem[]>;
   mastery?: () => Promise<MasteryItem[]>;
 }
@@ -51,6 +59,8 @@ async function render(options: Options = {}) {
     answers:
       options.answers ??
       (async () => [answer('q1', true), answer('q2', false), answer('q9', true)]),
+    // The backend's one count (here unlike the book's recount on purpose: the tiles show it).
+    figures: options.figures ?? (async () => ({ answered: 5, correct: 2 })),
     retention:
       options.retention ??
       (async () =>
@@ -108,12 +118,12 @@ const SERVER_GAME: ServerGame = {
 describe('ProgressPage', () => {
   it('shows totals, the books that loaded with their chapters, and weak topics', async () => {
     const { text, all, game } = await render();
-    expect(text('total-answered')).toBe('3');
+    expect(text('total-answered')).toBe('5');
     // Flawless chapters and the game state come from the backend.
     expect(text('total-flawless')).toBe('✨ 2');
     expect(game.state().perfectUnits).toBe(2);
     expect(game.state().badges).toContain('perfect-unit');
-    expect(text('total-accuracy')).toBe('67%');
+    expect(text('total-accuracy')).toBe('40%');
     expect(text('total-completion')).toBe('25%');
     expect(text('total-due')).toBe('2');
     expect(all('book-stats')).toHaveLength(1);
@@ -134,10 +144,15 @@ describe('ProgressPage', () => {
     expect(chips[0].getAttribute('href')).toBe('/study/smart-test?book=b1');
   });
 
-  it('counts failed answers, retention and mastery as empty lists', async () => {
+  it('counts failed answers, retention and mastery as empty lists, failed figures as dashes', async () => {
     const failing = async () => Promise.reject({ status: 500 });
-    const { text, all } = await render({ answers: failing, retention: failing, mastery: failing });
-    expect(text('total-answered')).toBe('0');
+    const { text, all } = await render({
+      answers: failing,
+      figures: failing,
+      retention: failing,
+      mastery: failing,
+    });
+    expect(text('total-answered')).toBe('—');
     expect(text('total-accuracy')).toBe('—');
     expect(text('total-completion')).toBe('0%');
     expect(text('total-due')).toBe('0');

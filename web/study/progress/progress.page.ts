@@ -10,9 +10,9 @@ import { TranslatePipe } from '../../core/t.pipe';
 import { EmptyCardComponent } from '../../core/ui/empty-card';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
-import { MasteryItem } from '../shared/book';
+import { MasteryItem, StudyFigures } from '../shared/book';
 import { reviewCounts } from '../lobby/lobby-rules';
-import { BookStats, bookStats, totals, weakTopics } from './progress-rules';
+import { BookStats, answeredTiles, bookStats, totals, weakTopics } from './progress-rules';
 import { GamificationService } from '../shared/gamification.service';
 import { SrcDirective } from '../../core/ui/src.directive';
 import { lastAnswers } from '../shared/study-rules';
@@ -21,13 +21,15 @@ import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 interface Overview {
   books: BookStats[];
+  /** The backend's count of answered questions; null when it did not load. */
+  figures: StudyFigures | null;
   due: number;
   weak: MasteryItem[];
   /** Chapters finished without a mistake, as the backend recorded them. */
   flawless: number;
 }
 
-const EMPTY: Overview = { books: [], due: 0, weak: [], flawless: 0 };
+const EMPTY: Overview = { books: [], figures: null, due: 0, weak: [], flawless: 0 };
 
 /** What the learner has done: answered, accuracy and completion per book and chapter. */
 @Component({
@@ -61,13 +63,15 @@ export default class ProgressPage {
   protected readonly weak = computed(() => this.overview.value().weak);
   protected readonly flawless = computed(() => this.overview.value().flawless);
   protected readonly totals = computed(() => totals(this.books()));
+  protected readonly tiles = computed(() => answeredTiles(this.overview.value().figures));
   protected readonly percent = percent;
 
   private async load(): Promise<Overview> {
     const none = () => [];
-    const [enrollments, answers, retention, mastery, perfectUnits] = await Promise.all([
+    const [enrollments, answers, figures, retention, mastery, perfectUnits] = await Promise.all([
       this.study.enrollments().catch(none),
       this.study.answers().catch(none),
+      this.study.figures().catch(() => null),
       this.study.retention().catch(none),
       this.study.mastery().catch(none),
       this.study.perfectUnits().catch(none),
@@ -87,6 +91,7 @@ export default class ProgressPage {
     );
     return {
       books: stats.filter((book): book is BookStats => book !== null),
+      figures,
       due: reviewCounts(retention, this.now()).due,
       weak: weakTopics(mastery),
       flawless: perfectUnits.length,

@@ -6,17 +6,17 @@ import { AuthService } from '../../core/auth.service';
 import { CLOCK, LOCAL_STORAGE } from '../../core/browser-globals';
 import { I18nService } from '../../core/i18n.service';
 import { deferred, fakeI18n, MemoryStorage, tCompact } from '../../core/testing';
-import { AnswerRecord, MasteryItem, Note } from '../shared/book';
+import { MasteryItem, Note, StudyFigures } from '../shared/book';
 import { gameKey } from '../shared/game-rules';
 import { MediaService } from '../../core/media.service';
 import { NotesService } from '../shared/notes.service';
 import StudentProfilePage from './student-profile.page';
 import { StudyService } from '../shared/study.service';
-import { answerRecord as answer, enrollment } from '../shared/testing';
+import { enrollment } from '../shared/testing';
 
 const NOW = new Date(2026, 2, 10, 12).getTime();
 
-async function render(answers: () => Promise<AnswerRecord[]>, stable = true) {
+async function render(figures: () => Promise<StudyFigures>, stable = true) {
   const storage = new MemoryStorage({
     [gameKey('u1')]: JSON.stringify({
       xp: 250,
@@ -42,7 +42,7 @@ async function render(answers: () => Promise<AnswerRecord[]>, stable = true) {
         provide: StudyService,
         useValue: {
           enrollments: async () => [enrollment('b1', 'Biology', 4)],
-          answers,
+          figures,
           mastery: async (): Promise<MasteryItem[]> => [
             { topic: 'Cells', bookId: 'b1', score: 0.7, attempts: 3 },
             { topic: 'Tissues', bookId: 'b1', score: 0.9, attempts: 3 },
@@ -66,12 +66,8 @@ async function render(answers: () => Promise<AnswerRecord[]>, stable = true) {
 }
 
 describe('StudentProfilePage', () => {
-  it('shows who the learner is, the level band, every attempt and the latest badges', async () => {
-    const { text, all } = await render(async () => [
-      answer('q1', false),
-      answer('q1', true),
-      answer('q2', true),
-    ]);
+  it('shows who the learner is, the level band, the backend figures and the latest badges', async () => {
+    const { text, all } = await render(async () => ({ answered: 3, correct: 2 }));
     expect(text('profile-name')).toBe('Ada Lovelace');
     expect(text('profile-role')).toBe('role.learner');
     expect(text('profile-level')).toBe('3');
@@ -87,11 +83,11 @@ describe('StudentProfilePage', () => {
   });
 
   it('shows an ellipsis in the loaded figures while loading', async () => {
-    const pending = deferred<AnswerRecord[]>();
+    const pending = deferred<StudyFigures>();
     const { text } = await render(() => pending.promise, false);
     expect(text('tile-answered')).toBe('…');
     expect(text('tile-accuracy')).toBe('…');
     expect(text('tile-badges')).toBe('2 / 11');
-    pending.resolve([]);
+    pending.resolve({ answered: 0, correct: 0 });
   });
 });

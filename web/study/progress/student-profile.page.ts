@@ -10,23 +10,24 @@ import { TranslatePipe } from '../../core/t.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
 import { pageLoad } from '../../core/ui/page-load';
 import { BADGES, badgeKey } from '../shared/badges';
-import { AnswerRecord, Enrollment, MasteryItem } from '../shared/book';
+import { Enrollment, MasteryItem, StudyFigures } from '../shared/book';
 import { GamificationService } from '../shared/gamification.service';
 import { LearnerPrefsService } from '../../core/learner-prefs.service';
 import { NotesService } from '../shared/notes.service';
-import { nextLevel, profileCounts, recentBadges, strongTopics } from './progress-rules';
+import { answeredTiles, nextLevel, recentBadges, strongTopics } from './progress-rules';
 import { SrcDirective } from '../../core/ui/src.directive';
 import { StudyService } from '../shared/study.service';
 import { FigureTileComponent } from '../../core/ui/figure-tile';
 
 interface LearnerRecord {
   books: Enrollment[];
-  answers: AnswerRecord[];
+  /** Null when the figures did not load. */
+  figures: StudyFigures | null;
   mastery: MasteryItem[];
   noteCount: number;
 }
 
-const EMPTY: LearnerRecord = { books: [], answers: [], mastery: [], noteCount: 0 };
+const EMPTY: LearnerRecord = { books: [], figures: null, mastery: [], noteCount: 0 };
 
 /** The learner's own page: avatar, level, figures, latest badges, strongest topics and books. */
 @Component({
@@ -61,9 +62,7 @@ export default class StudentProfilePage {
 
   protected readonly user = this.auth.user;
   protected readonly role = this.auth.activeRole;
-  protected readonly counts = computed(() =>
-    profileCounts(this.record.value().answers, this.record.value().noteCount),
-  );
+  protected readonly tiles = computed(() => answeredTiles(this.record.value().figures));
   protected readonly strong = computed(() => strongTopics(this.record.value().mastery));
   protected readonly badges = computed(() => recentBadges(this.game.state().badges));
   protected readonly earnedCount = computed(() => this.game.earnedBadges().length);
@@ -77,12 +76,12 @@ export default class StudentProfilePage {
 
   private async load(): Promise<LearnerRecord> {
     const none = () => [];
-    const [enrollments, answers, mastery, notes] = await Promise.all([
+    const [enrollments, figures, mastery, notes] = await Promise.all([
       this.study.enrollments().catch(none),
-      this.study.answers().catch(none),
+      this.study.figures().catch(() => null),
       this.study.mastery().catch(none),
       this.notesApi.notes().catch(none),
     ]);
-    return { books: enrollments, answers, mastery, noteCount: notes.length };
+    return { books: enrollments, figures, mastery, noteCount: notes.length };
   }
 }

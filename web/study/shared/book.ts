@@ -254,6 +254,24 @@ export function mapRetentionItem(value: unknown): RetentionItem {
   };
 }
 
+/**
+ * The learner's answered questions as the backend counts them for every screen
+ * (progress, profile, the teacher's and the parent's): distinct questions
+ * answered, and those whose latest answer is right.
+ */
+export interface StudyFigures {
+  answered: number;
+  correct: number;
+}
+
+export function mapStudyFigures(value: unknown): StudyFigures {
+  const record = asRecord(value);
+  return {
+    answered: num(record['questions_answered']),
+    correct: num(record['questions_correct']),
+  };
+}
+
 export function mapMasteryItem(value: unknown): MasteryItem {
   const record = asRecord(value);
   return {

@@ -16,11 +16,13 @@ import {
   Quiz,
   QuizItem,
   RetentionItem,
+  StudyFigures,
   mapAnswerRecord,
   mapAnswerResult,
   mapBook,
   mapEnrollment,
   mapMasteryItem,
+  mapStudyFigures,
   mapPerfectUnit,
   mapRetentionItem,
 } from './book';
@@ -66,6 +68,11 @@ export class StudyService {
 
   async retention(): Promise<RetentionItem[]> {
     return asList(await this.api.get('/me/retention')).map(mapRetentionItem);
+  }
+
+  /** Questions answered and right, the figures every screen shows alike. */
+  async figures(): Promise<StudyFigures> {
+    return mapStudyFigures(await this.api.get('/me/figures'));
   }
 
   async mastery(): Promise<MasteryItem[]> {

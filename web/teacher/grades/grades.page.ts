@@ -6,6 +6,7 @@ import { NumberFieldComponent } from '../../core/forms/number-field';
 import { SelectFieldComponent, SelectOption } from '../../core/forms/select-field';
 import { TextFieldComponent } from '../../core/forms/text-field';
 import { I18nService } from '../../core/i18n.service';
+import { PercentPipe } from '../../core/percent.pipe';
 import { TranslatePipe } from '../../core/t.pipe';
 import { WhenPipe } from '../../core/when.pipe';
 import { LoadingLineComponent } from '../../core/ui/loading-line';
@@ -21,6 +22,7 @@ import { FigureTileComponent } from '../../core/ui/figure-tile';
   imports: [
     FigureTileComponent,
     WhenPipe,
+    PercentPipe,
     TranslatePipe,
     LoadingLineComponent,
     NumberFieldComponent,

@@ -72,6 +72,10 @@ export interface Submission {
   score: number | null;
   status: 'submitted' | 'graded';
   teacherNote: string | null;
+  /** The learner's hand-in number for this assignment, counted from 1. */
+  attempt: number;
+  /** The newest graded earlier hand-in, kept when the learner handed in again. */
+  previousGrade: { score: number | null; teacherNote: string | null } | null;
 }
 
 /** Body of a new assignment. */
@@ -167,6 +171,17 @@ export function mapSubmission(value: unknown): Submission {
     wrongCount: num(r['wrong_count']),
     score: nullableNumber(r['score']),
     status: r['status'] === 'graded' ? 'graded' : 'submitted',
+    teacherNote: optionalText(r['teacher_note']) ?? null,
+    attempt: num(r['attempt'], 1),
+    previousGrade: mapPreviousGrade(r['previous_grade']),
+  };
+}
+
+function mapPreviousGrade(value: unknown): Submission['previousGrade'] {
+  if (value === null || typeof value !== 'object') return null;
+  const r = asRecord(value);
+  return {
+    score: nullableNumber(r['score']),
     teacherNote: optionalText(r['teacher_note']) ?? null,
   };
 }
