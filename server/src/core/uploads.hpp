@@ -14,7 +14,7 @@ struct UploadRule {
   std::size_t max_bytes = 0;
   bool is_public = false;  // readable without signing in (logos shown on sign-in pages)
   // Audio clips follow the shared audio rules: their own size limit instead of `max_bytes`.
-  std::vector<std::string> audio_types;
+  std::vector<std::string> audio_types{};
   std::size_t audio_max_bytes = 0;
 
   bool accepts(const std::string& content_type) const;

@@ -99,7 +99,7 @@ struct Route {
   std::size_t max_body = kDefaultMaxBody;
   bool allow_cookie = false;
   std::regex regex;
-  BodyPolicy body_policy;  // when set, decides the body limit instead of max_body
+  BodyPolicy body_policy{};  // when set, decides the body limit instead of max_body
 };
 
 class Router {

@@ -83,7 +83,7 @@ struct SubmissionRow {
   std::optional<std::string> graded_at;
   int attempt = 1;  // counted from 1 per learner and assignment
   // The newest graded attempt before this one, when there is one (filled by the repository).
-  std::optional<PreviousGrade> previous_grade;
+  std::optional<PreviousGrade> previous_grade{};
   static SubmissionRow from_row(const db::Statement& st);
 };
 void to_json(nlohmann::json& j, const SubmissionRow& s);
