@@ -27,7 +27,7 @@ describe('chart scale', () => {
 
 describe('day label', () => {
   it('reads the day at noon UTC and marks unreadable dates', () => {
-    expect(dayLabel('2026-03-01', 'en')).toBe('Mar 1');
+    expect(dayLabel('2026-03-01', 'en')).toBe('1 Mar');
     expect(dayLabel('yesterday', 'en')).toBe('—');
     expect(dayLabel('2026-13-45', 'en')).toBe('—');
   });

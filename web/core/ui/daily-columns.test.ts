@@ -55,6 +55,6 @@ describe('lmt-daily-columns', () => {
       'Mar 2: 3',
       'Mar 3: 7',
     ]);
-    expect(el.querySelector('.ends')?.textContent).toContain('Mar 1');
+    expect(el.querySelector('.ends')?.textContent).toContain('1 Mar');
   });
 });

@@ -101,9 +101,9 @@ describe('daily slots', () => {
       (entry) => ({ c: entry.cents }),
     );
     expect(slots.slice(-3).map((slot) => [slot.value, slot.detail])).toEqual([
-      [0, 'board.dayEmpty {"d":"February 27"}'],
-      [0, 'board.dayEmpty {"d":"February 28"}'],
-      [1200, 'board.dayDetail {"d":"March 1","n":"1,200","count":1200,"c":250}'],
+      [0, 'board.dayEmpty {"d":"27 February"}'],
+      [0, 'board.dayEmpty {"d":"28 February"}'],
+      [1200, 'board.dayDetail {"d":"1 March","n":"1,200","count":1200,"c":250}'],
     ]);
   });
 });

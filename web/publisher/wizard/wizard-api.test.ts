@@ -10,7 +10,10 @@ function api(answer: () => Response | Promise<Response>): WizardApi {
   TestBed.configureTestingModule({
     providers: [
       ...browserFakes(fetch),
-      { provide: AuthService, useValue: { session: () => ({ token: 't' }) } },
+      {
+        provide: AuthService,
+        useValue: { session: () => ({ token: 't' }), workspacePath: (path: string) => path },
+      },
     ],
   });
   return TestBed.inject(WizardApi);
