@@ -50,5 +50,11 @@ TEST(TextRules, TrimAndLength) {
   EXPECT_EQ(text_length("aé€😀"), 4u);
 }
 
+TEST(TextRules, HtmlEscapingLeavesNoMarkupAndKeepsLetters) {
+  std::string out = "<mark>";
+  append_html_escaped(out, R"(<img src="x" onerror='y'>&amp; Işık)");
+  EXPECT_EQ(out, "<mark>&lt;img src=&quot;x&quot; onerror=&#39;y&#39;&gt;&amp;amp; Işık");
+}
+
 }  // namespace
 }  // namespace quillara

@@ -103,6 +103,9 @@ test.describe('practice and progress screens in the desktop runtime', () => {
       if (stem && right && wrong) options.set(stem, { right: right.text.en, wrong: wrong.text.en });
     }
 
+    // The learner's game state lives on the server, with what earlier stories answered.
+    const before = await api<{ total_correct: number }>('/me/game');
+
     await signInLearner(page, 'learner7');
     await page.goto('/study/smart-test?book=bk-numbers');
     const setup = page.getByTestId('smart-setup');
@@ -142,13 +145,14 @@ test.describe('practice and progress screens in the desktop runtime', () => {
     await expect(page.getByTestId('pool-known')).toHaveText('4');
     await expect(page.getByRole('button', { name: 'Start test · 5 questions' })).toBeEnabled();
 
-    // The answers count on this device too.
+    // The four right answers count toward the learner's badges.
     await page.goto('/study/badges');
-    await expect(page.getByTestId('badges-lead')).toContainText('earned 1 of 11 badges');
-    await expect(page.getByTestId('badge-earned')).toContainText('First Step');
+    await expect(page.getByTestId('badge-earned').filter({ hasText: 'First Step' })).toHaveCount(1);
+    const earned = await page.getByTestId('badge-earned').count();
+    await expect(page.getByTestId('badges-lead')).toContainText(`earned ${earned} of 11 badges`);
     await expect(
       page.getByTestId('badge-locked').filter({ hasText: 'Ten on Target' }),
-    ).toContainText('4 / 10');
+    ).toContainText(`${before.total_correct + 4} / 10`);
   });
 
   test('a note written from the reader’s link is recoloured, found and deleted', async ({

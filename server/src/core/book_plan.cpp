@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "core/language.hpp"
+#include "core/text.hpp"
 
 namespace quillara::book_plan {
 
@@ -194,27 +195,7 @@ std::vector<std::string> paragraphs(const std::vector<std::string>& lines) {
 std::string to_html(const PlannedPage& page) {
   auto escape = [](const std::string& s) {
     std::string out;
-    for (const char c : s) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        case '\'':
-          out += "&#39;";
-          break;
-        default:
-          out.push_back(c);
-      }
-    }
+    append_html_escaped(out, s);
     return out;
   };
   std::string html;

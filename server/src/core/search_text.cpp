@@ -5,6 +5,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "core/text.hpp"
+
 namespace quillara {
 
 namespace {
@@ -328,24 +330,6 @@ std::size_t word_start(const std::string& folded, const std::string& word) {
   return std::string::npos;
 }
 
-void append_escaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
 // The byte where the character `count` characters before (negative) or after `at` starts,
 // clamped to the text.
 std::size_t step_characters(std::string_view text, std::size_t at, int count) {
@@ -419,7 +403,7 @@ Snippet cut_snippet(std::string_view text, std::string_view typed) {
   Snippet out;
   if (at == std::string::npos) {
     const auto end = step_characters(text, 0, kUnmarked);
-    append_escaped(out.html, text.substr(0, end));
+    append_html_escaped(out.html, text.substr(0, end));
     if (end < text.size()) {
       out.html += "…";
     }
@@ -432,11 +416,11 @@ Snippet cut_snippet(std::string_view text, std::string_view typed) {
   if (from > 0) {
     out.html += "…";
   }
-  append_escaped(out.html, text.substr(from, hit_begin - from));
+  append_html_escaped(out.html, text.substr(from, hit_begin - from));
   out.html += "<mark>";
-  append_escaped(out.html, text.substr(hit_begin, hit_end - hit_begin));
+  append_html_escaped(out.html, text.substr(hit_begin, hit_end - hit_begin));
   out.html += "</mark>";
-  append_escaped(out.html, text.substr(hit_end, to - hit_end));
+  append_html_escaped(out.html, text.substr(hit_end, to - hit_end));
   if (to < text.size()) {
     out.html += "…";
   }

@@ -24,5 +24,7 @@ bool is_multilingual_text(const nlohmann::json& v, std::size_t max_chars);
 // direction embeddings, overrides and isolates (U+202A-U+202E, U+2066-U+2069). One rule for
 // names, titles, event fields and every trimmed text a request carries.
 bool has_unsafe_characters(std::string_view utf8, bool multiline);
+// Appends `text` with &, <, >, " and ' written as entities, safe in HTML text and attributes.
+void append_html_escaped(std::string& out, std::string_view text);
 
 }  // namespace quillara

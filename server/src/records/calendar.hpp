@@ -67,7 +67,7 @@ struct EventFields {
 
 struct NewEvent {
   EventFields fields;
-  std::optional<std::string> class_id;  // a class the caller teaches; empty is none
+  std::optional<std::string> class_id{};  // a class the caller teaches; empty is none
 
   static NewEvent from_body(const http::Body& body);
 };

@@ -85,8 +85,13 @@ export default class BrandingPage {
 
   constructor() {
     if (this.auth.backendBacked()) {
+      // The fresh branding replaces what the page opened with, unless the user has started
+      // editing: a change made while it loaded is kept.
+      const opened = this.state();
       void this.auth.refreshTenant().then(
-        () => this.state.set(brandingFrom(this.auth.activeTenant())),
+        () => {
+          if (this.state() === opened) this.state.set(brandingFrom(this.auth.activeTenant()));
+        },
         () => undefined,
       );
     }
