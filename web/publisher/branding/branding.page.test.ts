@@ -31,7 +31,7 @@ function render() {
       { provide: ApiClient, useValue: {} },
       {
         provide: ThemeService,
-        useValue: { presets: THEME_PRESETS, layouts: LAYOUT_PRESETS, previewTokens: () => {} },
+        useValue: { presets: THEME_PRESETS, layouts: LAYOUT_PRESETS, previewTokens: vi.fn() },
       },
       { provide: I18nService, useValue: fakeI18n() },
     ],
